@@ -1,0 +1,36 @@
+#include "app/log_loop.h"
+
+#include "app/program_state.h"
+#include "config/settings.h"
+#include "console/external.h"
+#include "log/index.h"
+#include "log/scan.h"
+
+namespace vope {
+
+int RunTurn() {
+  ResetEntryCounts();
+  if (!ScanLog(log_path)) return 0;
+  current_entry = 0;
+  OpenEntryFiles(log_path);
+  // Browsing the entries comes here; for now a turn ends with the count screen.
+  const int result = 1;
+  CloseEntryFiles();
+  DeleteFile(index_path);
+  return result;
+}
+
+void RunLogLoop(const std::string& first_log) {
+  log_path = first_log;
+  if (settings.logdir.empty()) settings.logdir = program_dir;
+  log_base_name = BaseNameOf(log_path);
+  for (;;) {
+    const int result = RunTurn();
+    // Result 0 would open the file chooser for the next log; until it exists
+    // the program ends as with result 1.
+    (void)result;
+    return;
+  }
+}
+
+}  // namespace vope

@@ -1,0 +1,85 @@
+#include "app/text_utils.h"
+
+namespace vope {
+
+void ToLowerAscii(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+void ToUpperAscii(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+size_t CopyToken(std::string& token, int count, char stop, std::string_view text, size_t start) {
+  token.clear();
+  size_t i = start;
+  // Position text.size() stands for the terminating NUL.
+  while (i <= text.size() && i - start <= static_cast<size_t>(count)) {
+    const char c = i < text.size() ? text[i] : '\0';
+    ++i;
+    if (c == ' ' || c == '\t') continue;
+    if ((stop != '\0' && c == stop) || c == '\r' || c == '\n' || c == '\0') break;
+    token += c;
+    if (token.size() > static_cast<size_t>(count)) break;
+  }
+  return i;
+}
+
+void CutAtLineEnd(std::string& text) {
+  const size_t end = text.find_first_of("\r\n");
+  if (end != std::string::npos) text.resize(end);
+}
+
+void CutAtFirstBlank(std::string& text) {
+  const size_t blank = text.find(' ');
+  if (blank != std::string::npos) text.resize(blank);
+}
+
+void AddBackslash(std::string& path, char separator) {
+  if (path.empty()) return;
+  size_t last = 0;
+  for (size_t i = 0; i < path.size(); i += IsLeadByte(path[i]) ? 2 : 1) last = i;
+  if (!(last == path.size() - 1 && path[last] == separator)) path += separator;
+}
+
+void CutToLimit(std::string& text, size_t limit) {
+  if (text.size() <= limit) return;
+  size_t end = 0;
+  while (end < limit) {
+    const size_t next = end + (IsLeadByte(text[end]) ? 2 : 1);
+    if (next > limit) break;
+    end = next;
+  }
+  text.resize(end);
+}
+
+int32_t DecimalValue(std::string_view text) {
+  int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    if (value < 100000000) value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+int16_t ReadNumber16(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + static_cast<uint32_t>(c - '0');
+    value &= 0xFFFF;
+  }
+  if (negative) value = (0x10000 - value) & 0xFFFF;
+  return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
+}  // namespace vope

@@ -1,0 +1,43 @@
+// Small routines on Shift-JIS byte strings that every subsystem shares: ASCII
+// case conversion, the token copier, cutting at a line end or a blank, the
+// directory separator at a path's end, numbers at a text's start.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace vope {
+
+inline bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+inline bool IsLeadByte(char c) {
+  return IsLeadByte(static_cast<unsigned char>(c));
+}
+
+void ToLowerAscii(std::string& text);
+void ToUpperAscii(std::string& text);
+
+// Copies one token of text from start: blanks and tabs are dropped, the stop
+// byte (unless 0), CR, LF or the text's end ends it, and it holds at most
+// count + 1 bytes. Returns the position behind the last byte looked at.
+size_t CopyToken(std::string& token, int count, char stop, std::string_view text, size_t start);
+
+void CutAtLineEnd(std::string& text);
+void CutAtFirstBlank(std::string& text);
+// Appends the separator unless the path is empty or its last character is one;
+// a second byte of a double-byte character is no separator.
+void AddBackslash(std::string& path, char separator = kDirSeparator);
+
+// Cuts the text to at most limit bytes without leaving half a double-byte character.
+void CutToLimit(std::string& text, size_t limit);
+
+// The value of the decimal digits at the text's start (0 when there are none).
+int32_t DecimalValue(std::string_view text);
+// An optional sign and the digits at the text's start, as a 16-bit integer.
+int16_t ReadNumber16(std::string_view text);
+
+}  // namespace vope

@@ -1,0 +1,178 @@
+#include "console/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "config/settings.h"
+#include "console/screen.h"
+#include "support/test_world.h"
+
+namespace vope {
+namespace {
+
+using testing::TestWorld;
+using testing::U8;
+
+class DialogTest : public ::testing::Test {
+ protected:
+  TestWorld world;
+  testing::VirtualScreen& screen() { return world.screen(); }
+};
+
+TEST_F(DialogTest, SmallestBox) {
+  EXPECT_EQ(DrawBox("", "", ""), 37);
+  EXPECT_EQ(screen().Row(10), std::string(37, ' ') + "*----*");
+  EXPECT_EQ(screen().Row(11), std::string(37, ' ') + "|    |");
+  EXPECT_EQ(screen().Row(14), std::string(37, ' ') + "*----*");
+}
+
+TEST_F(DialogTest, TextsAreCentredEachOnItsOwn) {
+  const int left = DrawBox("ab", "日本語です", "");
+  EXPECT_EQ(left, 40 - 16 / 2);
+  EXPECT_EQ(screen().FindColumn(11, "ab"), 39);
+  EXPECT_EQ(screen().FindColumn(12, U8(u8"日本語です")), 35);
+  EXPECT_EQ(screen().Row(10), std::string(32, ' ') + "*" + std::string(14, '-') + "*");
+}
+
+TEST_F(DialogTest, WideTextsFillTheScreenButNeverPassIt) {
+  EXPECT_EQ(DrawBox(std::string(74, 'a'), "", ""), 0);
+  EXPECT_EQ(screen().Row(10), "*" + std::string(78, '-') + "*");
+  EXPECT_EQ(screen().Row(11), "|  " + std::string(74, 'a') + "  |");
+  EXPECT_EQ(DrawBox("", std::string(100, 'b'), ""), 0);
+  EXPECT_EQ(screen().Row(12), std::string(80, 'b'));
+  EXPECT_EQ(screen().Row(13), "|" + std::string(78, ' ') + "|");
+}
+
+TEST_F(DialogTest, LargerScreenPutsTheBoxLower) {
+  settings.max_line = 40;
+  DrawBox("", "x", "");
+  EXPECT_EQ(screen().Row(20), std::string(37, ' ') + "|  x  |");
+}
+
+struct AnswerCase {
+  int language;
+  std::string keys;
+  int answer;
+};
+
+TEST_F(DialogTest, YesNoAnswers) {
+  const AnswerCase cases[] = {
+      {0, "\r", 0},  {0, "n", 1},          {0, "y", 0},   {0, "\x1b", 1},
+      {0, "6\r", 1}, {0, "\x0c\x08\r", 0}, {0, "jqn", 1}, {3, "Y", 0},
+      {2, "yj", 0},  {2, "Y\x1b", 1},      {2, "N", 1},   {1, "4\x1b", 1},
+  };
+  for (const AnswerCase& c : cases) {
+    settings.language = c.language;
+    world.console().Keys(c.keys);
+    EXPECT_EQ(AskYesNo("よろしいですか？", ""), c.answer) << c.language << " " << c.keys;
+    EXPECT_TRUE(world.console().ScriptDone()) << c.keys;
+  }
+}
+
+TEST_F(DialogTest, YesNoWordsFollowTheSelection) {
+  settings.select = 1;
+  auto check = [&](const char8_t* yes, const char8_t* no, bool yes_marked) {
+    const int yes_col = screen().FindColumn(13, U8(yes));
+    const int no_col = screen().FindColumn(13, U8(no));
+    ASSERT_GE(yes_col, 0) << screen().Dump();
+    ASSERT_GT(no_col, yes_col) << screen().Dump();
+    EXPECT_EQ(screen().Attributes(13, yes_col).reverse, yes_marked);
+    EXPECT_EQ(screen().Attributes(13, no_col).reverse, !yes_marked);
+  };
+  world.console().Then([&] { check(u8"はい", u8"イイエ", true); }).Key(0x0C);
+  world.console().Then([&] { check(u8"ハイ", u8"いいえ", false); }).Key('\r');
+  EXPECT_EQ(AskYesNo("終了してよろしいですか？", ""), 1);
+  EXPECT_EQ(screen().FindColumn(13, U8(u8"ハイ")), -1);
+  EXPECT_GE(screen().FindColumn(13, U8(u8"いいえ")), 0);
+}
+
+TEST_F(DialogTest, YesNoWordColumns) {
+  // Left column 25 for a 24-byte question: yes at (25 + 40) / 2 - 2, no at (25 + 40 + 28) / 2 - 3.
+  world.console().Then([&] {
+    EXPECT_EQ(screen().FindColumn(13, U8(u8"はい")), 30);
+    EXPECT_EQ(screen().FindColumn(13, U8(u8"イイエ")), 43);
+  });
+  world.console().Key('y');
+  EXPECT_EQ(ConfirmQuit(), 0);
+  EXPECT_NE(screen().Row(11).find(U8(u8"終了してよろしいですか？")), std::string::npos);
+}
+
+struct InputCase {
+  int width;
+  std::string keys;
+  int ending;
+  std::string text;
+};
+
+TEST_F(DialogTest, LineInput) {
+  const InputCase cases[] = {
+      {8,
+       "abc\x08\x08"
+       "d\r",
+       1, "ad"},
+      {8, "\x08\x08x\r", 1, "x"},
+      {8, "abc\x1b", 2, "abc"},
+      {3, "abcde\r", 1, "abe"},
+      {3, "abcd\x08\r", 1, "ad"},
+      {8,
+       std::string("a\0\x48"
+                   "b\r",
+                   5),
+       1, "ab"},
+  };
+  for (const InputCase& c : cases) {
+    world.console().Keys(c.keys);
+    std::string result = "junk";
+    EXPECT_EQ(InputLine("番号を入れて下さい", "", c.width, result), c.ending) << c.keys;
+    EXPECT_EQ(result, c.text) << c.keys;
+  }
+}
+
+TEST_F(DialogTest, LineInputShowsTheFieldAndTheText) {
+  world.console().Keys("ab").Then([&] {
+    EXPECT_EQ(screen().Row(13), std::string(31, ' ') + "|  [ ab       ]  |");
+    EXPECT_EQ(screen().CursorColumn(), 38);
+    EXPECT_EQ(screen().CursorRow(), 13);
+  });
+  world.console().Key('\r');
+  std::string result;
+  InputLine("", "", 8, result);
+  EXPECT_EQ(result, "ab");
+}
+
+TEST_F(DialogTest, PadText) {
+  EXPECT_EQ(PadText("abc", 5), "abc  ");
+  EXPECT_EQ(PadText("abcde", 5), "abcde");
+  EXPECT_EQ(PadText("abcdef", 5), "abcde");
+}
+
+TEST_F(DialogTest, MessagesAndNotFound) {
+  world.console().Key('x');
+  ShowNotFound("ヘルプファイル", "/tmp/vopehelp.txt");
+  EXPECT_NE(screen().Row(11).find(U8(u8"エラー")), std::string::npos);
+  EXPECT_NE(screen().Row(12).find(U8(u8"ヘルプファイル")), std::string::npos);
+  EXPECT_NE(screen().Row(13).find(U8(u8"/tmp/vopehelp.txt が見つかりません")), std::string::npos);
+  EXPECT_TRUE(world.console().ScriptDone());
+  ShowMessage("", "☆  シーク中  ☆", "", false);
+  // The terminal draws ☆ in one column; the second column stays blank.
+  EXPECT_EQ(screen().FindColumn(12, U8(u8"☆   シーク中  ☆ ")), 32);
+  EXPECT_EQ(screen().CursorRow(), 23);
+}
+
+TEST_F(DialogTest, PrintCenteredModes) {
+  PrintCentered(2, "abcd", 0);
+  EXPECT_EQ(screen().Row(2), std::string(38, ' ') + "abcd");
+  PrintCentered(3, "abc", 1);
+  EXPECT_EQ(screen().Row(3), std::string(39, ' ') + "abc");
+  world.console().ClearWritten();
+  PrintCentered(4, "x", 2);
+  EXPECT_EQ(world.console().written(), "");
+}
+
+TEST_F(DialogTest, AbortEndsWith255) {
+  for (int mode : {1, 2, 3, 7}) {
+    EXPECT_EXIT(AbortProgram(mode), ::testing::ExitedWithCode(255), "") << mode;
+  }
+}
+
+}  // namespace
+}  // namespace vope

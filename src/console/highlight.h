@@ -1,0 +1,19 @@
+// The print routine for text from the log, from files and from dialogs: control
+// bytes are neutralised so that such text can never drive the terminal, and the
+// user's keywords are coloured.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vope {
+
+// CR, LF and TAB pass, and so does an SGR colour sequence (ESC [ digits and
+// semicolons m); every other control byte becomes "?", one byte for one.
+std::string NeutraliseControls(std::string_view text);
+// Length of the SGR sequence at text[i], or 0 when none starts there.
+size_t SgrLengthAt(std::string_view text, size_t i);
+
+void PrintHighlighted(std::string_view text);
+
+}  // namespace vope

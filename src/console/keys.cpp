@@ -1,0 +1,110 @@
+#include "console/keys.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace vope {
+
+namespace {
+
+struct KeyBinding {
+  int command;
+  std::string_view keys;      // plain key bytes; letters match in both cases
+  std::string_view extended;  // second bytes of extended keys
+};
+
+constexpr std::array<KeyBinding, 31> kBindings = {{
+    {CmdUp,
+     "\x0b"
+     "8",
+     "\x48\x68"},
+    {CmdRight,
+     "\x0c"
+     "6",
+     "\x4d\x6d"},
+    {CmdDown,
+     "\x0a\x1f"
+     "25",
+     "\x50\x70"},
+    {CmdLeft,
+     "\x08"
+     "4",
+     "\x4b\x6b"},
+    {CmdReply, "R", ""},
+    {CmdWrite, "W", ""},
+    {CmdJump, "J", ""},
+    {CmdMail, "M", ""},
+    {CmdHelp, "H", ""},
+    {CmdQuit, "Q", ""},
+    {CmdYes, "Y", ""},
+    {CmdNo, "N", ""},
+    {CmdEnter, "\x0d", ""},
+    {CmdSpace, " ", ""},
+    {CmdTitle, "T", ""},
+    {CmdEscape, "\x1b", ""},
+    {CmdSeekBack, "X", ""},
+    {CmdSeekForward, "C", ""},
+    {CmdSeekBackAlt, "1", ""},
+    {CmdSeekForwardAlt, "3", ""},
+    {CmdDrive, "L", ""},
+    {CmdAbout, "A", ""},
+    {CmdOneLiner, "@", ""},
+    {CmdBoard, "B", ""},
+    {CmdView, "P", ""},
+    {CmdFiles, "F", ""},
+    {CmdEdit, "E", ""},
+    {CmdDelete, "D", ""},
+    {CmdShell, "O", ""},
+    {CmdThreadBack, ",", ""},
+    {CmdThreadForward, ".", ""},
+}};
+
+struct CommandTables {
+  std::array<int, 256> plain;
+  std::array<int, 256> extended;
+};
+
+const CommandTables& Tables() {
+  static const CommandTables tables = [] {
+    CommandTables t;
+    t.plain.fill(CmdNone);
+    t.extended.fill(CmdNone);
+    for (const KeyBinding& b : kBindings) {
+      for (char c : b.keys) {
+        const unsigned char key = static_cast<unsigned char>(c);
+        t.plain[key] = b.command;
+        if (key >= 'A' && key <= 'Z') t.plain[key - 'A' + 'a'] = b.command;
+      }
+      for (char c : b.extended) t.extended[static_cast<unsigned char>(c)] = b.command;
+    }
+    return t;
+  }();
+  return tables;
+}
+
+}  // namespace
+
+int CommandForKey(int byte) {
+  return Tables().plain[byte & 0xFF];
+}
+
+int CommandForExtendedKey(int code) {
+  return Tables().extended[code & 0xFF];
+}
+
+void FlushKeyboard() {
+  Console& console = TheConsole();
+  while (console.KeyWaiting()) console.ReadKey();
+}
+
+int ReadCommand() {
+  FlushKeyboard();
+  Console& console = TheConsole();
+  const int key = console.ReadKey();
+  if (key == 0) return CommandForExtendedKey(console.ReadKey());
+  return CommandForKey(key);
+}
+
+}  // namespace vope

@@ -1,0 +1,51 @@
+// Key commands: every screen that waits for the user reads one keystroke as a
+// command code 0 to 30 (CmdNone for a key without one), by one fixed table.
+#pragma once
+
+namespace vope {
+
+enum Command : int {
+  CmdNone = -1,
+  CmdUp = 0,
+  CmdRight = 1,
+  CmdDown = 2,
+  CmdLeft = 3,
+  CmdReply = 4,
+  CmdWrite = 5,
+  CmdJump = 6,
+  CmdMail = 7,
+  CmdHelp = 8,
+  CmdQuit = 9,
+  CmdYes = 10,
+  CmdNo = 11,
+  CmdEnter = 12,
+  CmdSpace = 13,
+  CmdTitle = 14,
+  CmdEscape = 15,
+  CmdSeekBack = 16,
+  CmdSeekForward = 17,
+  CmdSeekBackAlt = 18,
+  CmdSeekForwardAlt = 19,
+  CmdDrive = 20,
+  CmdAbout = 21,
+  CmdOneLiner = 22,
+  CmdBoard = 23,
+  CmdView = 24,
+  CmdFiles = 25,
+  CmdEdit = 26,
+  CmdDelete = 27,
+  CmdShell = 28,
+  CmdThreadBack = 29,
+  CmdThreadForward = 30,
+};
+
+// The command of a plain key byte, and of the second byte of an extended key.
+int CommandForKey(int byte);
+int CommandForExtendedKey(int code);
+
+// Drops every keystroke that is waiting.
+void FlushKeyboard();
+// Drops what was typed ahead, waits for the next keystroke and returns its command.
+int ReadCommand();
+
+}  // namespace vope

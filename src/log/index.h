@@ -1,0 +1,94 @@
+// The entry index of one log: the 7-byte IndexRecord per entry in the index
+// file, the entry kinds, the board and file-area tables filled by the scan, the
+// entry counters, and the log and index files that stay open while browsing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace vope {
+
+enum EntryKind : int {
+  kBoardMessage = 1,
+  kPrivateMail = 2,
+  kTelegram = 3,
+  kNewFileNotice = 4,
+  kOneLineBoard = 5,
+  kMailStatus = 6,
+  kDownloadStatus = 7,
+  kAccessLog = 8,
+};
+
+constexpr size_t kIndexRecordSize = 7;
+constexpr const char* kIndexFileName = "vopelog.tmp";
+
+struct IndexRecord {
+  uint8_t kind = 0;
+  int32_t position = 0;  // of the entry's first line in the log
+  int16_t value = 0;     // the file area of a new-file notice, else 0
+};
+
+// Kind byte, then the position and the value, little-endian, no padding.
+std::string EncodeIndexRecord(const IndexRecord& record);
+IndexRecord DecodeIndexRecord(std::string_view bytes);
+
+// BoardTable and FileAreaTable: where the host listed each number 0 to 999 first.
+class AreaTable {
+ public:
+  static constexpr int kNumbers = 1000;
+  AreaTable() { Clear(); }
+  void Clear();
+  // Notes the position of the first result line that lists the number.
+  void Add(int number, int32_t position);
+  // The row of the number, or -1 when it was not listed.
+  int Row(int number) const;
+  int32_t Position(int row) const { return rows_[row]; }
+  int RowCount() const { return count_; }
+
+ private:
+  std::array<int16_t, kNumbers> index_;
+  std::array<int32_t, kNumbers> rows_;
+  int16_t count_ = 0;
+};
+
+extern AreaTable BoardTable;
+extern AreaTable FileAreaTable;
+
+// Counted per scan; 32-bit so that a log of a million entries works.
+extern int32_t entry_count;
+extern int32_t message_count;
+extern int32_t mail_count;
+extern int32_t telegram_count;
+extern int32_t newfile_count;
+extern int32_t current_entry;
+extern int16_t current_area;
+
+extern std::string index_path;
+extern std::unique_ptr<InFile> LogFile;
+extern std::unique_ptr<InFile> IndexFile;
+
+void ResetEntryCounts();
+// Opens the index file and the log for browsing; false when either fails.
+bool OpenEntryFiles(const std::string& log_path);
+void CloseEntryFiles();
+
+// Reads record current_entry, puts LogFile at the entry's first line, sets
+// current_area and returns the kind (0 when the record cannot be read).
+int ReadIndexRecord();
+// Reads up to and including the next CR LF.
+void SkipLine(InFile& file);
+// length bytes from offset of the row's result line, cut at their last blank;
+// empty when the row does not exist.
+std::string ReadTableField(const AreaTable& table, int length, int offset, int row);
+// The text without its last blank and everything behind it; a text without a
+// blank stays whole.
+void CutAtLastBlank(std::string& text);
+// The source from its byte n on (empty when n lies behind its end).
+std::string CopyFrom(std::string_view source, size_t n);
+
+}  // namespace vope

@@ -1,0 +1,65 @@
+#include "log/log_lines.h"
+
+#include <cstring>
+
+namespace vope {
+
+LogLines::LogLines(SequentialFile& file) : file_(file), buffer_(kBlockSize * 2) {}
+
+void LogLines::Fill(size_t want) {
+  if (end_ - begin_ >= want || at_end_) return;
+  // Keep the line just read, so that it can be read again.
+  const size_t keep = std::min(begin_, last_line_);
+  if (keep > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + keep, end_ - keep);
+    base_ += static_cast<int64_t>(keep);
+    begin_ -= keep;
+    last_line_ -= keep;
+    end_ -= keep;
+  }
+  while (end_ - begin_ < want && !at_end_) {
+    if (buffer_.size() - end_ < kBlockSize) buffer_.resize(end_ + kBlockSize);
+    const size_t n = file_.Read(buffer_.data() + end_, kBlockSize);
+    if (n == 0) at_end_ = true;
+    end_ += n;
+  }
+}
+
+bool LogLines::Next(size_t max, std::string_view& line) {
+  Fill(max);
+  const size_t available = std::min(max, end_ - begin_);
+  if (available == 0) return false;
+  const char* start = buffer_.data() + begin_;
+  const void* lf = std::memchr(start, '\n', available);
+  const size_t length = lf == nullptr ? available : static_cast<const char*>(lf) - start + 1;
+  line = std::string_view(start, length);
+  last_line_ = begin_;
+  begin_ += length;
+  return true;
+}
+
+void LogLines::Unread() {
+  begin_ = last_line_;
+}
+
+void LogLines::SkipLine() {
+  for (;;) {
+    last_line_ = begin_;  // a skipped line is not read again
+    Fill(2);
+    if (begin_ >= end_) return;
+    const char* start = buffer_.data() + begin_;
+    const void* cr = std::memchr(start, '\r', end_ - begin_);
+    if (cr == nullptr) {
+      begin_ = end_;
+      continue;
+    }
+    begin_ += static_cast<const char*>(cr) - start + 1;
+    Fill(1);
+    if (begin_ < end_ && buffer_[begin_] == '\n') {
+      ++begin_;
+      return;
+    }
+  }
+}
+
+}  // namespace vope

@@ -1,0 +1,259 @@
+#include "log/scan.h"
+
+#include <gtest/gtest.h>
+
+#include "config/settings.h"
+#include "log/index.h"
+#include "support/test_world.h"
+
+namespace vope {
+namespace {
+
+using testing::LogBuilder;
+using testing::MailSpec;
+using testing::MessageSpec;
+using testing::Separator;
+using testing::TestWorld;
+using testing::U8;
+
+class ScanTest : public ::testing::Test {
+ protected:
+  // Scans the log; returns the records of the index file.
+  std::vector<IndexRecord> Scan(const LogBuilder& log) {
+    log.WriteTo(world.Path("test.log"));
+    log_text = log.str();
+    world.console().Key('x');
+    ResetEntryCounts();
+    EXPECT_TRUE(ScanLog(world.Path("test.log")));
+    const std::string index = world.ReadFile(kIndexFileName);
+    EXPECT_EQ(index.size() % kIndexRecordSize, 0u);
+    std::vector<IndexRecord> records;
+    for (size_t at = 0; at + kIndexRecordSize <= index.size(); at += kIndexRecordSize) {
+      records.push_back(DecodeIndexRecord(std::string_view(index).substr(at, kIndexRecordSize)));
+    }
+    EXPECT_EQ(static_cast<int32_t>(records.size()), entry_count);
+    return records;
+  }
+  // The log line at a record's position.
+  std::string LineAt(const IndexRecord& r) const {
+    const size_t end = log_text.find('\n', static_cast<size_t>(r.position));
+    return log_text.substr(static_cast<size_t>(r.position), end - r.position - 1);
+  }
+  std::vector<int> Kinds(const std::vector<IndexRecord>& records) const {
+    std::vector<int> kinds;
+    for (const IndexRecord& r : records) kinds.push_back(r.kind);
+    return kinds;
+  }
+
+  TestWorld world;
+  std::string log_text;
+};
+
+TEST_F(ScanTest, EveryKindInLogOrderWithItsFirstLine) {
+  LogBuilder log;
+  log.Line("ATDT0312345678").Prompt("R").ReadSince();
+  log.BoardResult(3, 1, "ホビー", "検索中");
+  log.Message({101, "A01234", "ねこまた", 3, "ホビー", "模型", {"一行目", "二行目"}});
+  log.Telegram("A05678", "いぬ", "いまどこ？", Separator::kBell);
+  log.BoardResult(15, 1, "ひとこと", "検索中", true).Line("  1 A01234 ねこまた : やあ");
+  log.SearchEnd().Prompt("F").FileSince();
+  log.BoardResult(7, 1, "フリーソフト", "検索中");
+  log.NewFile(1, "NEKO.LZH", 12, "A0123456", "ねこ");
+  log.SearchEnd().Prompt("M");
+  log.Mail({});
+  log.Telegram("A05678", "いぬ", "まだ？", Separator::kPlain);
+  log.Telegram("A05678", "いぬ", "おーい", Separator::kBlank);
+  log.MailStatus({"  A01234    件名     未読"});
+  log.DownloadStatus({"  NEKO.LZH   12K   済"});
+  log.AccessLog({"    1  A09999   96/07/12 22:10  01 28800  Y"});
+  const auto records = Scan(log);
+  EXPECT_EQ(Kinds(records), (std::vector<int>{1, 3, 5, 4, 2, 3, 3, 6, 7, 8}));
+  EXPECT_EQ(LineAt(records[0]), "Message  #101 is from: A01234 ねこまた");
+  EXPECT_EQ(LineAt(records[1]), "\x07" + std::string(60, '='));
+  EXPECT_EQ(LineAt(records[3]).substr(0, 12), "001:NEKO.LZH");
+  EXPECT_EQ(records[3].value, 7);
+  EXPECT_EQ(records[0].value, 0);
+  EXPECT_EQ(LineAt(records[9]).substr(0, 6), "ACCESS");
+  EXPECT_EQ(message_count, 2);
+  EXPECT_EQ(mail_count, 1);
+  EXPECT_EQ(telegram_count, 3);
+  EXPECT_EQ(newfile_count, 1);
+  EXPECT_EQ(entry_count, 10);
+  EXPECT_EQ(BoardTable.RowCount(), 2);
+  EXPECT_EQ(LineAt({0, BoardTable.Position(BoardTable.Row(15)), 0}).substr(0, 8), "0015: #(");
+  EXPECT_EQ(FileAreaTable.RowCount(), 1);
+  EXPECT_EQ(FileAreaTable.Row(7), 0);
+}
+
+TEST_F(ScanTest, OneLineBodyFollowedAtOnceByTheNextHeaderGivesTwoRecords) {
+  LogBuilder log;
+  log.ReadSince().BoardResult(12, 2, "雑談", "検索中");
+  log.Message({1, "A1", "a", 12, "雑談", "t1", {"短い"}});
+  log.Message({2, "A2", "b", 12, "雑談", "t2", {}});
+  log.Mail({"A3", "c", "A9", "me", "m", {}});
+  log.Message({3, "A4", "d", 12, "雑談", "t3", {}});
+  const auto records = Scan(log);
+  ASSERT_EQ(Kinds(records), (std::vector<int>{1, 1, 2, 1}));
+  EXPECT_EQ(LineAt(records[1]).substr(0, 12), "Message  #2 ");
+  EXPECT_EQ(LineAt(records[3]).substr(0, 12), "Message  #3 ");
+}
+
+TEST_F(ScanTest, ShortLastMessageOfABoardKeepsTheNextBoardInTheTable) {
+  LogBuilder log;
+  log.ReadSince().BoardResult(3, 1, "ホビー", "検索中");
+  log.Message({101, "A1", "a", 3, "ホビー", "t", {"一行"}});
+  log.BoardResult(12, 1, "雑談", "検索中");
+  log.Message({5, "A2", "b", 12, "雑談", "t", {"x"}});
+  log.SearchEnd().Prompt();
+  const auto records = Scan(log);
+  EXPECT_EQ(records.size(), 2u);
+  EXPECT_EQ(BoardTable.RowCount(), 2);
+  ASSERT_GE(BoardTable.Row(12), 0);
+  EXPECT_EQ(LineAt({0, BoardTable.Position(BoardTable.Row(12)), 0}).substr(0, 4), "0012");
+}
+
+TEST_F(ScanTest, PromptInsideTheLookAheadEndsTheSearch) {
+  LogBuilder log;
+  log.ReadSince().BoardResult(3, 1, "ホビー", "検索中");
+  log.Message({101, "A1", "a", 3, "ホビー", "t", {}});
+  log.Prompt("R");
+  log.BoardResult(7, 1, "ほか", "検索中");  // outside any search: not a board of this log
+  Scan(log);
+  EXPECT_EQ(BoardTable.RowCount(), 1);
+  EXPECT_EQ(BoardTable.Row(7), -1);
+}
+
+LogBuilder OwnOnlineWriting() {
+  LogBuilder log;
+  log.ReadSince().BoardResult(12, 1, "雑談", "検索中");
+  log.Message({1234, "A09999", "じぶん", 12, "雑談", "テスト書き込み", {}});
+  log.Line("").Line("メッセージを入力して下さい  各行７６文字以内です。");
+  log.Line("終了するには　／／　を行頭で入力して下さい。");
+  log.Line("----+----1----+----2----+----3").Line("テストです。").Line("//");
+  log.Line("これでよろしいですか？ (Y/N) Y");
+  log.Line("新しいメッセージが登録されました。");
+  log.Message({1235, "A01234", "ねこまた", 12, "雑談", "ほか", {"x"}});
+  return log;
+}
+
+TEST_F(ScanTest, OwnOnlineWritingIsLeftOutUnlessLmWriting) {
+  EXPECT_EQ(Scan(OwnOnlineWriting()).size(), 1u);
+  settings.lm_writing = 1;
+  const auto records = Scan(OwnOnlineWriting());
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(LineAt(records[0]).substr(0, 14), "Message  #1234");
+}
+
+TEST_F(ScanTest, DialogueLineOnlyCountsInTheLastFourLinesOfTheLookAhead) {
+  LogBuilder late;
+  late.Message(
+      {1, "A1", "a", 1, "b", "t", {"1", "2", "3", "4", "5", "6", "これでよろしいですか？"}});
+  EXPECT_EQ(Scan(late).size(), 1u);  // the ninth line after the header lies beyond the look-ahead
+  LogBuilder in_reach;
+  in_reach.Message({1, "A1", "a", 1, "b", "t", {"1", "2", "これでよろしいですか？"}});
+  EXPECT_EQ(Scan(in_reach).size(), 0u);
+  LogBuilder more_prompt;
+  more_prompt.Message({1, "A1", "a", 1, "b", "t", {"1", "2", "[RET]キーを押して下さい"}});
+  EXPECT_EQ(Scan(more_prompt).size(), 1u);
+  LogBuilder dropped;
+  dropped.Message({1, "A1", "a", 1, "b", "t", {"これでよろしいですか？"}});
+  EXPECT_EQ(Scan(dropped).size(), 1u);  // the first four lines are dropped unseen
+}
+
+TEST_F(ScanTest, TelegramSkipsItsThreeLines) {
+  LogBuilder log;
+  log.Line(std::string(60, '='));
+  log.Line("電報 From: A05678 いぬ (21:12)").Line(std::string(60, '=')).Line(std::string(60, '='));
+  log.Line("after");
+  const auto records = Scan(log);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].position, 0);
+}
+
+TEST_F(ScanTest, NewFileLinesCountOnlyDuringAFileSearch) {
+  LogBuilder log;
+  log.NewFile(1, "OUT.LZH", 1, "A1", "before any search");
+  log.ReadSince().NewFile(2, "READ.LZH", 1, "A1", "in a message search");
+  log.FileSince().BoardResult(3, 1, "エリア3", "検索中").NewFile(3, "A.LZH", 1, "A1", "x");
+  log.BoardResult(9, 1, "エリア9", "検索中").NewFile(4, "B.LZH", 1, "A1", "y");
+  log.BoardResult(3, 1, "エリア3", "検索中").NewFile(5, "C.LZH", 1, "A1", "z");
+  log.Prompt().NewFile(6, "D.LZH", 1, "A1", "after the prompt");
+  const auto records = Scan(log);
+  ASSERT_EQ(Kinds(records), (std::vector<int>{4, 4, 4}));
+  EXPECT_EQ(records[0].value, 3);
+  EXPECT_EQ(records[1].value, 9);
+  EXPECT_EQ(records[2].value, 3);
+  EXPECT_EQ(FileAreaTable.RowCount(), 2);
+  EXPECT_EQ(BoardTable.RowCount(), 0);
+}
+
+TEST_F(ScanTest, ResultLinesCountOnlyInTheirSearchAndTheFirstListingStays) {
+  LogBuilder log;
+  log.BoardResult(5, 1, "前", "検索中");
+  log.ReadSinceAll().BoardResult(12, 0, "雑談", "未読なし");
+  const size_t first = log.size();
+  log.BoardResult(3, 0, "ホビー", "No messages.").BoardResult(12, 0, "雑談", "未読なし");
+  log.Prompt().FileSince().BoardResult(12, 0, "エリア", "新着なし");
+  Scan(log);
+  EXPECT_EQ(BoardTable.RowCount(), 2);
+  EXPECT_EQ(BoardTable.Row(5), -1);
+  EXPECT_EQ(BoardTable.Row(3), 1);
+  EXPECT_LT(static_cast<size_t>(BoardTable.Position(BoardTable.Row(12))), first);
+  EXPECT_EQ(FileAreaTable.Row(12), 0);
+}
+
+TEST_F(ScanTest, LongLineIsMatchedInPiecesOf82Bytes) {
+  LogBuilder log;
+  log.Raw(std::string(82, 'x')).Line("Message  #7 is from: A1 a").Line("Section   1: b");
+  const auto records = Scan(log);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].position, 82);
+}
+
+TEST_F(ScanTest, CountScreenShowsTheCountsInTheirRows) {
+  LogBuilder log;
+  log.Mail({}).Mail({});
+  log.Telegram("A1", "a", "x");
+  log.Message({}).Message({}).Message({});
+  world.console().Then([&] {
+    EXPECT_EQ(world.screen().Row(9), std::string(33, ' ') + "Message      3");
+    EXPECT_EQ(world.screen().Row(11), std::string(33, ' ') + "Mail         2");
+    EXPECT_EQ(world.screen().Row(13), std::string(33, ' ') + "Telegram     1");
+    EXPECT_EQ(world.screen().Row(15), std::string(33, ' ') + "New File     0");
+    EXPECT_EQ(world.screen().Row(17), std::string(34, ' ') + "Push any key.");
+    EXPECT_EQ(world.screen().Row(1), "");  // the running count was blanked
+    EXPECT_NE(world.screen().Row(0).find(U8(u8"ＶＯＰＥ v1.96～")), std::string::npos);
+  });
+  Scan(log);
+}
+
+TEST_F(ScanTest, EmptyLogShowsFourZeros) {
+  world.console().Then([&] {
+    for (int row : {9, 11, 13, 15}) {
+      EXPECT_EQ(world.screen().Text(row, 42, 5), "    0") << row;
+    }
+  });
+  EXPECT_TRUE(Scan(LogBuilder().Line("ATDT").Line("NO CARRIER")).empty());
+}
+
+TEST_F(ScanTest, CountsGoBeyond32767) {
+  LogBuilder log;
+  log.ReadSince();
+  for (int i = 0; i < 33000; ++i) log.BoardResult(15, 1, "ひとこと", "検索中", true);
+  world.console().Then(
+      [&] { EXPECT_EQ(world.screen().Row(9), std::string(33, ' ') + "Message  33000"); });
+  EXPECT_EQ(Scan(log).size(), 33000u);
+  EXPECT_EQ(message_count, 33000);
+}
+
+TEST_F(ScanTest, MissingLogShowsTheNotFoundBox) {
+  world.console().Then([&] {
+    EXPECT_NE(world.screen().Row(12).find(U8(u8"ログファイル")), std::string::npos);
+    EXPECT_NE(world.screen().Row(13).find(U8(u8"missing.log が見つかりません")), std::string::npos);
+  });
+  world.console().Key('x');
+  EXPECT_FALSE(ScanLog(world.Path("missing.log")));
+}
+
+}  // namespace
+}  // namespace vope

@@ -1,0 +1,198 @@
+#include "platform/charset.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <clocale>
+#include <memory>
+#include <vector>
+
+namespace vope {
+
+namespace {
+
+bool IsLead(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool IsTrail(unsigned char b) {
+  return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+// Converts one character with iconv; returns the output bytes or nothing.
+std::optional<std::string> IconvOne(iconv_t cd, std::string_view in) {
+  std::string input(in);
+  char out[16];
+  char* inp = input.data();
+  size_t inleft = input.size();
+  char* outp = out;
+  size_t outleft = sizeof(out);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1) || inleft != 0) {
+    return std::nullopt;
+  }
+  return std::string(out, outp);
+}
+
+char32_t FromUtf32Le(const std::string& bytes) {
+  if (bytes.size() != 4) return 0;
+  auto b = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
+  return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+}
+
+// The code points of all CP932 double-byte characters, indexed by lead * 256 + trail.
+const std::vector<char32_t>& DoubleByteTable() {
+  static const std::vector<char32_t> table = [] {
+    std::vector<char32_t> t(0x10000, 0);
+    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+      if (!IsLead(static_cast<unsigned char>(lead))) continue;
+      for (int trail = 0x40; trail <= 0xFC; ++trail) {
+        if (!IsTrail(static_cast<unsigned char>(trail))) continue;
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        if (auto out = IconvOne(cd, std::string_view(pair, 2))) {
+          t[lead * 256 + trail] = FromUtf32Le(*out);
+        }
+      }
+    }
+    iconv_close(cd);
+    return t;
+  }();
+  return table;
+}
+
+// Decodes one UTF-8 character at text[i]; returns its length (0 for an invalid byte).
+size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
+  const unsigned char b = static_cast<unsigned char>(text[i]);
+  size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > text.size()) return 0;
+  cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+  for (size_t k = 1; k < len; ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[i + k]);
+    if ((c >> 6) != 2) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return len;
+}
+
+}  // namespace
+
+char32_t Cp932DoubleByte(unsigned char lead, unsigned char trail) {
+  if (!IsLead(lead) || !IsTrail(trail)) return 0;
+  return DoubleByteTable()[lead * 256 + trail];
+}
+
+char32_t Cp932SingleByte(unsigned char byte) {
+  if (byte < 0x80) return byte;
+  if (byte >= 0xA1 && byte <= 0xDF) return 0xFF61 + (byte - 0xA1);
+  return 0;
+}
+
+std::optional<std::string> Cp932FromCodepoint(char32_t cp) {
+  if (cp < 0x80) return std::string(1, static_cast<char>(cp));
+  if (cp >= 0xFF61 && cp <= 0xFF9F) return std::string(1, static_cast<char>(0xA1 + (cp - 0xFF61)));
+  static iconv_t cd = iconv_open("CP932", "UTF-32LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  const char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF),
+                      static_cast<char>((cp >> 16) & 0xFF), static_cast<char>((cp >> 24) & 0xFF)};
+  return IconvOne(cd, std::string_view(in, 4));
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool IsWideCodepoint(char32_t cp) {
+  // East Asian Wide and Fullwidth ranges of the Basic Multilingual Plane.
+  static constexpr std::array<std::pair<char32_t, char32_t>, 14> kWide = {{
+      {0x1100, 0x115F},
+      {0x2E80, 0x303E},
+      {0x3041, 0x33FF},
+      {0x3400, 0x4DBF},
+      {0x4E00, 0x9FFF},
+      {0xA000, 0xA4CF},
+      {0xA960, 0xA97F},
+      {0xAC00, 0xD7A3},
+      {0xF900, 0xFAFF},
+      {0xFE10, 0xFE19},
+      {0xFE30, 0xFE6F},
+      {0xFF00, 0xFF60},
+      {0xFFE0, 0xFFE6},
+      {0x20000, 0x3FFFD},
+  }};
+  return std::any_of(kWide.begin(), kWide.end(),
+                     [cp](const auto& r) { return cp >= r.first && cp <= r.second; });
+}
+
+bool HostUsesShiftJis() {
+  static const bool sjis = [] {
+    std::setlocale(LC_CTYPE, "");
+    std::string codeset = nl_langinfo(CODESET);
+    for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static constexpr std::array<std::string_view, 8> kNames = {
+        "SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "MS932", "WINDOWS-31J", "IBM-943", "IBM943"};
+    return std::find(kNames.begin(), kNames.end(), codeset) != kNames.end();
+  }();
+  return sjis;
+}
+
+std::string SjisFromHost(std::string_view host) {
+  if (HostUsesShiftJis()) return std::string(host);
+  std::string out;
+  for (size_t i = 0; i < host.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(host, i, cp);
+    if (len == 0) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    i += len;
+    if (auto bytes = Cp932FromCodepoint(cp)) {
+      out += *bytes;
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+std::string HostFromSjis(std::string_view sjis) {
+  if (HostUsesShiftJis()) return std::string(sjis);
+  std::string out;
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(sjis[i]);
+    char32_t cp = 0;
+    if (IsLead(b) && i + 1 < sjis.size()) {
+      cp = Cp932DoubleByte(b, static_cast<unsigned char>(sjis[i + 1]));
+      if (cp != 0) ++i;
+    } else {
+      cp = Cp932SingleByte(b);
+    }
+    if (cp == 0) {
+      out += '?';
+    } else {
+      AppendUtf8(out, cp);
+    }
+  }
+  return out;
+}
+
+}  // namespace vope

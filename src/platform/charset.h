@@ -1,0 +1,34 @@
+// Conversion between the program's Shift-JIS (CP932) and the host: Unicode code
+// points of CP932 characters, UTF-8, and the host's charset for paths, the
+// command line and the environment.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vope {
+
+// The Unicode code point of a CP932 double-byte character, or 0 when it has none.
+char32_t Cp932DoubleByte(unsigned char lead, unsigned char trail);
+// The Unicode code point of a CP932 single byte, or 0 for an unassigned byte.
+char32_t Cp932SingleByte(unsigned char byte);
+// The CP932 bytes of a code point, if CP932 has it.
+std::optional<std::string> Cp932FromCodepoint(char32_t cp);
+
+void AppendUtf8(std::string& out, char32_t cp);
+
+// True when a terminal draws the code point two columns wide (East Asian Wide
+// and Fullwidth); everything else, the ambiguous forms included, may take one.
+bool IsWideCodepoint(char32_t cp);
+
+// True when the locale's charset is a Shift-JIS one: the host then takes the
+// program's bytes as they are.
+bool HostUsesShiftJis();
+
+// Paths, arguments, environment strings: host charset to Shift-JIS and back.
+// Characters that the other side lacks become '?'.
+std::string SjisFromHost(std::string_view host);
+std::string HostFromSjis(std::string_view sjis);
+
+}  // namespace vope

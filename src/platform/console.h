@@ -1,0 +1,27 @@
+// The console the program draws on and reads keys from. Above the platform layer
+// every write is Shift-JIS text with escape strings, and every key arrives as DOS
+// key bytes: an extended key is 0 followed by its scan code.
+#pragma once
+
+#include <string_view>
+
+namespace vope {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // One console write, converted for the terminal as a whole.
+  virtual void Write(std::string_view text) = 0;
+  // True when a key byte can be read at once.
+  virtual bool KeyWaiting() = 0;
+  // Waits (blocking) for the next key byte, 0 to 255.
+  virtual int ReadKey() = 0;
+  // Hands the terminal to an external command, and takes it back after.
+  virtual void Release() = 0;
+  virtual void Reclaim() = 0;
+};
+
+Console& TheConsole();
+void SetConsole(Console* console);
+
+}  // namespace vope

@@ -1,0 +1,233 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/charset.h"
+
+namespace vope {
+
+namespace {
+
+std::string case_folding_directory;
+
+// The same file name in the directory with other ASCII letter cases, if one exists.
+std::string FindFoldedName(const std::string& host_path) {
+  const size_t slash = host_path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : host_path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+  std::string found;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      if (strcasecmp(e->d_name, name.c_str()) == 0) {
+        found = (slash == std::string::npos ? "" : dir) + e->d_name;
+        break;
+      }
+    }
+    closedir(d);
+  }
+  return found;
+}
+
+bool InCaseFoldingDirectory(const std::string& path) {
+  if (case_folding_directory.empty()) return false;
+  if (path.compare(0, case_folding_directory.size(), case_folding_directory) != 0) return false;
+  return path.find(kDirSeparator, case_folding_directory.size()) == std::string::npos;
+}
+
+}  // namespace
+
+std::unique_ptr<InFile> InFile::Open(const std::string& path) {
+  const std::string host = HostFromSjis(path);
+  std::FILE* f = std::fopen(host.c_str(), "rb");
+  if (f == nullptr && errno == ENOENT && InCaseFoldingDirectory(path)) {
+    const std::string folded = FindFoldedName(host);
+    if (!folded.empty()) f = std::fopen(folded.c_str(), "rb");
+  }
+  if (f == nullptr) return nullptr;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return std::make_unique<InFile>(f);
+}
+
+InFile::~InFile() {
+  std::fclose(file_);
+}
+
+int InFile::ReadByte() {
+  return getc_unlocked(file_);
+}
+
+bool InFile::ReadLine(std::string& line, size_t max) {
+  line.clear();
+  while (line.size() < max) {
+    const int c = getc_unlocked(file_);
+    if (c == EOF) break;
+    line += static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  return !line.empty();
+}
+
+std::string InFile::Read(size_t n) {
+  std::string out(n, '\0');
+  out.resize(std::fread(out.data(), 1, n, file_));
+  return out;
+}
+
+bool InFile::Seek(int64_t position) {
+  return fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0;
+}
+
+int64_t InFile::Tell() {
+  return static_cast<int64_t>(ftello(file_));
+}
+
+std::unique_ptr<TextInFile> TextInFile::Open(const std::string& path) {
+  auto file = InFile::Open(path);
+  if (!file) return nullptr;
+  return std::make_unique<TextInFile>(std::move(file));
+}
+
+int TextInFile::ReadChar() {
+  if (at_end_) return -1;
+  int c = pushed_back_;
+  pushed_back_ = -1;
+  if (c < 0) c = file_->ReadByte();
+  if (c == 0x1A || c < 0) {
+    at_end_ = true;
+    return -1;
+  }
+  if (c == '\r') {
+    const int next = file_->ReadByte();
+    if (next == '\n') return '\n';
+    pushed_back_ = next;
+  }
+  return c;
+}
+
+bool TextInFile::ReadLine(std::string& line, size_t max) {
+  line.clear();
+  while (line.size() < max) {
+    const int c = ReadChar();
+    if (c < 0) break;
+    line += static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  return !line.empty();
+}
+
+std::unique_ptr<OutFile> OutFile::CreateTemporary(const std::string& path) {
+  const std::string host = HostFromSjis(path);
+  unlink(host.c_str());
+  const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  std::FILE* f = fdopen(fd, "wb");
+  if (f == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<OutFile>(f);
+}
+
+std::unique_ptr<OutFile> OutFile::Append(const std::string& path) {
+  std::FILE* f = std::fopen(HostFromSjis(path).c_str(), "ab");
+  if (f == nullptr) return nullptr;
+  return std::make_unique<OutFile>(f);
+}
+
+OutFile::~OutFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool OutFile::Write(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ok_ = false;
+  return ok_;
+}
+
+bool OutFile::WriteText(std::string_view text) {
+  std::string dos;
+  dos.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') dos += '\r';
+    dos += c;
+  }
+  return Write(dos);
+}
+
+bool OutFile::Close() {
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  return closed && ok_;
+}
+
+std::unique_ptr<SequentialFile> SequentialFile::Open(const std::string& path) {
+  const int fd = open(HostFromSjis(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+#ifdef POSIX_FADV_SEQUENTIAL
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  return std::make_unique<SequentialFile>(fd);
+}
+
+SequentialFile::~SequentialFile() {
+  close(fd_);
+}
+
+size_t SequentialFile::Read(char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = read(fd_, buffer, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+bool FileExists(const std::string& path) {
+  return InFile::Open(path) != nullptr;
+}
+
+bool RemoveFile(const std::string& path) {
+  return unlink(HostFromSjis(path).c_str()) == 0;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  return rename(HostFromSjis(from).c_str(), HostFromSjis(to).c_str()) == 0;
+}
+
+std::string ProgramDirectory(const char* argv0) {
+  std::string resolved;
+  char buf[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+  if (n > 0) {
+    resolved.assign(buf, static_cast<size_t>(n));
+  } else if (argv0 != nullptr) {
+    if (char* real = realpath(argv0, nullptr)) {
+      resolved = real;
+      std::free(real);
+    }
+  }
+  const size_t slash = resolved.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return SjisFromHost(resolved.substr(0, slash + 1));
+}
+
+void SetCaseFoldingDirectory(const std::string& directory) {
+  case_folding_directory = directory;
+}
+
+}  // namespace vope

@@ -1,0 +1,101 @@
+// Files as the program sees them: paths in Shift-JIS, converted to the host's
+// charset at every open; binary reads, DOS text mode (CR LF reads as a newline,
+// 0x1A ends the file), exclusive temporary files, and the program's directory.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vope {
+
+constexpr char kDirSeparator = '/';
+
+class InFile {
+ public:
+  // Opens for binary reading; nullptr when the file cannot be opened.
+  static std::unique_ptr<InFile> Open(const std::string& path);
+  explicit InFile(std::FILE* file) : file_(file) {}
+  ~InFile();
+  InFile(const InFile&) = delete;
+  InFile& operator=(const InFile&) = delete;
+
+  // One byte, or -1 at the end of the file or on a read error.
+  int ReadByte();
+  // Up to and including the next LF, at most max bytes; false when nothing was read.
+  bool ReadLine(std::string& line, size_t max);
+  // Up to n bytes (fewer at the end of the file).
+  std::string Read(size_t n);
+  bool Seek(int64_t position);
+  int64_t Tell();
+
+ private:
+  std::FILE* file_;
+};
+
+// DOS text mode on top of a binary file.
+class TextInFile {
+ public:
+  static std::unique_ptr<TextInFile> Open(const std::string& path);
+  explicit TextInFile(std::unique_ptr<InFile> file) : file_(std::move(file)) {}
+  // As InFile::ReadLine, with CR LF read as one LF and 0x1A ending the file.
+  bool ReadLine(std::string& line, size_t max);
+
+ private:
+  int ReadChar();
+  std::unique_ptr<InFile> file_;
+  int pushed_back_ = -1;
+  bool at_end_ = false;
+};
+
+class OutFile {
+ public:
+  // A temporary file: any old copy is removed, then the file is created anew,
+  // exclusively, with mode 0600, never through a symbolic link.
+  static std::unique_ptr<OutFile> CreateTemporary(const std::string& path);
+  // Appends to the file, creating it when it does not exist.
+  static std::unique_ptr<OutFile> Append(const std::string& path);
+  explicit OutFile(std::FILE* file) : file_(file) {}
+  ~OutFile();
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+
+  bool Write(std::string_view bytes);
+  // Writes text with every newline as CR LF.
+  bool WriteText(std::string_view text);
+  bool Close();
+
+ private:
+  std::FILE* file_;
+  bool ok_ = true;
+};
+
+// Reads a file's stream in large blocks, for the one pass over a log.
+class SequentialFile {
+ public:
+  static std::unique_ptr<SequentialFile> Open(const std::string& path);
+  explicit SequentialFile(int fd) : fd_(fd) {}
+  ~SequentialFile();
+  SequentialFile(const SequentialFile&) = delete;
+  SequentialFile& operator=(const SequentialFile&) = delete;
+  // Up to size bytes; 0 at the end of the file or on an error.
+  size_t Read(char* buffer, size_t size);
+
+ private:
+  int fd_;
+};
+
+bool FileExists(const std::string& path);
+bool RemoveFile(const std::string& path);
+bool RenameFile(const std::string& from, const std::string& to);
+
+// The directory of the running program, symbolic links resolved, with a
+// separator at its end; empty when it cannot be found.
+std::string ProgramDirectory(const char* argv0);
+// Files opened for reading in this directory are also found when only the case
+// of their names differs (files copied from a DOS disk are often upper case).
+void SetCaseFoldingDirectory(const std::string& directory);
+
+}  // namespace vope

@@ -1,0 +1,173 @@
+#include "platform/terminal.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/charset.h"
+#include "platform/clock.h"
+
+namespace vope {
+
+namespace {
+
+constexpr int kInputFd = 0;
+constexpr int kOutputFd = 1;
+constexpr size_t kRestoreCapacity = 128;
+
+// State the signal handlers read: plain data, written before the handlers can run.
+char restore_text[kRestoreCapacity];
+volatile sig_atomic_t restore_length = 0;
+volatile sig_atomic_t taken_over = 0;
+volatile sig_atomic_t raw_mode = 0;
+volatile sig_atomic_t terminal_open = 0;
+struct termios saved_mode;
+bool have_saved_mode = false;
+
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                   SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+struct sigaction previous_actions[NSIG];
+
+void WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// Async-signal-safe: write and tcsetattr only.
+void GiveTerminalBack() {
+  if (taken_over && terminal_open) {
+    WriteAll(kOutputFd, restore_text, static_cast<size_t>(restore_length));
+    taken_over = 0;
+  }
+  if (raw_mode && have_saved_mode) {
+    tcsetattr(kInputFd, TCSANOW, &saved_mode);
+    raw_mode = 0;
+  }
+}
+
+bool IsFault(int sig) {
+  return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+}
+
+void OnSignal(int sig) {
+  GiveTerminalBack();
+  // Hand the signal to whoever had it before (the default action, or a sanitizer's
+  // report). A fault returns and happens again; any other signal is raised anew.
+  sigaction(sig, &previous_actions[sig], nullptr);
+  if (!IsFault(sig)) raise(sig);
+}
+
+void InstallHandlers() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof(action));
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kHandledSignals) sigaction(sig, &action, &previous_actions[sig]);
+}
+
+void EnterRawMode() {
+  if (!have_saved_mode) return;
+  struct termios raw = saved_mode;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(kInputFd, TCSANOW, &raw);
+  raw_mode = 1;
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole()
+    : encoder_(HostUsesShiftJis() ? OutputEncoder::Charset::kShiftJis
+                                  : OutputEncoder::Charset::kUtf8),
+      decoder_(!HostUsesShiftJis()) {}
+
+void TerminalConsole::Open() {
+  if (tcgetattr(kInputFd, &saved_mode) == 0) have_saved_mode = true;
+  terminal_open = 1;
+  InstallHandlers();
+  std::atexit(RestoreTerminal);
+  EnterRawMode();
+}
+
+void TerminalConsole::Write(std::string_view text) {
+  const std::string bytes = encoder_.Encode(text);
+  WriteAll(kOutputFd, bytes.data(), bytes.size());
+}
+
+void TerminalConsole::Pump(int timeout_ms) {
+  struct pollfd pfd = {kInputFd, POLLIN, 0};
+  const int ready = poll(&pfd, 1, timeout_ms);
+  if (ready > 0) {
+    unsigned char buf[256];
+    const ssize_t n = read(kInputFd, buf, sizeof(buf));
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+      ExitProgram(255);  // the terminal is gone: no key can ever come
+    }
+    const int64_t now = MonotonicMs();
+    for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i], now);
+  }
+  decoder_.Tick(MonotonicMs());
+}
+
+bool TerminalConsole::KeyWaiting() {
+  if (!decoder_.HasKey()) Pump(0);
+  return decoder_.HasKey();
+}
+
+int TerminalConsole::ReadKey() {
+  while (!decoder_.HasKey()) {
+    int timeout = -1;
+    if (auto deadline = decoder_.Deadline()) {
+      timeout = static_cast<int>(std::max<int64_t>(0, *deadline - MonotonicMs()));
+    }
+    Pump(timeout);
+  }
+  return decoder_.NextKey();
+}
+
+void TerminalConsole::Release() {
+  if (raw_mode && have_saved_mode) {
+    tcsetattr(kInputFd, TCSANOW, &saved_mode);
+    raw_mode = 0;
+  }
+}
+
+void TerminalConsole::Reclaim() {
+  EnterRawMode();
+}
+
+void SetRestoreText(std::string_view bytes) {
+  const size_t n = std::min(bytes.size(), kRestoreCapacity);
+  restore_length = 0;
+  std::memcpy(restore_text, bytes.data(), n);
+  restore_length = static_cast<sig_atomic_t>(n);
+}
+
+void SetConsoleTakenOver(bool taken) {
+  taken_over = taken ? 1 : 0;
+}
+
+void RestoreTerminal() {
+  GiveTerminalBack();
+}
+
+void ExitProgram(int code) {
+  RestoreTerminal();
+  std::exit(code);
+}
+
+}  // namespace vope

@@ -1,0 +1,46 @@
+// The real terminal: raw mode on standard input while the program owns the
+// screen, output converted by OutputEncoder and keys decoded by KeyDecoder, and
+// the terminal handed back on every end of the program, signals and crashes
+// included.
+#pragma once
+
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/output_encoder.h"
+
+namespace vope {
+
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole();
+  // Puts the terminal in raw mode and installs the handlers that restore it.
+  void Open();
+
+  void Write(std::string_view text) override;
+  bool KeyWaiting() override;
+  int ReadKey() override;
+  void Release() override;
+  void Reclaim() override;
+
+ private:
+  // Reads what the terminal has sent within the timeout (-1: wait) into the decoder.
+  void Pump(int timeout_ms);
+
+  OutputEncoder encoder_;
+  KeyDecoder decoder_;
+};
+
+// The bytes (the configured default colour, cursor-on and console-on strings)
+// that every end of the program sends while the full screen is taken over.
+void SetRestoreText(std::string_view bytes);
+// Whether the program holds the full screen (console_off sent, console_on not yet).
+void SetConsoleTakenOver(bool taken);
+// Gives the terminal back: the restore text if the screen is taken over, then
+// the terminal mode the program found. Safe to call more than once.
+void RestoreTerminal();
+// Every end of the program goes through here.
+[[noreturn]] void ExitProgram(int code);
+
+}  // namespace vope

@@ -1,0 +1,23 @@
+// UpFileCounts: how many pieces of each compose kind were added to the up file
+// during this run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace vope {
+
+enum UpFileCount : int {
+  kNewPosts = 0,
+  kNormalReplies = 1,
+  kTitleChangeReplies = 2,
+  kMoveReplies = 3,
+  kNewMails = 4,
+  kMailReplies = 5,
+  kOneLineBoardPosts = 6,
+  kUpFileCountKinds = 7,
+};
+
+extern std::array<int16_t, kUpFileCountKinds> UpFileCounts;
+
+}  // namespace vope

@@ -1,0 +1,66 @@
+#include "support/fake_console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace vope::testing {
+
+namespace {
+constexpr int kMaxExhaustedReads = 200;
+}
+
+FakeConsole::FakeConsole(int rows) : screen_(rows, 80) {}
+
+void FakeConsole::Write(std::string_view text) {
+  written_ += text;
+  ++writes_;
+  screen_.Feed(encoder_.Encode(text));
+}
+
+int FakeConsole::ReadKey() {
+  if (!typed_ahead_.empty()) {
+    const int key = typed_ahead_.front();
+    typed_ahead_.pop_front();
+    return key;
+  }
+  while (!script_.empty()) {
+    Step step = std::move(script_.front());
+    script_.pop_front();
+    if (step.check) {
+      step.check();
+      continue;
+    }
+    return step.key;
+  }
+  // The program waits for more keys than the test gave: answer ESC, which
+  // leaves every screen, and stop a program that does not leave.
+  if (exhausted_reads_++ == 0) ADD_FAILURE() << "key script exhausted\n" << screen_.Dump();
+  if (exhausted_reads_ > kMaxExhaustedReads) std::abort();
+  return 0x1B;
+}
+
+FakeConsole& FakeConsole::Keys(std::string_view bytes) {
+  for (char c : bytes) Key(static_cast<unsigned char>(c));
+  return *this;
+}
+
+FakeConsole& FakeConsole::Key(int byte) {
+  script_.push_back(Step{byte, nullptr});
+  return *this;
+}
+
+FakeConsole& FakeConsole::Extended(int scan_code) {
+  return Key(0).Key(scan_code);
+}
+
+FakeConsole& FakeConsole::Then(std::function<void()> check) {
+  script_.push_back(Step{-1, std::move(check)});
+  return *this;
+}
+
+void FakeConsole::TypeAhead(std::string_view bytes) {
+  for (char c : bytes) typed_ahead_.push_back(static_cast<unsigned char>(c));
+}
+
+}  // namespace vope::testing

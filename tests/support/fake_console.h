@@ -1,0 +1,65 @@
+// A console for screen tests: every write goes through the terminal's output
+// encoder into a virtual screen, and keys come from a script. A script step can
+// also be a check, run while the program waits for the next key.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/output_encoder.h"
+#include "support/virtual_screen.h"
+
+namespace vope::testing {
+
+class FakeConsole : public Console {
+ public:
+  explicit FakeConsole(int rows = 25);
+
+  void Write(std::string_view text) override;
+  bool KeyWaiting() override { return !typed_ahead_.empty(); }
+  int ReadKey() override;
+  void Release() override { ++releases_; }
+  void Reclaim() override { ++reclaims_; }
+
+  // Keys pressed when the program waits for them, one byte each.
+  FakeConsole& Keys(std::string_view bytes);
+  FakeConsole& Key(int byte);
+  // An extended key: 0 and the scan code.
+  FakeConsole& Extended(int scan_code);
+  // A check run when the program next waits for a key.
+  FakeConsole& Then(std::function<void()> check);
+  // Keys already waiting: a flush drops them.
+  void TypeAhead(std::string_view bytes);
+
+  VirtualScreen& screen() { return screen_; }
+  // The Shift-JIS bytes written since the last Clear.
+  const std::string& written() const { return written_; }
+  int writes() const { return writes_; }
+  void ClearWritten() {
+    written_.clear();
+    writes_ = 0;
+  }
+  bool ScriptDone() const { return script_.empty(); }
+  int releases() const { return releases_; }
+  int reclaims() const { return reclaims_; }
+
+ private:
+  struct Step {
+    int key = -1;
+    std::function<void()> check;
+  };
+  OutputEncoder encoder_{OutputEncoder::Charset::kUtf8};
+  VirtualScreen screen_;
+  std::deque<Step> script_;
+  std::deque<int> typed_ahead_;
+  std::string written_;
+  int writes_ = 0;
+  int exhausted_reads_ = 0;
+  int releases_ = 0;
+  int reclaims_ = 0;
+};
+
+}  // namespace vope::testing

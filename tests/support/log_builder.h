@@ -1,0 +1,66 @@
+// Builds captured logs in the host's layouts, byte for byte: Shift-JIS text,
+// CR LF line ends, fixed columns. Texts are given as Shift-JIS bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vope::testing {
+
+enum class Separator { kBell, kPlain, kBlank };
+
+struct MessageSpec {
+  int number = 1;
+  std::string id = "A01234";
+  std::string handle = "ねこまた";
+  int board = 1;
+  std::string board_name = "雑談ボード";
+  std::string title = "こんにちは";
+  std::vector<std::string> body = {"本文です。"};
+};
+
+struct MailSpec {
+  std::string id = "A01234";
+  std::string handle = "ねこまた";
+  std::string to_id = "A09999";
+  std::string to_handle = "じぶん";
+  std::string title = "お元気ですか";
+  std::vector<std::string> body = {"本文です。"};
+};
+
+class LogBuilder {
+ public:
+  LogBuilder& Line(std::string_view text);
+  LogBuilder& Raw(std::string_view bytes);
+  LogBuilder& Lines(const std::vector<std::string>& lines);
+
+  LogBuilder& Prompt(std::string_view command = "R");
+  LogBuilder& ReadSince();
+  LogBuilder& ReadSinceAll();
+  LogBuilder& FileSince();
+  LogBuilder& SearchEnd();
+  LogBuilder& BoardResult(int number, int count, std::string_view name, std::string_view status,
+                          bool one_line = false);
+  LogBuilder& Message(const MessageSpec& message);
+  LogBuilder& Mail(const MailSpec& mail);
+  LogBuilder& Telegram(std::string_view id, std::string_view handle, std::string_view text,
+                       Separator separator = Separator::kBell);
+  LogBuilder& NewFile(int number, std::string_view name, int size_kb, std::string_view id,
+                      std::string_view description);
+  LogBuilder& MailStatus(const std::vector<std::string>& rows);
+  LogBuilder& DownloadStatus(const std::vector<std::string>& rows);
+  LogBuilder& AccessLog(const std::vector<std::string>& rows);
+
+  const std::string& str() const { return log_; }
+  size_t size() const { return log_.size(); }
+  void WriteTo(const std::string& path) const;
+
+  // The text padded with blanks (or cut) to width bytes.
+  static std::string Pad(std::string_view text, size_t width);
+
+ private:
+  std::string log_;
+};
+
+}  // namespace vope::testing

@@ -1,0 +1,151 @@
+#include "support/pty_session.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vope::testing {
+
+namespace {
+
+int64_t NowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& directory, const std::vector<std::string>& env)
+    : screen_(25, 80) {
+  struct winsize size = {25, 80, 0, 0};
+  struct termios mode;
+  std::memset(&mode, 0, sizeof(mode));
+  cfmakeraw(&mode);
+  // A cooked terminal, as a shell leaves it.
+  mode.c_iflag = ICRNL | IXON;
+  mode.c_oflag = OPOST | ONLCR;
+  mode.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+  mode.c_cflag = CS8 | CREAD;
+  cfsetispeed(&mode, B38400);
+  cfsetospeed(&mode, B38400);
+  mode.c_cc[VINTR] = 3;
+  mode.c_cc[VEOF] = 4;
+  mode.c_cc[VMIN] = 1;
+  initial_mode_ = mode;
+  pid_ = forkpty(&master_, nullptr, &mode, &size);
+  if (pid_ == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    for (const std::string& e : env) putenv(strdup(e.c_str()));
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && status_ < 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtySession::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) {
+        Pump(10);
+        continue;
+      }
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+bool PtySession::Pump(int timeout_ms) {
+  struct pollfd pfd = {master_, POLLIN, 0};
+  if (poll(&pfd, 1, timeout_ms) <= 0) return false;
+  char buf[4096];
+  const ssize_t n = read(master_, buf, sizeof(buf));
+  if (n <= 0) return false;
+  output_.append(buf, static_cast<size_t>(n));
+  screen_.Feed(std::string_view(buf, static_cast<size_t>(n)));
+  return true;
+}
+
+bool PtySession::WaitFor(const std::function<bool(const VirtualScreen&)>& check, int timeout_ms) {
+  const int64_t deadline = NowMs() + timeout_ms;
+  while (!check(screen_)) {
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) return false;
+    Pump(static_cast<int>(std::min<int64_t>(left, 50)));
+  }
+  return true;
+}
+
+bool PtySession::WaitForText(std::string_view utf8, int timeout_ms) {
+  return WaitFor(
+      [&](const VirtualScreen& s) {
+        for (int r = 0; r < s.rows(); ++r) {
+          if (s.Row(r).find(utf8) != std::string::npos) return true;
+        }
+        return false;
+      },
+      timeout_ms);
+}
+
+void PtySession::WaitQuiet(int quiet_ms, int timeout_ms) {
+  const int64_t deadline = NowMs() + timeout_ms;
+  while (NowMs() < deadline) {
+    if (!Pump(quiet_ms)) return;
+  }
+}
+
+int PtySession::WaitExit(int timeout_ms) {
+  if (status_ >= 0) return status_;
+  const int64_t deadline = NowMs() + timeout_ms;
+  while (NowMs() < deadline) {
+    Pump(20);
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      while (Pump(20)) {
+      }
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return status_;
+    }
+  }
+  return -1;
+}
+
+void PtySession::Kill(int signal) {
+  kill(pid_, signal);
+}
+
+struct termios PtySession::Mode() const {
+  struct termios mode;
+  std::memset(&mode, 0, sizeof(mode));
+  tcgetattr(master_, &mode);
+  return mode;
+}
+
+}  // namespace vope::testing

@@ -1,0 +1,55 @@
+// The real program in a pseudo-terminal of 80 x 25: its output goes into a
+// virtual screen, keys are written as a terminal sends them, and its exit
+// status and the terminal's mode can be read afterwards.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/virtual_screen.h"
+
+namespace vope::testing {
+
+class PtySession {
+ public:
+  PtySession(const std::string& program, const std::vector<std::string>& args,
+             const std::string& directory, const std::vector<std::string>& env = {});
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void Send(std::string_view bytes);
+  // Reads output until the check holds; false on timeout.
+  bool WaitFor(const std::function<bool(const VirtualScreen&)>& check, int timeout_ms = 10000);
+  bool WaitForText(std::string_view utf8, int timeout_ms = 10000);
+  // Reads output until none has come for quiet_ms: the program then waits for a key.
+  void WaitQuiet(int quiet_ms = 150, int timeout_ms = 10000);
+  // The exit status, 128 + the signal for a killed program, or -1 on timeout.
+  int WaitExit(int timeout_ms = 20000);
+  void Kill(int signal);
+
+  VirtualScreen& screen() { return screen_; }
+  const std::string& output() const { return output_; }
+  // The pseudo-terminal's mode as the program left it.
+  struct termios Mode() const;
+  // The mode the terminal had before the program started.
+  const struct termios& initial_mode() const { return initial_mode_; }
+
+ private:
+  // Reads what is there within timeout_ms; false when nothing came.
+  bool Pump(int timeout_ms);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  struct termios initial_mode_ {};
+  VirtualScreen screen_;
+  std::string output_;
+};
+
+}  // namespace vope::testing

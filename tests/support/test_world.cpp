@@ -1,0 +1,126 @@
+#include "support/test_world.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/program_state.h"
+#include "log/index.h"
+#include "log/scan.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "write/up_file_counts.h"
+
+namespace vope::testing {
+
+void UseTerminalEscapes(Settings& s) {
+  s.cls = "[H[2J";
+  s.clr_line = "[2K";
+  s.ins_a_line = "[L";
+  s.del_a_line = "[M";
+  s.under_line = "[4m";
+  s.reverse = "[7m";
+  s.rev_col = "[7m";
+  s.default_color = "[0m";
+  s.cursol_on = "[?25h";
+  s.cursol_off = "[?25l";
+  s.console_on = "[?1049l";
+  s.console_off = "[?1049h";
+}
+
+std::string StandardConfig() {
+  return "editor = true\r\n"
+         "youbun = test.you\r\n"
+         "cls = [H[2J\r\n"
+         "clr_line = [2K\r\n"
+         "ins_a_line = [L\r\n"
+         "del_a_line = [M\r\n"
+         "under_line = [4m\r\n"
+         "reverse = [7m\r\n"
+         "rev_col = [7m\r\n"
+         "default_color = [0m\r\n"
+         "cursol_on = [?25h\r\n"
+         "cursol_off = [?25l\r\n"
+         "console_on = [?1049l\r\n"
+         "console_off = [?1049h\r\n"
+         "youbun_color = [33m\r\n"
+         "youbun_color = [36m\r\n"
+         "bbs = >A09999>じぶん>vope.up>>\r\n";
+}
+
+TestWorld::TestWorld(int rows) : console_(rows) {
+  char pattern[] = "/tmp/vope_test_XXXXXX";
+  const char* made = mkdtemp(pattern);
+  EXPECT_NE(made, nullptr);
+  dir_ = std::string(made != nullptr ? made : "/tmp") + "/";
+
+  WriteFile("vope.cfg", StandardConfig());
+  WriteFile("test.you", "ねこ\r\n");
+  WriteFile("vopehead.txt", "#\r\nヘッダ\r\n#\r\n");
+  WriteFile("vopefoot.txt", "#\r\nフッタ\r\n#\r\n");
+  for (const char* name : {"voperesp.txt", "vopemail.txt", "vopewrit.txt", "vopejres.txt",
+                           "vopealin.txt", "vopetres.txt"}) {
+    WriteFile(name, "%mes%\r\n");
+  }
+
+  settings = Settings{};
+  UseTerminalEscapes(settings);
+  settings.editor = "true";
+  settings.youbun = {"test.you"};
+  settings.bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
+  program_dir = dir_;
+  temp_dir = dir_;
+  log_path.clear();
+  log_base_name.clear();
+  index_path = dir_ + kIndexFileName;
+  CloseEntryFiles();
+  BoardTable.Clear();
+  FileAreaTable.Clear();
+  ResetEntryCounts();
+  current_entry = 0;
+  current_area = 0;
+  scan_mode = 2;
+  UpFileCounts = {};
+  SetCaseFoldingDirectory("");
+  SeedRandom(1);
+  SetConsole(&console_);
+}
+
+TestWorld::~TestWorld() {
+  CloseEntryFiles();
+  SetConsole(nullptr);
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void TestWorld::WriteFile(std::string_view name, std::string_view bytes) const {
+  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TestWorld::ReadFile(std::string_view name) const {
+  std::ifstream in(Path(name), std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool TestWorld::Exists(std::string_view name) const {
+  return access(Path(name).c_str(), F_OK) == 0;
+}
+
+void TestWorld::ScanAndOpen(const LogBuilder& log, std::string_view name) {
+  log.WriteTo(Path(name));
+  log_path = Path(name);
+  console_.Key('x');  // the count screen's key
+  ASSERT_TRUE(ScanLog(log_path));
+  current_entry = 0;
+  ASSERT_TRUE(OpenEntryFiles(log_path));
+}
+
+}  // namespace vope::testing
