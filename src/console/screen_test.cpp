@@ -75,7 +75,7 @@ TEST_F(ScreenTest, PrepareScreenModes) {
 
   world.console().ClearWritten();
   PrepareScreen(0);
-  EXPECT_EQ(world.console().written(), "\x1b[H[2J");
+  EXPECT_EQ(world.console().written(), "\x1b[2J");
   world.console().ClearWritten();
   PrepareScreen(4);
   EXPECT_EQ(world.console().written(), "");

@@ -15,7 +15,7 @@ std::string index_path;
 std::unique_ptr<InFile> LogFile;
 std::unique_ptr<InFile> IndexFile;
 
-std::string EncodeIndexRecord(const IndexRecord& record) {
+void AppendIndexRecord(std::string& out, const IndexRecord& record) {
   const uint32_t pos = static_cast<uint32_t>(record.position);
   const uint16_t value = static_cast<uint16_t>(record.value);
   const char bytes[kIndexRecordSize] = {
@@ -23,7 +23,7 @@ std::string EncodeIndexRecord(const IndexRecord& record) {
       static_cast<char>((pos >> 8) & 0xFF), static_cast<char>((pos >> 16) & 0xFF),
       static_cast<char>(pos >> 24),         static_cast<char>(value & 0xFF),
       static_cast<char>(value >> 8)};
-  return std::string(bytes, kIndexRecordSize);
+  out.append(bytes, kIndexRecordSize);
 }
 
 IndexRecord DecodeIndexRecord(std::string_view bytes) {

@@ -34,7 +34,7 @@ struct IndexRecord {
 };
 
 // Kind byte, then the position and the value, little-endian, no padding.
-std::string EncodeIndexRecord(const IndexRecord& record);
+void AppendIndexRecord(std::string& out, const IndexRecord& record);
 IndexRecord DecodeIndexRecord(std::string_view bytes);
 
 // BoardTable and FileAreaTable: where the host listed each number 0 to 999 first.

@@ -25,19 +25,6 @@ void LogLines::Fill(size_t want) {
   }
 }
 
-bool LogLines::Next(size_t max, std::string_view& line) {
-  Fill(max);
-  const size_t available = std::min(max, end_ - begin_);
-  if (available == 0) return false;
-  const char* start = buffer_.data() + begin_;
-  const void* lf = std::memchr(start, '\n', available);
-  const size_t length = lf == nullptr ? available : static_cast<const char*>(lf) - start + 1;
-  line = std::string_view(start, length);
-  last_line_ = begin_;
-  begin_ += length;
-  return true;
-}
-
 void LogLines::Unread() {
   begin_ = last_line_;
 }

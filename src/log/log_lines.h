@@ -3,7 +3,9 @@
 // when the LF comes later; the line just read can be read again.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +23,18 @@ class LogLines {
   int64_t Position() const { return base_ + static_cast<int64_t>(begin_); }
   // Reads the next line of at most max bytes; false at the end of the log. The
   // view is valid until the next call.
-  bool Next(size_t max, std::string_view& line);
+  bool Next(size_t max, std::string_view& line) {
+    if (end_ - begin_ < max) Fill(max);
+    const size_t available = std::min(max, end_ - begin_);
+    if (available == 0) return false;
+    const char* start = buffer_.data() + begin_;
+    const void* lf = std::memchr(start, '\n', available);
+    const size_t length = lf == nullptr ? available : static_cast<const char*>(lf) - start + 1;
+    line = std::string_view(start, length);
+    last_line_ = begin_;
+    begin_ += length;
+    return true;
+  }
   // Goes back to the start of the line just read.
   void Unread();
   // Reads up to and including the next CR LF.

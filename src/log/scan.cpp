@@ -25,6 +25,7 @@ constexpr int kDialogueTestedLines = 4;
 constexpr int kTelegramSkippedLines = 3;
 constexpr size_t kIndexBufferSize = 64 * 1024;
 constexpr int64_t kProgressIntervalMs = 50;
+constexpr int32_t kEntriesBetweenClockReads = 64;
 
 // A line the scan must see itself: it ends the look-ahead behind a header.
 bool EndsLookAhead(std::string_view line) {
@@ -39,13 +40,13 @@ void NoteSearchLine(std::string_view line, int64_t line_pos) {
   if (MatchReadSinceTemplates(line) != 0) scan_mode = 0;
   if (MatchFileSinceTemplates(line) != 0) scan_mode = 1;
   if (scan_mode < 2 && MatchPromptTemplate(line) != 0) scan_mode = 2;
-  const int number = static_cast<int>(DecimalValue(line.substr(0, 4)));
+  auto number = [&] { return static_cast<int>(DecimalValue(line.substr(0, 4))); };
   if (scan_mode == 0 && MatchBoardSearchTemplates(line) != 0) {
-    BoardTable.Add(number, static_cast<int32_t>(line_pos));
+    BoardTable.Add(number(), static_cast<int32_t>(line_pos));
   }
   if (scan_mode == 1 && MatchFileSearchTemplates(line) != 0) {
-    current_area = static_cast<int16_t>(number);
-    FileAreaTable.Add(number, static_cast<int32_t>(line_pos));
+    current_area = static_cast<int16_t>(number());
+    FileAreaTable.Add(number(), static_cast<int32_t>(line_pos));
   }
 }
 
@@ -69,9 +70,9 @@ class IndexWriter {
  public:
   explicit IndexWriter(OutFile& file) : file_(file) { buffer_.reserve(kIndexBufferSize); }
   void Write(int kind, int64_t position, int value) {
-    buffer_ += EncodeIndexRecord(IndexRecord{static_cast<uint8_t>(kind),
-                                             static_cast<int32_t>(static_cast<uint32_t>(position)),
-                                             static_cast<int16_t>(value)});
+    AppendIndexRecord(buffer_, IndexRecord{static_cast<uint8_t>(kind),
+                                           static_cast<int32_t>(static_cast<uint32_t>(position)),
+                                           static_cast<int16_t>(value)});
     if (buffer_.size() >= kIndexBufferSize) Flush();
   }
   bool Flush() {
@@ -92,6 +93,8 @@ class ProgressCount {
  public:
   void Update() {
     if (entry_count == shown_) return;
+    if (shown_ >= 0 && ++entries_since_clock_read_ < kEntriesBetweenClockReads) return;
+    entries_since_clock_read_ = 0;
     const int64_t now = MonotonicMs();
     if (shown_ >= 0 && now - last_ < kProgressIntervalMs) return;
     Show(now);
@@ -107,6 +110,7 @@ class ProgressCount {
     last_ = now;
   }
   int32_t shown_ = -1;
+  int32_t entries_since_clock_read_ = 0;
   int64_t last_ = 0;
 };
 

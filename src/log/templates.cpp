@@ -1,6 +1,8 @@
 #include "log/templates.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,13 +34,41 @@ class Template {
   size_t first_fixed_;
 };
 
-using TemplateList = std::vector<Template>;
+// A list of templates, tried in order. For each first byte of a line it knows
+// which templates can match at all, so most lines cost one table look-up.
+class TemplateList {
+ public:
+  TemplateList(std::initializer_list<Template> templates) : templates_(templates) {
+    for (size_t i = 0; i < templates_.size(); ++i) {
+      const Template& t = templates_[i];
+      const uint32_t bit = 1u << i;
+      if (t.first_fixed() == 0) {
+        candidates_[static_cast<unsigned char>(t.pattern()[0])] |= bit;
+      } else {
+        for (uint32_t& c : candidates_) c |= bit;
+      }
+    }
+  }
+  // The number (from 1) of the first template that the line matches, or 0.
+  int Match(std::string_view line) const {
+    if (line.empty()) return 0;
+    for (uint32_t c = candidates_[static_cast<unsigned char>(line[0])]; c != 0; c &= c - 1) {
+      const int i = std::countr_zero(c);
+      if (templates_[i].Matches(line)) return i + 1;
+    }
+    return 0;
+  }
+  const std::vector<Template>& templates() const { return templates_; }
+  size_t size() const { return templates_.size(); }
+  const Template& operator[](size_t i) const { return templates_[i]; }
+
+ private:
+  std::vector<Template> templates_;  // at most 32
+  std::array<uint32_t, 256> candidates_{};
+};
 
 int MatchList(const TemplateList& list, std::string_view line) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].Matches(line)) return static_cast<int>(i) + 1;
-  }
-  return 0;
+  return list.Match(line);
 }
 
 std::string Any(size_t n) {
@@ -135,11 +165,7 @@ const TemplateList kReadSinceTemplates = {
 
 const TemplateList kPromptTemplate = {Template("*CH??*")};
 
-// The fixed bytes by which a line can begin to match one of the scan's lists.
-struct ScanFilter {
-  std::array<bool, 256> first_byte{};
-  std::vector<std::pair<size_t, char>> later_byte;  // for templates that begin with "?"
-};
+}  // namespace
 
 const ScanFilter& TheScanFilter() {
   static const ScanFilter filter = [] {
@@ -147,31 +173,21 @@ const ScanFilter& TheScanFilter() {
     for (const TemplateList* list :
          {&kEntryTemplates, &kReadSinceTemplates, &kFileSinceTemplates, &kPromptTemplate,
           &kBoardSearchTemplates, &kFileSearchTemplates}) {
-      for (const Template& t : *list) {
+      for (const Template& t : list->templates()) {
         if (t.first_fixed() == std::string::npos) continue;
         const char fixed = t.pattern()[t.first_fixed()];
         if (t.first_fixed() == 0) {
           f.first_byte[static_cast<unsigned char>(fixed)] = true;
+        } else if (f.later_count < ScanFilter::kMaxLaterBytes) {
+          f.later_byte[f.later_count++] = {t.first_fixed(), fixed};
         } else {
-          f.later_byte.emplace_back(t.first_fixed(), fixed);
+          f.first_byte.fill(true);  // no room: let every line through
         }
       }
     }
     return f;
   }();
   return filter;
-}
-
-}  // namespace
-
-bool MayMatchScanTemplates(std::string_view line) {
-  if (line.empty()) return false;
-  const ScanFilter& f = TheScanFilter();
-  if (f.first_byte[static_cast<unsigned char>(line[0])]) return true;
-  for (const auto& [pos, byte] : f.later_byte) {
-    if (pos < line.size() && line[pos] == byte) return true;
-  }
-  return false;
 }
 
 int MatchTemplate(std::string_view line, std::string_view pattern) {

@@ -3,7 +3,9 @@
 // byte of the line; a template matches every line that begins with it.
 #pragma once
 
+#include <array>
 #include <string_view>
+#include <utility>
 
 namespace vope {
 
@@ -21,9 +23,28 @@ int MatchFileSinceTemplates(std::string_view line);
 int MatchReadSinceTemplates(std::string_view line);
 int MatchPromptTemplate(std::string_view line);
 
-// A cheap first test for the scan: false when the line can match none of the
-// lists the scan tries (entry, search start, prompt and result line templates).
-bool MayMatchScanTemplates(std::string_view line);
+// The fixed bytes by which a line can begin to match one of the lists that the
+// scan tries (entry, search start, prompt and result line templates): a cheap
+// first test, since most lines of a log match none of them.
+struct ScanFilter {
+  static constexpr size_t kMaxLaterBytes = 4;
+  std::array<bool, 256> first_byte{};
+  // (position, byte) for the templates that begin with "?".
+  std::array<std::pair<size_t, char>, kMaxLaterBytes> later_byte{};
+  size_t later_count = 0;
+};
+const ScanFilter& TheScanFilter();
+
+inline bool MayMatchScanTemplates(std::string_view line) {
+  static const ScanFilter& filter = TheScanFilter();
+  if (line.empty()) return false;
+  if (filter.first_byte[static_cast<unsigned char>(line[0])]) return true;
+  for (size_t i = 0; i < filter.later_count; ++i) {
+    const auto [pos, byte] = filter.later_byte[i];
+    if (pos < line.size() && line[pos] == byte) return true;
+  }
+  return false;
+}
 
 // Entry template numbers.
 enum EntryTemplate : int {

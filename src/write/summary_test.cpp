@@ -14,7 +14,7 @@ TEST(UpFileSummary, NothingAddedLeavesAClearedScreen) {
   TestWorld world;
   world.console().ClearWritten();
   ShowUpFileSummary();
-  EXPECT_EQ(world.console().written(), "\x1b[?1049l\x1b[?25h\x1b[H[2J");
+  EXPECT_EQ(world.console().written(), "\x1b[?1049l\x1b[?25h\x1b[2J");
 }
 
 TEST(UpFileSummary, CountsInOrderWithTheTotal) {
@@ -25,7 +25,7 @@ TEST(UpFileSummary, CountsInOrderWithTheTotal) {
   world.console().ClearWritten();
   ShowUpFileSummary();
   EXPECT_EQ(world.console().written(),
-            "\x1b[?1049l\x1b[?25h\x1b[H[2J"
+            "\x1b[?1049l\x1b[?25h\x1b[2J"
             "ノーマルレス :    2 件\r\n"
             "メール  レス :    1 件\r\n"
             " １行ボード  :   12 件\r\n"

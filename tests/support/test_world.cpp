@@ -19,7 +19,7 @@
 namespace vope::testing {
 
 void UseTerminalEscapes(Settings& s) {
-  s.cls = "[H[2J";
+  s.cls = "[2J";
   s.clr_line = "[2K";
   s.ins_a_line = "[L";
   s.del_a_line = "[M";
@@ -36,7 +36,7 @@ void UseTerminalEscapes(Settings& s) {
 std::string StandardConfig() {
   return "editor = true\r\n"
          "youbun = test.you\r\n"
-         "cls = [H[2J\r\n"
+         "cls = [2J\r\n"
          "clr_line = [2K\r\n"
          "ins_a_line = [L\r\n"
          "del_a_line = [M\r\n"

@@ -1,0 +1,37 @@
+// Runs the scan of one log, as the program does, with a console that draws
+// nothing; for timing and peak memory from outside.
+// Usage: scan_probe LOG INDEX
+#include <cstdio>
+#include <string>
+
+#include "config/settings.h"
+#include "log/index.h"
+#include "log/scan.h"
+#include "platform/console.h"
+
+namespace {
+
+class NullConsole : public vope::Console {
+ public:
+  void Write(std::string_view) override {}
+  bool KeyWaiting() override { return false; }
+  int ReadKey() override { return 'x'; }
+  void Release() override {}
+  void Reclaim() override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: scan_probe LOG INDEX\n");
+    return 2;
+  }
+  NullConsole console;
+  vope::SetConsole(&console);
+  vope::index_path = argv[2];
+  vope::ResetEntryCounts();
+  if (!vope::ScanLog(argv[1])) return 1;
+  std::printf("%d\n", vope::entry_count);
+  return 0;
+}

@@ -1,0 +1,139 @@
+// The program in a pseudo-terminal: the command line, vope.cfg, the scan's
+// count screen, and the terminal given back at every end.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/program_dir.h"
+#include "support/virtual_screen.h"
+
+namespace vope::testing {
+namespace {
+
+bool SameMode(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag;
+}
+
+bool Shows(const VirtualScreen& screen, std::string_view utf8) {
+  for (int r = 0; r < screen.rows(); ++r) {
+    if (screen.Row(r).find(utf8) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(StartupE2E, UsageRequestsPrintTheUsageTextAndEndWith1) {
+  ProgramDir dir;
+  for (const char* arg : {"?", "/?", "-h", "-H", "-help"}) {
+    auto run = dir.Run({arg});
+    EXPECT_EQ(run->WaitExit(), 1) << arg;
+    EXPECT_TRUE(Shows(run->screen(), "Usage : vope.exe [file_name]")) << arg;
+    EXPECT_TRUE(Shows(run->screen(), U8(u8"QZ-BBS用OFF書きﾂｰﾙ 「ＶＯＰＥ」 v1.96"))) << arg;
+    EXPECT_EQ(run->screen().Row(5),
+              U8(u8"                                 省略時：簡易ファイラー起動"))
+        << run->screen().Dump();
+    EXPECT_FALSE(run->screen().AltScreen());
+  }
+}
+
+TEST(StartupE2E, HIsALogName) {
+  ProgramDir dir;
+  auto run = dir.Run({"h"});
+  ASSERT_TRUE(run->WaitForText(U8(u8"ログファイル"))) << run->screen().Dump();
+  EXPECT_TRUE(Shows(run->screen(), U8(u8"h が見つかりません")));
+  run->WaitQuiet();
+  run->Send("\r");
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_FALSE(Shows(run->screen(), "Usage"));
+}
+
+TEST(StartupE2E, MissingConfigurationEndsWith255) {
+  ProgramDir dir;
+  dir.RemoveFile("vope.cfg");
+  dir.WriteLog("a.log", LogBuilder().Line("x"));
+  auto run = dir.Run({"a.log"});
+  EXPECT_EQ(run->WaitExit(), 255);
+  EXPECT_TRUE(Shows(run->screen(), dir.Path("vope.cfg") + U8(u8"が見つかりません。_oﾛ=ﾊﾟﾀ")))
+      << run->screen().Dump();
+  EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode()));
+}
+
+TEST(StartupE2E, FatalConfigurationLinePrintsItsLinesAndEndsWith255) {
+  ProgramDir dir;
+  dir.WriteFile("vope.cfg", "editor = vi\r\nyoubun = a.you\r\ncls = 1234567890123\r\n");
+  dir.WriteLog("a.log", LogBuilder().Line("x"));
+  auto run = dir.Run({"a.log"});
+  EXPECT_EQ(run->WaitExit(), 255);
+  EXPECT_EQ(run->screen().Row(0), "cls = 1234567890123");
+  EXPECT_EQ(run->screen().Row(1), U8(u8"ESCｺｰﾄﾞが長すぎます"));
+  EXPECT_FALSE(run->screen().AltScreen());
+  EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode()));
+}
+
+LogBuilder CountedLog() {
+  LogBuilder log;
+  log.Prompt().ReadSince().BoardResult(3, 2, "ホビー", "検索中");
+  log.Message({101, "A01234", "ねこまた", 3, "ホビー", "模型", {"本文"}});
+  log.Message({102, "B05678", "いぬ", 3, "ホビー", "Re:101)模型", {"返事"}});
+  log.Telegram("A05678", "いぬ", "こんばんは");
+  log.SearchEnd().Prompt("M").Mail({});
+  log.Prompt("F").FileSince().BoardResult(1, 1, "エリア", "検索中");
+  log.NewFile(1, "NEKO.LZH", 12, "A0123456", "ねこ").SearchEnd();
+  return log;
+}
+
+TEST(StartupE2E, ScansALogToTheCountScreenAndGivesTheTerminalBack) {
+  ProgramDir dir;
+  dir.WriteLog("atl0713.log", CountedLog());
+  auto run = dir.Run({"atl0713.log"});
+  ASSERT_TRUE(run->WaitForText("Push any key.")) << run->screen().Dump();
+  const VirtualScreen& screen = run->screen();
+  EXPECT_TRUE(screen.AltScreen());
+  EXPECT_EQ(screen.Row(9), std::string(33, ' ') + "Message      2");
+  EXPECT_EQ(screen.Row(11), std::string(33, ' ') + "Mail         1");
+  EXPECT_EQ(screen.Row(13), std::string(33, ' ') + "Telegram     1");
+  EXPECT_EQ(screen.Row(15), std::string(33, ' ') + "New File     1");
+  EXPECT_EQ(screen.Row(17), std::string(34, ' ') + "Push any key.");
+  EXPECT_EQ(screen.Row(0),
+            U8(u8" ～ ＶＯＰＥ v1.96～                      [H] ﾍﾙﾌﾟ  妖分設定ﾌｧｲﾙ：test.you"));
+  EXPECT_TRUE(screen.Attributes(0, 79).reverse);
+  EXPECT_FALSE(SameMode(run->Mode(), run->initial_mode()));  // raw while the program runs
+  EXPECT_TRUE(dir.Exists("vopelog.tmp"));
+  run->WaitQuiet();
+  run->Send(" ");
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_FALSE(screen.AltScreen());
+  EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode()));
+  EXPECT_FALSE(dir.Exists("vopelog.tmp"));
+  EXPECT_NE(run->output().rfind("\x1b[?25h"), std::string::npos);
+}
+
+TEST(StartupE2E, SigtermGivesTheTerminalBack) {
+  ProgramDir dir;
+  dir.WriteLog("a.log", CountedLog());
+  auto run = dir.Run({"a.log"});
+  ASSERT_TRUE(run->WaitForText("Push any key."));
+  run->Kill(SIGTERM);
+  EXPECT_EQ(run->WaitExit(), 128 + SIGTERM);
+  EXPECT_FALSE(run->screen().AltScreen());
+  EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode()));
+  const std::string& out = run->output();
+  EXPECT_NE(out.rfind("\x1b[0m\x1b[?25h\x1b[?1049l"), std::string::npos);
+}
+
+TEST(StartupE2E, ProgramDirectoryIsFoundThroughASymlink) {
+  ProgramDir dir;
+  dir.WriteLog("a.log", CountedLog());
+  const std::string link_dir = dir.Path("bin");
+  std::filesystem::create_directory(link_dir);
+  std::filesystem::create_symlink(dir.program(), link_dir + "/vope");
+  PtySession run(link_dir + "/vope", {dir.Path("a.log")}, link_dir);
+  ASSERT_TRUE(run.WaitForText("Push any key.")) << run.screen().Dump();
+  run.WaitQuiet();
+  run.Send("x");
+  EXPECT_EQ(run.WaitExit(), 0);
+}
+
+}  // namespace
+}  // namespace vope::testing
