@@ -1,0 +1,103 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/test_world.h"
+
+namespace vope {
+namespace {
+
+using testing::TestWorld;
+
+TEST(TextMode, ReadsCrLfAsNewlineAndEndsAtCtrlZ) {
+  TestWorld world;
+  world.WriteFile("t.txt", std::string("one\r\ntwo\nthree\rfour\r\n\x1a"
+                                       "after\r\n"));
+  auto file = TextInFile::Open(world.Path("t.txt"));
+  ASSERT_TRUE(file);
+  std::string line;
+  std::vector<std::string> lines;
+  while (file->ReadLine(line, 81)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one\n", "two\n", "three\rfour\n"}));
+}
+
+TEST(TextMode, LongLinesComeInPieces) {
+  TestWorld world;
+  world.WriteFile("t.txt", std::string(100, 'a') + "\r\n");
+  auto file = TextInFile::Open(world.Path("t.txt"));
+  std::string line;
+  ASSERT_TRUE(file->ReadLine(line, 81));
+  EXPECT_EQ(line, std::string(81, 'a'));
+  ASSERT_TRUE(file->ReadLine(line, 81));
+  EXPECT_EQ(line, std::string(19, 'a') + "\n");
+  EXPECT_FALSE(file->ReadLine(line, 81));
+}
+
+TEST(TextMode, WritesNewlinesAsCrLf) {
+  TestWorld world;
+  auto file = OutFile::Append(world.Path("w.txt"));
+  ASSERT_TRUE(file);
+  file->WriteText("a\nb\n");
+  file->Write("raw\n");
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(world.ReadFile("w.txt"), "a\r\nb\r\nraw\n");
+}
+
+TEST(TemporaryFiles, AreCreatedAnewPrivateAndNeverThroughALink) {
+  TestWorld world;
+  world.WriteFile("target.txt", "keep me");
+  std::filesystem::create_symlink(world.Path("target.txt"), world.Path("vopelog.tmp"));
+  auto file = OutFile::CreateTemporary(world.Path("vopelog.tmp"));
+  ASSERT_TRUE(file);
+  file->Write("new");
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(world.ReadFile("target.txt"), "keep me");
+  EXPECT_EQ(world.ReadFile("vopelog.tmp"), "new");
+  struct stat st;
+  ASSERT_EQ(lstat(world.Path("vopelog.tmp").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(ProgramDirectoryFiles, AreFoundWhateverTheirCase) {
+  TestWorld world;
+  world.WriteFile("VOPEHELP.TXT", "help");
+  EXPECT_FALSE(InFile::Open(world.Path("vopehelp.txt")));
+  SetCaseFoldingDirectory(world.dir());
+  EXPECT_TRUE(InFile::Open(world.Path("vopehelp.txt")));
+  EXPECT_FALSE(InFile::Open(world.Path("missing.txt")));
+  SetCaseFoldingDirectory("");
+}
+
+TEST(Files, ExistenceAndRemoval) {
+  TestWorld world;
+  EXPECT_FALSE(FileExists(world.Path("x")));
+  world.WriteFile("x", "1");
+  EXPECT_TRUE(FileExists(world.Path("x")));
+  EXPECT_FALSE(FileExists(world.dir()));  // a directory is no file
+  EXPECT_TRUE(RenameFile(world.Path("x"), world.Path("y")));
+  EXPECT_TRUE(RemoveFile(world.Path("y")));
+  EXPECT_FALSE(world.Exists("y"));
+}
+
+TEST(Files, BinaryLinesKeepTheirEnds) {
+  TestWorld world;
+  world.WriteFile("b.log", std::string("ab\r\ncd") + '\0' + "e\n");
+  auto file = InFile::Open(world.Path("b.log"));
+  std::string line;
+  ASSERT_TRUE(file->ReadLine(line, 82));
+  EXPECT_EQ(line, "ab\r\n");
+  EXPECT_EQ(file->Tell(), 4);
+  ASSERT_TRUE(file->ReadLine(line, 82));
+  EXPECT_EQ(line, std::string("cd") + '\0' + "e\n");
+  EXPECT_EQ(file->ReadByte(), -1);
+  EXPECT_TRUE(file->Seek(1));
+  EXPECT_EQ(file->Read(3), "b\r\n");
+}
+
+}  // namespace
+}  // namespace vope
