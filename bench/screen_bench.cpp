@@ -1,4 +1,140 @@
-// Screen drawing figures; filled in as the screens arrive.
+// Drawing figures: the time to draw a full list page and a full reader page of
+// a log of 100,000 entries, and the bytes written to the terminal for one line
+// of scrolling in the reader and in the list.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
-BENCHMARK_MAIN();
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <vector>
+
+#include "app/program_state.h"
+#include "browse/entry_list.h"
+#include "browse/reader.h"
+#include "config/settings.h"
+#include "log/index.h"
+#include "log/scan.h"
+#include "platform/console.h"
+#include "platform/output_encoder.h"
+#include "support/log_builder.h"
+#include "support/test_world.h"
+
+namespace {
+
+using vope::testing::LogBuilder;
+
+// Encodes every write as the terminal would and counts the bytes; plays keys
+// and notes the bytes written for each.
+class CountingConsole : public vope::Console {
+ public:
+  void Write(std::string_view text) override { bytes_ += encoder_.Encode(text).size(); }
+  bool KeyWaiting() override { return false; }
+  int ReadKey() override {
+    per_key_.push_back(bytes_ - at_last_key_);
+    at_last_key_ = bytes_;
+    if (keys_.empty()) return 0x1B;
+    const int key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  void Release() override {}
+  void Reclaim() override {}
+  void Keys(std::string_view keys) {
+    for (char c : keys) keys_.push_back(static_cast<unsigned char>(c));
+  }
+  // Bytes written while the program handled the n-th key (from 0).
+  size_t BytesForKey(size_t n) const { return n + 1 < per_key_.size() ? per_key_[n + 1] : 0; }
+  void Reset() {
+    per_key_.clear();
+    at_last_key_ = bytes_;
+  }
+
+ private:
+  vope::OutputEncoder encoder_{vope::OutputEncoder::Charset::kUtf8};
+  size_t bytes_ = 0;
+  size_t at_last_key_ = 0;
+  std::vector<size_t> per_key_;
+  std::deque<int> keys_;
+};
+
+CountingConsole console;
+std::string work_dir;
+
+void SetUpLog() {
+  char pattern[] = "/tmp/vope_bench_XXXXXX";
+  work_dir = std::string(mkdtemp(pattern)) + "/";
+  LogBuilder log;
+  log.ReadSince().BoardResult(3, 1, "ホビー", "検索中");
+  std::vector<std::string> long_body;
+  for (int i = 0; i < 60; ++i)
+    long_body.push_back("長い本文の行です。模型とねこの話をしています。" + std::to_string(i));
+  log.Message({1, "A01234", "ねこまた", 3, "ホビー", "長い記事", long_body});
+  for (int i = 0; i < 99999; ++i) {
+    log.Message({i % 30000,
+                 "A01234",
+                 "ねこまた",
+                 3,
+                 "ホビー",
+                 "Re:12)こんにちは",
+                 {"本文の一行目です。", "二行目です。"}});
+  }
+  log.WriteTo(work_dir + "big.log");
+  vope::settings = vope::Settings{};
+  vope::testing::UseTerminalEscapes(vope::settings);
+  vope::settings.youbun = {"a.you"};
+  vope::settings.select = 1;
+  vope::program_dir = work_dir;
+  vope::index_path = work_dir + "vopelog.tmp";
+  vope::SetConsole(&console);
+  vope::ResetEntryCounts();
+  vope::ScanLog(work_dir + "big.log");
+  vope::OpenEntryFiles(work_dir + "big.log");
+}
+
+void BM_DrawListPage(benchmark::State& state) {
+  for (auto _ : state) {
+    vope::current_entry = 50000;
+    vope::DrawListPage(4);
+    vope::ShowCurrentLine(4);
+  }
+}
+BENCHMARK(BM_DrawListPage)->Unit(benchmark::kMillisecond);
+
+void BM_DrawReaderPage(benchmark::State& state) {
+  for (auto _ : state) {
+    vope::current_entry = 0;
+    vope::ShowEntry();
+  }
+}
+BENCHMARK(BM_DrawReaderPage)->Unit(benchmark::kMillisecond);
+
+void ReportScrollBytes() {
+  vope::current_entry = 0;
+  console.Reset();
+  console.Keys("2");
+  vope::RunReader();
+  const size_t reader_bytes = console.BytesForKey(0);
+
+  vope::current_entry = 50000;
+  console.Reset();
+  console.Keys(std::string(20, '2'));
+  vope::RunEntryList();
+  const size_t list_bytes = console.BytesForKey(19);
+  std::printf("bytes to the terminal for one line of scrolling: reader %zu, list %zu\n",
+              reader_bytes, list_bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetUpLog();
+  std::printf("log of %d entries\n", vope::entry_count);
+  ReportScrollBytes();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  vope::CloseEntryFiles();
+  std::error_code ec;
+  std::filesystem::remove_all(work_dir, ec);
+  return 0;
+}

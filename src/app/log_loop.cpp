@@ -1,6 +1,7 @@
 #include "app/log_loop.h"
 
 #include "app/program_state.h"
+#include "browse/entry_list.h"
 #include "config/settings.h"
 #include "console/external.h"
 #include "log/index.h"
@@ -13,8 +14,7 @@ int RunTurn() {
   if (!ScanLog(log_path)) return 0;
   current_entry = 0;
   OpenEntryFiles(log_path);
-  // Browsing the entries comes here; for now a turn ends with the count screen.
-  const int result = 1;
+  const int result = entry_count > 0 ? RunEntryList() : RunNoEntries();
   CloseEntryFiles();
   DeleteFile(index_path);
   return result;

@@ -43,4 +43,8 @@ void PrintHighlighted(std::string_view text) {
   Print(NeutraliseControls(text));
 }
 
+void PrintNeutralised(std::string_view text) {
+  Print(NeutraliseControls(text));
+}
+
 }  // namespace vope

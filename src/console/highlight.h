@@ -15,5 +15,7 @@ std::string NeutraliseControls(std::string_view text);
 size_t SgrLengthAt(std::string_view text, size_t i);
 
 void PrintHighlighted(std::string_view text);
+// Prints the text neutralised, without highlighting.
+void PrintNeutralised(std::string_view text);
 
 }  // namespace vope

@@ -102,6 +102,12 @@ TEST(StartupE2E, ScansALogToTheCountScreenAndGivesTheTerminalBack) {
   EXPECT_TRUE(dir.Exists("vopelog.tmp"));
   run->WaitQuiet();
   run->Send(" ");
+  ASSERT_TRUE(run->WaitForText("M003 0101")) << screen.Dump();
+  run->WaitQuiet();
+  run->Send("q");
+  ASSERT_TRUE(run->WaitForText(U8(u8"終了してよろしいですか？")));
+  run->WaitQuiet();
+  run->Send("y");
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_FALSE(screen.AltScreen());
   EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode()));
@@ -132,6 +138,9 @@ TEST(StartupE2E, ProgramDirectoryIsFoundThroughASymlink) {
   ASSERT_TRUE(run.WaitForText("Push any key.")) << run.screen().Dump();
   run.WaitQuiet();
   run.Send("x");
+  ASSERT_TRUE(run.WaitForText("M003 0101")) << run.screen().Dump();
+  run.WaitQuiet();
+  run.Send("\x1b");
   EXPECT_EQ(run.WaitExit(), 0);
 }
 

@@ -18,14 +18,7 @@ ProgramDir::ProgramDir() {
   EXPECT_NE(made, nullptr);
   dir_ = made != nullptr ? made : "/tmp";
   std::filesystem::copy_file(VOPE_BINARY, program());
-  WriteFile("vope.cfg", StandardConfig());
-  WriteFile("test.you", "ねこ\r\n");
-  WriteFile("vopehead.txt", "#\r\nヘッダ\r\n#\r\n");
-  WriteFile("vopefoot.txt", "#\r\nフッタ\r\n#\r\n");
-  for (const char* name : {"voperesp.txt", "vopemail.txt", "vopewrit.txt", "vopejres.txt",
-                           "vopealin.txt", "vopetres.txt"}) {
-    WriteFile(name, "%mes%\r\n");
-  }
+  WriteStandardProgramFiles(dir_ + "/");
 }
 
 ProgramDir::~ProgramDir() {
@@ -34,8 +27,7 @@ ProgramDir::~ProgramDir() {
 }
 
 void ProgramDir::WriteFile(std::string_view name, std::string_view bytes) const {
-  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  WriteBytes(Path(name), bytes);
 }
 
 void ProgramDir::RemoveFile(std::string_view name) const {

@@ -53,20 +53,29 @@ std::string StandardConfig() {
          "bbs = >A09999>じぶん>vope.up>>\r\n";
 }
 
+void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteStandardProgramFiles(const std::string& dir) {
+  WriteBytes(dir + "vope.cfg", StandardConfig());
+  WriteBytes(dir + "test.you", "ねこ\r\n");
+  WriteBytes(dir + "vopehead.txt", "#\r\nヘッダ\r\n#\r\n");
+  WriteBytes(dir + "vopefoot.txt", "#\r\nフッタ\r\n#\r\n");
+  for (const char* name : {"voperesp.txt", "vopemail.txt", "vopewrit.txt", "vopejres.txt",
+                           "vopealin.txt", "vopetres.txt"}) {
+    WriteBytes(dir + name, "%mes%\r\n");
+  }
+}
+
 TestWorld::TestWorld(int rows) : console_(rows) {
   char pattern[] = "/tmp/vope_test_XXXXXX";
   const char* made = mkdtemp(pattern);
   EXPECT_NE(made, nullptr);
   dir_ = std::string(made != nullptr ? made : "/tmp") + "/";
 
-  WriteFile("vope.cfg", StandardConfig());
-  WriteFile("test.you", "ねこ\r\n");
-  WriteFile("vopehead.txt", "#\r\nヘッダ\r\n#\r\n");
-  WriteFile("vopefoot.txt", "#\r\nフッタ\r\n#\r\n");
-  for (const char* name : {"voperesp.txt", "vopemail.txt", "vopewrit.txt", "vopejres.txt",
-                           "vopealin.txt", "vopetres.txt"}) {
-    WriteFile(name, "%mes%\r\n");
-  }
+  WriteStandardProgramFiles(dir_);
 
   settings = Settings{};
   UseTerminalEscapes(settings);
@@ -99,8 +108,7 @@ TestWorld::~TestWorld() {
 }
 
 void TestWorld::WriteFile(std::string_view name, std::string_view bytes) const {
-  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  WriteBytes(Path(name), bytes);
 }
 
 std::string TestWorld::ReadFile(std::string_view name) const {

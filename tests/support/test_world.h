@@ -15,6 +15,10 @@ namespace vope::testing {
 void UseTerminalEscapes(Settings& s);
 // A vope.cfg with those strings, an editor, a keyword file and a default bbs row.
 std::string StandardConfig();
+// Writes that vope.cfg and the keyword, header, footer and template files into
+// the directory (whose path ends in the separator).
+void WriteStandardProgramFiles(const std::string& dir);
+void WriteBytes(const std::string& path, std::string_view bytes);
 
 class TestWorld {
  public:

@@ -1,0 +1,221 @@
+#include "browse/entry_list.h"
+
+#include <gtest/gtest.h>
+
+#include "config/settings.h"
+#include "log/index.h"
+#include "support/test_world.h"
+
+namespace vope {
+namespace {
+
+using testing::LogBuilder;
+using testing::MailSpec;
+using testing::MessageSpec;
+using testing::TestWorld;
+using testing::U8;
+
+LogBuilder EveryKind() {
+  LogBuilder log;
+  log.ReadSince().BoardResult(12, 2, "雑談ボード", "検索中");
+  log.Message({1230, "A01234", "ねこまた", 12, "雑談ボード", "Re:1229)こんにちは", {"本文"}});
+  log.Telegram("A05678", "いぬ", "いまどこ？");
+  log.BoardResult(15, 1, "ひとことボード", "検索中", true).Line("  1 A1 a : やあ");
+  log.SearchEnd().FileSince().BoardResult(3, 1, "フリーソフト", "検索中");
+  log.NewFile(1, "NEKO.LZH", 1234, "A0123456", "ねこの写真集です");
+  log.SearchEnd().Prompt();
+  log.Mail({"A01234", "ねこまた", "A09999", "じぶん", "お元気ですか", {"x"}});
+  log.MailStatus({"  A01234    件名     未読"});
+  log.DownloadStatus({"  NEKO.LZH   12K   済"});
+  log.AccessLog({"    1  A09999   96/07/12 22:10  01 28800  Y"});
+  return log;
+}
+
+class ListTest : public ::testing::Test {
+ protected:
+  testing::VirtualScreen& screen() { return world.screen(); }
+  std::string Row(int r) { return screen().Row(r); }
+  TestWorld world;
+};
+
+TEST_F(ListTest, TheLineOfEveryKind) {
+  world.ScanAndOpen(EveryKind());
+  DrawListPage(4);
+  EXPECT_EQ(Row(4), U8(u8"M012 1230 ねこまた         Re:1229)こんにちは"));
+  EXPECT_EQ(Row(5), U8(u8"電報"));
+  EXPECT_EQ(Row(6), U8(u8"M015 １行ボード            ひとことボード"));
+  EXPECT_EQ(Row(7), U8(u8"F003  001 NEKO.LZH         ねこの写真集です"));
+  EXPECT_EQ(Row(8), U8(u8"メール    ねこまた         お元気ですか"));
+  EXPECT_EQ(Row(9), U8(u8"メール送付状況"));
+  EXPECT_EQ(Row(10), U8(u8"ファイルダウン状況"));
+  EXPECT_EQ(Row(11), U8(u8"アクセスログリスト"));
+  EXPECT_EQ(Row(12), "");
+}
+
+TEST_F(ListTest, TitlesAndDescriptionsAreCutWithoutHalfCharacters) {
+  std::string odd = "a", even = "ab";
+  for (int i = 0; i < 30; ++i) {
+    odd += "字";
+    even += "字";
+  }
+  LogBuilder log;
+  log.Message({1, "A1", "h", 3, "b", even, {}});  // the 53rd byte starts a character
+  log.Message({2, "A1", "ABCDEFGHIJKLMNOPQ", 3, "b", odd, {}});
+  log.FileSince().BoardResult(3, 1, "x", "検索中");
+  log.NewFile(1, "A.LZH", 1, "A1", even);
+  world.ScanAndOpen(log);
+  int kind = 0;
+  EXPECT_EQ(ListLineText(kind), "M003 0001 h                " + even.substr(0, 52));
+  current_entry = 2;
+  EXPECT_EQ(ListLineText(kind), "F003  001 A.LZH            " + even.substr(0, 52) + " ");
+  // A 17-byte handle is shown whole; the line then ends at column 80.
+  current_entry = 1;
+  EXPECT_EQ(ListLineText(kind), "M003 0002 ABCDEFGHIJKLMNOPQ " + odd.substr(0, 53));
+  world.console().ClearWritten();
+  DrawListLine();
+  EXPECT_EQ(world.console().written(), "M003 0002 ABCDEFGHIJKLMNOPQ " + odd.substr(0, 51) + " ");
+}
+
+LogBuilder Messages(int count) {
+  LogBuilder log;
+  for (int i = 0; i < count; ++i) {
+    log.Message({i + 1, "A1", "ねこ", 3, "b", "題" + std::to_string(i + 1), {"本文"}});
+  }
+  return log;
+}
+
+std::string MessageRow(int n) {
+  return U8(u8"M003 ") + std::string(4 - std::to_string(n).size(), '0') + std::to_string(n) +
+         U8(u8" ねこ             題") + std::to_string(n);
+}
+
+TEST_F(ListTest, PageWithTheCurrentLineMarkedAndItsHeaderAbove) {
+  settings.select = 1;
+  world.ScanAndOpen(Messages(25));
+  world.console().Then([&] {
+    for (int r = 4; r <= 23; ++r) EXPECT_EQ(Row(r), MessageRow(r - 3)) << r;
+    EXPECT_EQ(Row(24), "");
+    EXPECT_TRUE(screen().Attributes(4, 0).reverse);
+    EXPECT_TRUE(screen().Attributes(4, 79).reverse);
+    EXPECT_FALSE(screen().Attributes(5, 0).reverse);
+    EXPECT_EQ(Row(1), "Message  #1 is from: A1 " + U8(u8"ねこ"));
+    EXPECT_EQ(Row(3), U8(u8"題名: 題1"));
+    EXPECT_TRUE(screen().Attributes(3, 77).underline);
+  });
+  world.console().Key(0x1B);
+  EXPECT_EQ(RunEntryList(), 0);
+}
+
+TEST_F(ListTest, ScrollsAtBothEdgesByOneLine) {
+  settings.select = 1;
+  world.ScanAndOpen(Messages(25));
+  world.console().Then([&] { world.console().ClearWritten(); });
+  world.console().Extended(0x48).Then([&] { EXPECT_EQ(world.console().writes(), 0); });
+  for (int i = 0; i < 19; ++i) world.console().Key('2');
+  world.console().Then([&] {
+    EXPECT_EQ(Row(23), MessageRow(20));
+    EXPECT_TRUE(screen().Attributes(23, 0).reverse);
+    world.console().ClearWritten();
+  });
+  world.console().Key('2').Then([&] {
+    EXPECT_EQ(Row(4), MessageRow(2));
+    EXPECT_EQ(Row(23), MessageRow(21));
+    EXPECT_TRUE(screen().Attributes(23, 0).reverse);
+    EXPECT_FALSE(screen().Attributes(22, 0).reverse);
+    const std::string& out = world.console().written();
+    EXPECT_NE(out.find("\x1b[5;1H\x1b[M"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[2K"), std::string::npos);  // no page redraw
+  });
+  for (int i = 0; i < 4; ++i) world.console().Key('2');
+  world.console().Then([&] {
+    EXPECT_EQ(Row(23), MessageRow(25));
+    world.console().ClearWritten();
+  });
+  world.console().Key('2').Then([&] { EXPECT_EQ(world.console().writes(), 0); });
+  for (int i = 0; i < 19; ++i) world.console().Key('8');
+  world.console().Then([&] {
+    EXPECT_EQ(Row(4), MessageRow(6));
+    world.console().ClearWritten();
+  });
+  world.console().Key('8').Then([&] {
+    EXPECT_EQ(Row(4), MessageRow(5));
+    EXPECT_EQ(Row(23), MessageRow(24));
+    EXPECT_TRUE(screen().Attributes(4, 0).reverse);
+    EXPECT_NE(world.console().written().find("\x1b[24;1H\x1b[2K\x1b[5;1H\x1b[L"),
+              std::string::npos);
+  });
+  world.console().Key(0x1B);
+  EXPECT_EQ(RunEntryList(), 0);
+}
+
+TEST_F(ListTest, RightWithThreeEntriesShowsTheLastOnRow4) {
+  world.ScanAndOpen(Messages(3));
+  world.console().Key('6').Then([&] {
+    EXPECT_EQ(Row(4), MessageRow(3));
+    EXPECT_EQ(Row(5), "");
+    EXPECT_EQ(current_entry, 2);
+  });
+  world.console().Key('2').Then([&] { EXPECT_EQ(current_entry, 2); });
+  world.console().Key('f');
+  EXPECT_EQ(RunEntryList(), 0);
+}
+
+TEST_F(ListTest, LeftFromEntry5OnRow9) {
+  world.ScanAndOpen(Messages(30));
+  for (int i = 0; i < 5; ++i) world.console().Key('2');
+  world.console().Key('4').Then([&] {
+    EXPECT_EQ(current_entry, 0);
+    for (int r = 4; r <= 8; ++r) EXPECT_EQ(Row(r), "") << r;
+    EXPECT_EQ(Row(9), MessageRow(1));
+  });
+  world.console().Key('6').Then([&] {
+    EXPECT_EQ(current_entry, 20);
+    EXPECT_EQ(Row(9), MessageRow(21));
+    EXPECT_EQ(Row(4), MessageRow(16));
+  });
+  world.console().Key(0x1B);
+  RunEntryList();
+}
+
+TEST_F(ListTest, QuitAsksFirst) {
+  world.ScanAndOpen(Messages(2));
+  world.console().Key('q').Then(
+      [&] { EXPECT_NE(Row(11).find(U8(u8"終了してよろしいですか？")), std::string::npos); });
+  world.console().Key('n').Then([&] { EXPECT_EQ(Row(11), ""); });
+  world.console().Key('Q').Key('y');
+  EXPECT_EQ(RunEntryList(), 1);
+}
+
+TEST_F(ListTest, ReaderKeepsTheHighlightRow) {
+  settings.select = 1;
+  world.ScanAndOpen(Messages(30));
+  world.console().Keys("222").Key('\r').Then([&] { EXPECT_EQ(Row(4), U8(u8"本文")); });
+  world.console().Key('\r').Key(0x1B).Then([&] {
+    EXPECT_EQ(current_entry, 4);
+    EXPECT_EQ(Row(7), MessageRow(5));
+    EXPECT_TRUE(screen().Attributes(7, 0).reverse);
+    EXPECT_FALSE(screen().Attributes(8, 0).reverse);
+  });
+  world.console().Key('p').Key('f');
+  EXPECT_EQ(RunEntryList(), 0);
+}
+
+TEST_F(ListTest, KeysOfLaterScreensDoNothing) {
+  world.ScanAndOpen(Messages(2));
+  world.console().Then([&] { world.console().ClearWritten(); });
+  world.console().Keys("RWJBMNTKZ09").Then([&] { EXPECT_EQ(world.console().writes(), 0); });
+  world.console().Key(0x1B);
+  EXPECT_EQ(RunEntryList(), 0);
+}
+
+TEST_F(ListTest, NoEntriesShowsItsBox) {
+  world.ScanAndOpen(LogBuilder().Line("x"));
+  world.console().Then([&] {
+    EXPECT_NE(Row(12).find(U8(u8"メッセージが見つかりませんでした。")), std::string::npos);
+  });
+  world.console().Key('x');
+  EXPECT_EQ(RunNoEntries(), 0);
+}
+
+}  // namespace
+}  // namespace vope

@@ -1,0 +1,277 @@
+#include "browse/reader.h"
+
+#include <gtest/gtest.h>
+
+#include "config/settings.h"
+#include "log/index.h"
+#include "support/test_world.h"
+
+namespace vope {
+namespace {
+
+using testing::LogBuilder;
+using testing::MessageSpec;
+using testing::TestWorld;
+using testing::U8;
+
+std::vector<std::string> Numbered(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back("line " + std::to_string(i));
+  return lines;
+}
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  void Open(const LogBuilder& log, int entry = 0) {
+    world.ScanAndOpen(log);
+    current_entry = entry;
+  }
+  void OpenBody(const std::vector<std::string>& body) {
+    Open(LogBuilder()
+             .Message({1, "A1", "a", 3, "b", "t", body})
+             .Message({2, "A2", "b", 3, "b", "u", {}}));
+  }
+  std::string Row(int r) { return world.screen().Row(r); }
+  bool MarkerOn(int r) { return Row(r) == kEndMarker && world.screen().Attributes(r, 0).reverse; }
+  TestWorld world;
+};
+
+TEST_F(ReaderTest, FirstPageWithHeaderAndEndMarker) {
+  OpenBody({"一行目", "", "三行目"});
+  EXPECT_EQ(ShowEntry(), kBoardMessage);
+  EXPECT_EQ(Row(1), "Message  #1 is from: A1 a");
+  EXPECT_EQ(Row(2), "Section    3: b   Date: 96/07/13 21:30:00");
+  EXPECT_EQ(Row(3), U8(u8"題名: t"));
+  EXPECT_TRUE(world.screen().Attributes(3, 77).underline);
+  EXPECT_EQ(Row(4), U8(u8"一行目"));
+  EXPECT_EQ(Row(5), "");
+  EXPECT_EQ(Row(6), U8(u8"三行目"));
+  EXPECT_TRUE(MarkerOn(7));
+  EXPECT_EQ(page_state, kEndMarkerShown | kFirstLineShown);
+}
+
+TEST_F(ReaderTest, EmptyBodyShowsTheMarkerAndEnterGoesOn) {
+  OpenBody({});
+  world.console().Then([&] { EXPECT_TRUE(MarkerOn(4)); });
+  world.console().Key('\r').Then([&] {
+    EXPECT_EQ(current_entry, 1);
+    EXPECT_EQ(Row(1), "Message  #2 is from: A2 b");
+  });
+  world.console().Key(0x1B);
+  EXPECT_EQ(RunReader(), kReaderToList);
+}
+
+TEST_F(ReaderTest, FullPageThenEnterShowsTheMarkerOnTheLastRow) {
+  OpenBody(Numbered(20));
+  ShowEntry();
+  EXPECT_EQ(Row(23), "line 19");
+  EXPECT_EQ(page_state, kFirstLineShown);
+  ScrollBody(2);
+  EXPECT_EQ(Row(4), "line 1");
+  EXPECT_EQ(Row(22), "line 19");
+  EXPECT_TRUE(MarkerOn(23));
+  EXPECT_EQ(page_state, kEndMarkerShown);
+}
+
+TEST_F(ReaderTest, OneLineScrollingDrawsOneLine) {
+  OpenBody(Numbered(40));
+  ShowEntry();
+  world.console().ClearWritten();
+  ScrollBody(1);
+  EXPECT_EQ(Row(4), "line 1");
+  EXPECT_EQ(Row(23), "line 20");
+  EXPECT_EQ(top_line, 1);
+  EXPECT_EQ(page_state, 0);
+  EXPECT_EQ(world.console().written(), "\x1b[5;1H\x1b[M\x1b[24;1Hline 20\r\n");
+  world.console().ClearWritten();
+  ScrollBody(-1);
+  EXPECT_EQ(Row(4), "line 0");
+  EXPECT_EQ(Row(23), "line 19");
+  EXPECT_EQ(page_state, kFirstLineShown);
+  EXPECT_EQ(world.console().written(), "\x1b[24;1H\x1b[2K\x1b[5;1H\x1b[L\x1b[5;1Hline 0\r\n");
+  world.console().ClearWritten();
+  ScrollBody(-1);
+  EXPECT_EQ(world.console().written(), "");
+}
+
+TEST_F(ReaderTest, HalfPagesForwardAndBack) {
+  OpenBody(Numbered(40));
+  ShowEntry();
+  ScrollBody(2);
+  EXPECT_EQ(top_line, 15);
+  EXPECT_EQ(Row(4), "line 15");
+  EXPECT_EQ(Row(23), "line 34");
+  ScrollBody(2);
+  EXPECT_EQ(top_line, 21);
+  EXPECT_EQ(Row(22), "line 39");
+  EXPECT_TRUE(MarkerOn(23));
+  EXPECT_EQ(page_state, kEndMarkerShown);
+  ScrollBody(1);
+  EXPECT_EQ(top_line, 21);
+  ScrollBody(-2);
+  EXPECT_EQ(top_line, 6);
+  EXPECT_EQ(Row(4), "line 6");
+  EXPECT_EQ(Row(23), "line 25");
+  EXPECT_EQ(page_state, 0);
+  ScrollBody(-2);
+  EXPECT_EQ(top_line, 0);
+  EXPECT_EQ(Row(4), "line 0");
+  EXPECT_EQ(Row(23), "line 19");
+  EXPECT_EQ(page_state, kFirstLineShown);
+}
+
+TEST_F(ReaderTest, EnterAndSpaceStepBetweenEntriesAtTheEnds) {
+  OpenBody(Numbered(50));
+  world.console().Key(' ').Then([&] { EXPECT_EQ(current_entry, 0); });  // no entry before
+  world.console().Keys("\r\r\r").Then([&] {
+    EXPECT_EQ(current_entry, 0);
+    EXPECT_TRUE(MarkerOn(23));
+  });
+  world.console().Key('\r').Then([&] { EXPECT_EQ(current_entry, 1); });
+  world.console().Key(' ').Then([&] {
+    EXPECT_EQ(current_entry, 0);
+    EXPECT_EQ(Row(4), "line 0");
+  });
+  world.console().Extended(0x4D).Extended(0x4D).Then([&] { EXPECT_EQ(current_entry, 1); });
+  world.console().Key('4').Then([&] { EXPECT_EQ(current_entry, 0); });
+  world.console().Key('f');
+  EXPECT_EQ(RunReader(), kReaderToChooser);
+}
+
+TEST_F(ReaderTest, QuitAsks) {
+  OpenBody({"x"});
+  world.console().Keys("qn").Then([&] { EXPECT_EQ(Row(4), "x"); });
+  world.console().Keys("qy");
+  EXPECT_EQ(RunReader(), kReaderQuit);
+}
+
+TEST_F(ReaderTest, LongLinesAreReadIn80BytePieces) {
+  const std::string long_line(200, 'x');
+  const std::string seventy_nine(79, 'y');
+  OpenBody({long_line, seventy_nine, "next"});
+  ShowEntry();
+  EXPECT_EQ(LineTable.count, 5);
+  EXPECT_EQ(Row(4), std::string(80, 'x'));
+  EXPECT_EQ(Row(5), std::string(80, 'x'));
+  EXPECT_EQ(Row(6), std::string(40, 'x'));
+  EXPECT_EQ(ReadBodyLine(2), std::string(40, 'x') + "\r\n");
+  EXPECT_EQ(Row(7), seventy_nine);
+  EXPECT_EQ(ReadBodyLine(3), seventy_nine + "\r\n");
+  EXPECT_EQ(Row(8), "next");
+  EXPECT_TRUE(MarkerOn(9));
+}
+
+std::string Repeat(const char* character, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += character;
+  return text;
+}
+
+TEST_F(ReaderTest, OnlyASplitCharacterLeavesABlank) {
+  std::vector<std::string> body = Numbered(25);
+  body.push_back("a" + Repeat("字", 45));  // the 80-byte read ends in the middle of a character
+  body.push_back(Repeat("日", 45));        // it ends after a whole one, on the trail byte 0xFA
+  OpenBody(body);
+  ShowEntry();
+  ASSERT_EQ(LineTable.count, 29);
+  EXPECT_TRUE(LineTable.split_start[26]);
+  EXPECT_FALSE(LineTable.split_start[28]);
+  EXPECT_EQ(ReadBodyLine(26), " " + Repeat("字", 5) + "\r\n");
+  EXPECT_EQ(ReadBodyLine(28), Repeat("日", 5) + "\r\n");
+  for (int i = 0; i < 10; ++i) ScrollBody(1);
+  EXPECT_EQ(
+      Row(19),
+      "a" + U8(u8"字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字"));
+  EXPECT_EQ(Row(20), U8(u8" 字字字字字"));
+  EXPECT_EQ(
+      Row(21),
+      U8(u8"日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日"));
+  EXPECT_EQ(Row(22), U8(u8"日日日日日"));
+  EXPECT_TRUE(MarkerOn(23));
+}
+
+TEST_F(ReaderTest, ScrollingBackOntoASplitCharacter) {
+  std::vector<std::string> body = {"a" + Repeat("字", 45)};
+  for (const std::string& line : Numbered(30)) body.push_back(line);
+  OpenBody(body);
+  ShowEntry();
+  EXPECT_EQ(Row(5), U8(u8" 字字字字字"));
+  ScrollBody(1);
+  ScrollBody(1);
+  ScrollBody(-1);
+  EXPECT_EQ(Row(4), U8(u8" 字字字字字"));
+  EXPECT_EQ(Row(5), "line 0");
+}
+
+TEST_F(ReaderTest, MailStatusListingIsFramedByEmptyRows) {
+  LogBuilder log;
+  log.MailStatus({"  A01234    件名一     未読", "  B05678    件名二     既読"});
+  log.Line("after the listing");
+  Open(log);
+  ShowEntry();
+  EXPECT_NE(Row(2).find(U8(u8"☆ メール送付状況☆")), std::string::npos);
+  EXPECT_EQ(Row(4), "");
+  EXPECT_EQ(Row(5), U8(u8"  宛先      題名                          状態"));
+  EXPECT_EQ(Row(7), U8(u8"  B05678    件名二     既読"));
+  EXPECT_EQ(Row(8), "");
+  EXPECT_EQ(Row(9), "");
+  EXPECT_TRUE(MarkerOn(10));
+}
+
+TEST_F(ReaderTest, StatusListingAfter999LinesStaysInItsTable) {
+  // The heading row and 998 rows: 999 lines collected when the empty line comes.
+  LogBuilder log;
+  log.DownloadStatus(std::vector<std::string>(998, "  NEKO.LZH   12K   済"));
+  Open(log);
+  ShowEntry();
+  EXPECT_EQ(LineTable.count, 1002);
+  for (int i = 0; i < 100; ++i) ScrollBody(2);
+  EXPECT_EQ(Row(21), "");
+  EXPECT_EQ(Row(22), "");
+  EXPECT_TRUE(MarkerOn(23));
+}
+
+TEST_F(ReaderTest, TheThousandAndFirstLineIsNeverShown) {
+  OpenBody(Numbered(1005));
+  ShowEntry();
+  EXPECT_EQ(LineTable.count, 1000);
+  for (int i = 0; i < 100; ++i) ScrollBody(2);
+  EXPECT_EQ(Row(22), "line 999");
+  EXPECT_TRUE(MarkerOn(23));
+}
+
+TEST_F(ReaderTest, TelegramAndItsRows) {
+  LogBuilder log;
+  log.Telegram("A05678", "いぬ", "いまどこにいますか？");
+  Open(log);
+  ShowEntry();
+  EXPECT_NE(Row(2).find(U8(u8"☆  電報 ☆")), std::string::npos);
+  EXPECT_EQ(Row(4), "?" + std::string(60, '='));  // the BEL is shown, not rung
+  EXPECT_EQ(Row(5), U8(u8"電報 From: A05678 いぬ (21:12)"));
+  EXPECT_EQ(Row(6), U8(u8"いまどこにいますか？"));
+  EXPECT_EQ(Row(7), std::string(60, '='));
+  world.console().ClearWritten();
+  ScrollBody(1);
+  ScrollBody(-1);
+  ScrollBody(2);
+  EXPECT_EQ(world.console().written(), "");
+}
+
+TEST_F(ReaderTest, CompositionLinesAndTheMorePromptAreLeftOut) {
+  OpenBody({"one", "[RET]キーを押して下さい", "two"});
+  ShowEntry();
+  EXPECT_EQ(Row(4), "one");
+  EXPECT_EQ(Row(5), "two");
+}
+
+TEST_F(ReaderTest, DamagedIndexEndsTheProgram) {
+  OpenBody({"x"});
+  CloseEntryFiles();
+  world.WriteFile(kIndexFileName, std::string("\x09\0\0\0\0\0\0", 7));
+  ASSERT_TRUE(OpenEntryFiles(world.Path("test.log")));
+  world.console().Key('x');
+  EXPECT_EXIT(ShowEntry(), ::testing::ExitedWithCode(255), "");
+}
+
+}  // namespace
+}  // namespace vope
