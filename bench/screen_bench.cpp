@@ -12,7 +12,9 @@
 #include "app/program_state.h"
 #include "browse/entry_list.h"
 #include "browse/reader.h"
+#include "config/keywords.h"
 #include "config/settings.h"
+#include "console/highlight.h"
 #include "log/index.h"
 #include "log/scan.h"
 #include "platform/console.h"
@@ -82,6 +84,7 @@ void SetUpLog() {
   log.WriteTo(work_dir + "big.log");
   vope::settings = vope::Settings{};
   vope::testing::UseTerminalEscapes(vope::settings);
+  vope::settings.youbun_color = {"[1;33m", "[1;36m", "[1;35m"};
   vope::settings.youbun = {"a.you"};
   vope::settings.select = 1;
   vope::program_dir = work_dir;
@@ -108,6 +111,40 @@ void BM_DrawReaderPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawReaderPage)->Unit(benchmark::kMillisecond);
+
+// 512 keywords of two and three kana and kanji, as a keyword file may hold them.
+void Load512Keywords() {
+  static const char* kKana[] = {"あ", "い", "う", "え", "お", "か", "き", "く", "け", "こ", "さ",
+                                "し", "す", "せ", "そ", "た", "ち", "つ", "て", "と", "な", "に",
+                                "ぬ", "ね", "の", "は", "ひ", "ふ", "へ", "ほ", "模", "型"};
+  vope::KeywordTable.Clear();
+  for (int i = 0; vope::KeywordTable.count() < vope::kMaxKeywords; ++i) {
+    std::string word = std::string(kKana[i % 32]) + kKana[(i / 32) % 32];
+    if (i >= 1024) word += kKana[(i * 7) % 32];
+    vope::KeywordTable.Add(word);
+  }
+}
+
+// A reader page of 20 rows of Japanese text, with the keywords in use.
+void BM_HighlightReaderPage(benchmark::State& state) {
+  Load512Keywords();
+  const std::string row = "長い本文の行です。模型とねこの話をしています。かきくけこ、さしすせそ。";
+  for (auto _ : state) {
+    for (int i = 0; i < 20; ++i) benchmark::DoNotOptimize(vope::ComposeHighlighted(row));
+  }
+  vope::KeywordTable.Clear();
+}
+BENCHMARK(BM_HighlightReaderPage)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawReaderPageWith512Keywords(benchmark::State& state) {
+  Load512Keywords();
+  for (auto _ : state) {
+    vope::current_entry = 0;
+    vope::ShowEntry();
+  }
+  vope::KeywordTable.Clear();
+}
+BENCHMARK(BM_DrawReaderPageWith512Keywords)->Unit(benchmark::kMillisecond);
 
 void ReportScrollBytes() {
   vope::current_entry = 0;

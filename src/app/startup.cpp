@@ -6,6 +6,7 @@
 #include "app/log_loop.h"
 #include "app/program_state.h"
 #include "config/config_file.h"
+#include "config/keywords.h"
 #include "config/settings.h"
 #include "console/screen.h"
 #include "log/index.h"
@@ -88,6 +89,7 @@ int Main(int argc, char** argv) {
   SetConsole(&console);
   LoadConfiguration(argv[0]);
   TakeOverConsole();
+  if (settings.ayanami != 0) LoadKeywords(1);
   RunLogLoop(argument);
   ShowUpFileSummary();
   RestoreTerminal();

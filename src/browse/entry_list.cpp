@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "app/text_utils.h"
+#include "browse/help.h"
 #include "browse/reader.h"
+#include "browse/search.h"
+#include "config/keywords.h"
 #include "config/settings.h"
 #include "console/dialogs.h"
 #include "console/external.h"
@@ -218,6 +221,34 @@ int ThenRedraw(ListState&) {
   return kRedrawPage;
 }
 
+int NextKeywordFile(ListState&) {
+  if (settings.ayanami == 0) return kReadNext;
+  LoadKeywords(0);
+  return kRedrawPage;
+}
+
+template <int kDirection>
+int Seek(ListState&) {
+  SeekBoard(kDirection);
+  return kRedrawPage;
+}
+
+int AnsweredMessage(ListState&) {
+  if (ReadIndexRecord() != kBoardMessage) return kReadNext;
+  ReadEntryHeader(0);
+  SearchThread(-1, entry_header.sec, entry_header.re_num);
+  return kRedrawPage;
+}
+
+int Answers(ListState& s) {
+  if (ReadIndexRecord() != kBoardMessage) return kReadNext;
+  const bool taken = FollowAnswers([&] {
+    DrawListPage(s.list_row);
+    ShowCurrentLine(s.list_row);
+  });
+  return taken ? kRedrawPage : kReadNext;
+}
+
 struct ListCommand {
   int command;
   int (*action)(ListState&);
@@ -236,6 +267,14 @@ const ListCommand kListCommands[] = {
     {CmdAbout, ThenRedraw<ShowCredits>},
     {CmdOneLiner, ThenRedraw<ShowOneLiner>},
     {CmdShell, ThenRedraw<ShellEscape>},
+    {CmdHelp, ThenRedraw<ShowHelp>},
+    {CmdYes, NextKeywordFile},
+    {CmdSeekBack, Seek<-1>},
+    {CmdSeekBackAlt, Seek<-1>},
+    {CmdSeekForward, Seek<1>},
+    {CmdSeekForwardAlt, Seek<1>},
+    {CmdThreadBack, AnsweredMessage},
+    {CmdThreadForward, Answers},
 };
 
 int Dispatch(int command, ListState& state) {

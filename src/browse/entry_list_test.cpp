@@ -76,6 +76,17 @@ TEST_F(ListTest, TitlesAndDescriptionsAreCutWithoutHalfCharacters) {
   EXPECT_EQ(world.console().written(), "M003 0002 ABCDEFGHIJKLMNOPQ " + odd.substr(0, 51) + " ");
 }
 
+TEST_F(ListTest, ControlBytesInLogTextAreShownAsQuestionMarks) {
+  LogBuilder log;
+  log.Message({1, "A1", "ね\x1b[2Jこ", 3, "b", "題\x07\x1b[31m赤\x1b[0m", {}});
+  world.ScanAndOpen(log);
+  world.console().ClearWritten();
+  DrawListPage(4);
+  EXPECT_EQ(Row(4), U8(u8"M003 0001 ね?[2Jこ         題?赤"));
+  EXPECT_EQ(world.console().written().find("\x07"), std::string::npos);
+  EXPECT_EQ(world.screen().Attributes(4, 30).foreground, 1);  // the colour sequence passes
+}
+
 LogBuilder Messages(int count) {
   LogBuilder log;
   for (int i = 0; i < count; ++i) {

@@ -1,12 +1,16 @@
 #include "browse/reader.h"
 
 #include "app/text_utils.h"
+#include "browse/help.h"
+#include "browse/search.h"
+#include "config/keywords.h"
 #include "config/settings.h"
 #include "console/dialogs.h"
 #include "console/external.h"
 #include "console/highlight.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "log/entry_header.h"
 #include "log/index.h"
 #include "log/templates.h"
 
@@ -349,6 +353,31 @@ After Scroll(int step) {
   return After::kStay;
 }
 
+After NextKeywordFile(int) {
+  if (settings.ayanami == 0) return After::kStay;
+  LoadKeywords(0);
+  return After::kAgain;
+}
+
+template <int kDirection>
+After Seek(int) {
+  SeekBoard(kDirection);
+  return After::kAgain;
+}
+
+After AnsweredMessage(int kind) {
+  if (kind != kBoardMessage) return After::kStay;
+  ReadEntryHeader(0);
+  SearchThread(-1, entry_header.sec, entry_header.re_num);
+  return After::kAgain;
+}
+
+After Answers(int kind) {
+  if (kind != kBoardMessage) return After::kStay;
+  FollowAnswers([] { ShowEntry(); });
+  return After::kAgain;
+}
+
 struct ReaderCommand {
   int command;
   After (*action)(int kind);
@@ -368,6 +397,14 @@ const ReaderCommand kReaderCommands[] = {
     {CmdAbout, [](int) { return Again(ShowCredits); }},
     {CmdOneLiner, [](int) { return Again(ShowOneLiner); }},
     {CmdShell, [](int) { return Again(ShellEscape); }},
+    {CmdHelp, [](int) { return Again(ShowHelp); }},
+    {CmdYes, NextKeywordFile},
+    {CmdSeekBack, Seek<-1>},
+    {CmdSeekBackAlt, Seek<-1>},
+    {CmdSeekForward, Seek<1>},
+    {CmdSeekForwardAlt, Seek<1>},
+    {CmdThreadBack, AnsweredMessage},
+    {CmdThreadForward, Answers},
 };
 
 After Dispatch(int command, int kind) {

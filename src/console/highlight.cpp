@@ -1,13 +1,70 @@
 #include "console/highlight.h"
 
+#include "app/text_utils.h"
+#include "config/keywords.h"
+#include "config/settings.h"
 #include "console/screen.h"
 
 namespace vope {
+
+size_t color_index = 0;
 
 namespace {
 
 bool IsControl(unsigned char b) {
   return b < 0x20 || b == 0x7F;
+}
+bool Passes(unsigned char b) {
+  return !IsControl(b) || b == '\r' || b == '\n' || b == '\t';
+}
+
+// Calls plain(run) for each run of the text's own bytes and passed(bytes) for
+// each SGR sequence and each neutralised byte, in order.
+template <typename Plain, typename Passed>
+void ForEachRun(std::string_view text, Plain plain, Passed passed) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size();) {
+    const size_t sgr = SgrLengthAt(text, i);
+    const bool neutralised = sgr == 0 && !Passes(static_cast<unsigned char>(text[i]));
+    if (sgr == 0 && !neutralised) {
+      ++i;
+      continue;
+    }
+    if (i > start) plain(text.substr(start, i - start));
+    passed(neutralised ? std::string_view("?") : text.substr(i, sgr));
+    i += neutralised ? 1 : sgr;
+    start = i;
+  }
+  if (start < text.size()) plain(text.substr(start));
+}
+
+// A keyword never starts on the second byte of a double-byte character; the
+// rule looks two bytes back, as far as the run goes.
+bool IsSecondByte(std::string_view run, size_t i) {
+  return i > 0 && IsLeadByte(run[i - 1]) && !(i > 1 && IsLeadByte(run[i - 2]));
+}
+
+void HighlightRun(std::string_view run, std::string& out) {
+  const std::vector<std::string>& colors = settings.youbun_color;
+  for (size_t i = 0; i < run.size();) {
+    const int k = IsSecondByte(run, i) ? -1 : KeywordTable.FindAt(run, i, run.size());
+    if (k < 0) {
+      out += run[i++];
+      continue;
+    }
+    const std::string& word = KeywordTable[static_cast<size_t>(k)];
+    if (colors.empty()) {
+      out += word;  // no colour configured: the keyword stays plain
+    } else {
+      out += '\x1b';
+      out += colors[color_index % colors.size()];
+      out += word;
+      out += '\x1b';
+      out += settings.default_color;
+      color_index = (color_index + 1) % colors.size();
+    }
+    i += word.size();
+  }
 }
 
 }  // namespace
@@ -25,22 +82,28 @@ size_t SgrLengthAt(std::string_view text, size_t i) {
 std::string NeutraliseControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (const size_t sgr = SgrLengthAt(text, i)) {
-      out.append(text.substr(i, sgr));
-      i += sgr;
-      continue;
-    }
-    const bool passes = !IsControl(b) || b == '\r' || b == '\n' || b == '\t';
-    out += passes ? static_cast<char>(b) : '?';
-    ++i;
-  }
+  ForEachRun(
+      text, [&](std::string_view run) { out += run; },
+      [&](std::string_view passed) { out += passed; });
+  return out;
+}
+
+std::string ComposeHighlighted(std::string_view text) {
+  if (settings.ayanami == 0) return NeutraliseControls(text);
+  std::string out;
+  out.reserve(text.size() * 2);
+  ForEachRun(
+      text, [&](std::string_view run) { HighlightRun(run, out); },
+      [&](std::string_view passed) { out += passed; });
   return out;
 }
 
 void PrintHighlighted(std::string_view text) {
-  Print(NeutraliseControls(text));
+  Print(ComposeHighlighted(text));
+}
+
+int FindKeywordAt(std::string_view text, size_t pos) {
+  return KeywordTable.FindAt(text, pos, text.size());
 }
 
 void PrintNeutralised(std::string_view text) {

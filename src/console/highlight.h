@@ -1,6 +1,6 @@
 // The print routine for text from the log, from files and from dialogs: control
 // bytes are neutralised so that such text can never drive the terminal, and the
-// user's keywords are coloured.
+// user's keywords are coloured in turn with the configured colours.
 #pragma once
 
 #include <string>
@@ -14,7 +14,14 @@ std::string NeutraliseControls(std::string_view text);
 // Length of the SGR sequence at text[i], or 0 when none starts there.
 size_t SgrLengthAt(std::string_view text, size_t i);
 
+// The colour the next highlighted keyword gets; it never goes back to 0.
+extern size_t color_index;
+
+// The text as PrintHighlighted writes it.
+std::string ComposeHighlighted(std::string_view text);
 void PrintHighlighted(std::string_view text);
+// The index of the first keyword, in table order, that stands in the text at pos.
+int FindKeywordAt(std::string_view text, size_t pos);
 // Prints the text neutralised, without highlighting.
 void PrintNeutralised(std::string_view text);
 

@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "app/program_state.h"
+#include "config/keywords.h"
+#include "console/external.h"
+#include "console/highlight.h"
 #include "log/index.h"
 #include "log/scan.h"
 #include "platform/clock.h"
@@ -81,6 +84,7 @@ TestWorld::TestWorld(int rows) : console_(rows) {
   UseTerminalEscapes(settings);
   settings.editor = "true";
   settings.youbun = {"test.you"};
+  settings.youbun_color = {"[33m", "[36m"};
   settings.bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
   program_dir = dir_;
   temp_dir = dir_;
@@ -95,6 +99,9 @@ TestWorld::TestWorld(int rows) : console_(rows) {
   current_area = 0;
   scan_mode = 2;
   UpFileCounts = {};
+  KeywordTable.Clear();
+  color_index = 0;
+  last_one_liner = 0;
   SetCaseFoldingDirectory("");
   SeedRandom(1);
   SetConsole(&console_);

@@ -1,0 +1,105 @@
+#include "console/highlight.h"
+
+#include <gtest/gtest.h>
+
+#include "config/keywords.h"
+#include "config/settings.h"
+#include "support/test_world.h"
+
+namespace vope {
+namespace {
+
+using testing::TestWorld;
+
+class HighlightTest : public ::testing::Test {
+ protected:
+  void Keywords(std::initializer_list<const char*> words) {
+    KeywordTable.Clear();
+    for (const char* w : words) KeywordTable.Add(w);
+  }
+  TestWorld world;
+};
+
+// Colour 0 is ESC[33m, colour 1 ESC[36m; each span ends with ESC[0m.
+#define C0(x) "\x1b[33m" x "\x1b[0m"
+#define C1(x) "\x1b[36m" x "\x1b[0m"
+
+TEST_F(HighlightTest, Cases) {
+  struct Case {
+    std::vector<const char*> keywords;
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{"AB", "ABC"}, "ABCD", C0("AB") "CD"},
+      {{"ABC", "AB"}, "ABCD", C0("ABC") "D"},
+      {{"ねこ"}, "ねこ", C0("ねこ")},
+      // The second byte of こ (0x82 0xB1) and the first of ね (0x82 0xCB) do not make a keyword.
+      {{"\xb1\x82"}, "こね", "こね"},
+      {{"\x9a"}, "x\x8e\x9a", "x\x8e\x9a"},  // after a single-byte character
+      {{"\x9a"}, "\x8e\x9a\x9a", "\x8e\x9a" C0("\x9a")},
+      {{"ab"},
+       "a\x01"
+       "b ab",
+       "a?b " C0("ab")},
+      {{"31"}, "\x1b[31mred\x1b[0m 31", "\x1b[31mred\x1b[0m " C0("31")},
+      {{"x"}, "\x1b[2Jx", "?[2J" C0("x")},
+      {{"a"}, "tab\there\r\n", "t" C0("a") "b\there\r\n"},
+      {{}, "plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    KeywordTable.Clear();
+    for (const char* w : c.keywords) KeywordTable.Add(w);
+    color_index = 0;
+    EXPECT_EQ(ComposeHighlighted(c.text), c.shown) << c.text;
+  }
+}
+
+TEST_F(HighlightTest, ColoursTakeTurnsAcrossLines) {
+  Keywords({"ねこ"});
+  EXPECT_EQ(ComposeHighlighted("ねこ、ねこ、ねこ"), C0("ねこ") "、" C1("ねこ") "、" C0("ねこ"));
+  EXPECT_EQ(ComposeHighlighted("またねこ"), "また" C1("ねこ"));
+  EXPECT_EQ(color_index, 0u);
+}
+
+TEST_F(HighlightTest, WithoutColoursKeywordsArePlainAndWithAyanamiOffNothingIsAdded) {
+  Keywords({"ねこ"});
+  settings.youbun_color.clear();
+  EXPECT_EQ(ComposeHighlighted("ねこ\x07"), "ねこ?");
+  settings.youbun_color = {"[33m"};
+  settings.ayanami = 0;
+  EXPECT_EQ(ComposeHighlighted("ねこ\x07"), "ねこ?");
+  world.console().ClearWritten();
+  PrintHighlighted("ねこ");
+  EXPECT_EQ(world.console().written(), "ねこ");
+  EXPECT_EQ(world.console().writes(), 1);
+}
+
+TEST_F(HighlightTest, ShownInTheConfiguredColours) {
+  Keywords({"ねこ"});
+  PrintHighlighted("うちのねこです");
+  EXPECT_EQ(world.screen().Attributes(0, 6).foreground, 3);
+  EXPECT_EQ(world.screen().Attributes(0, 8).foreground, 3);
+  EXPECT_EQ(world.screen().Attributes(0, 10).foreground, -1);
+  EXPECT_EQ(world.screen().Attributes(0, 0).foreground, -1);
+}
+
+TEST_F(HighlightTest, FindKeywordAtTakesTheFirstInTableOrder) {
+  Keywords({"b", "ab", "a", "abc"});
+  EXPECT_EQ(FindKeywordAt("abc", 0), 1);
+  EXPECT_EQ(FindKeywordAt("a", 0), 2);
+  EXPECT_EQ(FindKeywordAt("xbc", 1), 0);
+  EXPECT_EQ(FindKeywordAt("xyz", 0), -1);
+  EXPECT_EQ(FindKeywordAt("", 0), -1);
+}
+
+TEST_F(HighlightTest, LongOutputHasNoFixedSize) {
+  Keywords({"a"});
+  settings.youbun_color = {"123456789012"};
+  settings.default_color = "123456789012";
+  const std::string shown = ComposeHighlighted(std::string(200, 'a'));
+  EXPECT_EQ(shown.size(), 200u * 27);
+}
+
+}  // namespace
+}  // namespace vope
