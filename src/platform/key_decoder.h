@@ -13,7 +13,7 @@ namespace vope {
 
 class KeyDecoder {
  public:
-  static constexpr int64_t kEscTimeoutMs = 40;
+  static constexpr int64_t kEscTimeoutMs = 60;
 
   // utf8: the terminal sends UTF-8 text (else Shift-JIS bytes pass unchanged).
   explicit KeyDecoder(bool utf8) : utf8_(utf8) {}
