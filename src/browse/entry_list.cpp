@@ -235,8 +235,7 @@ int Seek(ListState&) {
 
 int AnsweredMessage(ListState&) {
   if (ReadIndexRecord() != kBoardMessage) return kReadNext;
-  ReadEntryHeader(0);
-  SearchThread(-1, entry_header.sec, entry_header.re_num);
+  SearchAnsweredMessage();
   return kRedrawPage;
 }
 

@@ -367,8 +367,7 @@ After Seek(int) {
 
 After AnsweredMessage(int kind) {
   if (kind != kBoardMessage) return After::kStay;
-  ReadEntryHeader(0);
-  SearchThread(-1, entry_header.sec, entry_header.re_num);
+  SearchAnsweredMessage();
   return After::kAgain;
 }
 

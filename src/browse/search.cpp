@@ -64,6 +64,11 @@ int SearchThread(int direction, int board, int number) {
   return result;
 }
 
+void SearchAnsweredMessage() {
+  ReadEntryHeader(0);
+  SearchThread(-1, entry_header.sec, entry_header.re_num);
+}
+
 bool FollowAnswers(const std::function<void()>& redraw) {
   ReadEntryHeader(0);
   const int board = entry_header.sec;

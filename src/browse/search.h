@@ -15,6 +15,9 @@ int SearchThread(int direction, int board, int number);
 int FindAnswered(int board, int number);
 int FindAnswer(int board, int number);
 
+// The backward thread search from the current message: the message it answers.
+void SearchAnsweredMessage();
+
 // The forward thread search with its question after each answer: redraw shows
 // the entry now current. Returns true when the user took an answer.
 bool FollowAnswers(const std::function<void()>& redraw);

@@ -23,9 +23,7 @@ LogBuilder TwoBoards() {
 class BrowseE2E : public ::testing::Test {
  protected:
   void Press(std::string_view keys, std::string_view expect) {
-    run->Send(keys);
-    ASSERT_TRUE(run->WaitForText(expect)) << keys << "\n" << run->screen().Dump();
-    run->WaitQuiet();
+    ASSERT_TRUE(run->Press(keys, expect)) << keys << "\n" << run->screen().Dump();
   }
   ProgramDir dir;
   std::unique_ptr<PtySession> run;

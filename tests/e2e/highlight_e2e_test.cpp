@@ -26,9 +26,7 @@ class HighlightE2E : public ::testing::Test {
     run->WaitQuiet();
   }
   void Press(std::string_view keys, std::string_view expect) {
-    run->Send(keys);
-    ASSERT_TRUE(run->WaitForText(expect)) << keys << "\n" << run->screen().Dump();
-    run->WaitQuiet();
+    ASSERT_TRUE(run->Press(keys, expect)) << keys << "\n" << run->screen().Dump();
   }
   ProgramDir dir;
   std::unique_ptr<PtySession> run;

@@ -113,6 +113,13 @@ bool PtySession::WaitForText(std::string_view utf8, int timeout_ms) {
       timeout_ms);
 }
 
+bool PtySession::Press(std::string_view keys, std::string_view utf8) {
+  Send(keys);
+  if (!WaitForText(utf8)) return false;
+  WaitQuiet();
+  return true;
+}
+
 void PtySession::WaitQuiet(int quiet_ms, int timeout_ms) {
   const int64_t deadline = NowMs() + timeout_ms;
   while (NowMs() < deadline) {

@@ -27,6 +27,8 @@ class PtySession {
   // Reads output until the check holds; false on timeout.
   bool WaitFor(const std::function<bool(const VirtualScreen&)>& check, int timeout_ms = 10000);
   bool WaitForText(std::string_view utf8, int timeout_ms = 10000);
+  // Sends the keys, waits for the text to show and for the program to wait again.
+  bool Press(std::string_view keys, std::string_view utf8);
   // Reads output until none has come for quiet_ms: the program then waits for a key.
   void WaitQuiet(int quiet_ms = 150, int timeout_ms = 10000);
   // The exit status, 128 + the signal for a killed program, or -1 on timeout.
