@@ -63,7 +63,8 @@ class SplitTracker {
       }
       i += IsLeadByte(piece[i]) ? 2 : 1;
     }
-    const bool continued = piece.size() == kBodyLineRead && piece.back() != '\r';
+    const bool continued =
+        piece.size() == kBodyLineRead && piece.back() != '\r' && piece.back() != '\n';
     carry_ = continued && lead_at_end;
     return split;
   }
