@@ -62,18 +62,21 @@ bool IsFault(int sig) {
   return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
 }
 
-void OnSignal(int sig) {
+void OnSignal(int sig, siginfo_t* info, void*) {
   GiveTerminalBack();
   // Hand the signal to whoever had it before (the default action, or a sanitizer's
-  // report). A fault returns and happens again; any other signal is raised anew.
+  // report). A real fault returns and happens again; a signal sent by a process,
+  // a fault signal included, is raised anew.
   sigaction(sig, &previous_actions[sig], nullptr);
-  if (!IsFault(sig)) raise(sig);
+  const bool sent = info == nullptr || info->si_code <= 0;
+  if (!IsFault(sig) || sent) raise(sig);
 }
 
 void InstallHandlers() {
   struct sigaction action;
   std::memset(&action, 0, sizeof(action));
-  action.sa_handler = OnSignal;
+  action.sa_sigaction = OnSignal;
+  action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   for (int sig : kHandledSignals) sigaction(sig, &action, &previous_actions[sig]);
 }

@@ -115,17 +115,22 @@ TEST(StartupE2E, ScansALogToTheCountScreenAndGivesTheTerminalBack) {
   EXPECT_NE(run->output().rfind("\x1b[?25h"), std::string::npos);
 }
 
-TEST(StartupE2E, SigtermGivesTheTerminalBack) {
-  ProgramDir dir;
-  dir.WriteLog("a.log", CountedLog());
-  auto run = dir.Run({"a.log"});
-  ASSERT_TRUE(run->WaitForText("Push any key."));
-  run->Kill(SIGTERM);
-  EXPECT_EQ(run->WaitExit(), 128 + SIGTERM);
-  EXPECT_FALSE(run->screen().AltScreen());
-  EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode()));
-  const std::string& out = run->output();
-  EXPECT_NE(out.rfind("\x1b[0m\x1b[?25h\x1b[?1049l"), std::string::npos);
+TEST(StartupE2E, SignalsFromOutsideGiveTheTerminalBack) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
+    ProgramDir dir;
+    dir.WriteLog("a.log", CountedLog());
+    auto run = dir.Run({"a.log"});
+    ASSERT_TRUE(run->WaitForText("Push any key."));
+    run->Kill(sig);
+    const int status = run->WaitExit();
+    EXPECT_NE(status, -1) << sig;
+    if (sig != SIGSEGV) {
+      EXPECT_EQ(status, 128 + sig);  // a sanitizer may report a SEGV its own way
+    }
+    EXPECT_FALSE(run->screen().AltScreen()) << sig;
+    EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode())) << sig;
+    EXPECT_NE(run->output().rfind("\x1b[0m\x1b[?25h\x1b[?1049l"), std::string::npos) << sig;
+  }
 }
 
 TEST(StartupE2E, ProgramDirectoryIsFoundThroughASymlink) {
