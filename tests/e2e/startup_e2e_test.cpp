@@ -40,9 +40,9 @@ TEST(StartupE2E, UsageRequestsPrintTheUsageTextAndEndWith1) {
 TEST(StartupE2E, HIsALogName) {
   ProgramDir dir;
   auto run = dir.Run({"h"});
-  ASSERT_TRUE(run->WaitForText(U8(u8"ログファイル"))) << run->screen().Dump();
-  EXPECT_TRUE(Shows(run->screen(), U8(u8"h が見つかりません")));
+  ASSERT_TRUE(run->WaitForText(U8(u8"h が見つかりません"))) << run->screen().Dump();
   run->WaitQuiet();
+  EXPECT_TRUE(Shows(run->screen(), U8(u8"ログファイル")));
   run->Send("\r");
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_FALSE(Shows(run->screen(), "Usage"));
