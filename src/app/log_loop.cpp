@@ -24,13 +24,9 @@ void RunLogLoop(const std::string& first_log) {
   log_path = first_log;
   if (settings.logdir.empty()) settings.logdir = program_dir;
   log_base_name = BaseNameOf(log_path);
-  for (;;) {
-    const int result = RunTurn();
-    // Result 0 would open the file chooser for the next log; until it exists
-    // the program ends as with result 1.
-    (void)result;
-    return;
-  }
+  // A turn that ends with 0 would open the file chooser for the next log; until
+  // the chooser exists, the first turn ends the program either way.
+  RunTurn();
 }
 
 }  // namespace vope
