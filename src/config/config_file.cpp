@@ -11,8 +11,6 @@
 
 namespace vope {
 
-Settings settings;
-
 namespace {
 
 constexpr size_t kLineRead = 82;

@@ -1,0 +1,7 @@
+#include "config/settings.h"
+
+namespace vope {
+
+Settings settings;
+
+}  // namespace vope
