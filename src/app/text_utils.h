@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/charset.h"
 #include "platform/files.h"
 
 namespace vope {
 
 inline bool IsLeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  return IsShiftJisLead(b);
 }
 inline bool IsLeadByte(char c) {
   return IsLeadByte(static_cast<unsigned char>(c));

@@ -26,12 +26,6 @@ constexpr size_t kHeaderLineRead = 81;
 constexpr size_t kNewFileLineRead = 83;
 constexpr size_t kOneLineBoardPrefix = 48;
 
-std::string ReadLine(size_t max) {
-  std::string line;
-  LogFile->ReadLine(line, max);
-  return line;
-}
-
 void PrintAt(int row, std::string_view text) {
   MoveCursor(0, row);
   PrintHighlighted(text);
@@ -116,9 +110,9 @@ void BuildLineTable(int kind) {
 
 // Rows 1 to 3 of a message or mail: its first three lines, the third underlined.
 void ShowSenderRows() {
-  PrintAt(1, ReadLine(kHeaderLineRead));
-  PrintAt(2, ReadLine(kHeaderLineRead));
-  std::string third = ReadLine(kHeaderLineRead);
+  PrintAt(1, LogFile->ReadLine(kHeaderLineRead));
+  PrintAt(2, LogFile->ReadLine(kHeaderLineRead));
+  std::string third = LogFile->ReadLine(kHeaderLineRead);
   const int blanks = std::max(0, kScreenColumns - static_cast<int>(third.size()));
   third.resize(third.size() >= 2 ? third.size() - 2 : 0);
   SendEscape(settings.under_line);
@@ -128,9 +122,9 @@ void ShowSenderRows() {
 }
 
 void ShowTelegramRows() {
-  ReadLine(kHeaderLineRead);
-  PrintAt(1, ReadLine(kHeaderLineRead));
-  PrintAt(2, ReadLine(kHeaderLineRead));
+  LogFile->ReadLine(kHeaderLineRead);
+  PrintAt(1, LogFile->ReadLine(kHeaderLineRead));
+  PrintAt(2, LogFile->ReadLine(kHeaderLineRead));
   SendEscape(settings.under_line);
   MoveCursor(0, 3);
   Print(BlankLine);
@@ -140,7 +134,7 @@ void ShowTelegramRows() {
 void ShowNewFileRows() {
   SendEscape(settings.under_line);
   MoveCursor(0, 3);
-  PrintNeutralised(ReadLine(kNewFileLineRead));
+  PrintNeutralised(LogFile->ReadLine(kNewFileLineRead));
   SendEscape(settings.default_color);
   MoveCursor(0, 2);
   Print(BlankLine);
@@ -310,7 +304,7 @@ void ScrollBody(int step) {
 void ShowTelegram() {
   PrepareScreen(1);
   PrintCentered(2, "☆ 電報 ☆", 1);
-  for (int row = 4; row <= 7; ++row) PrintAt(row, ReadLine(kHeaderLineRead));
+  for (int row = 4; row <= 7; ++row) PrintAt(row, LogFile->ReadLine(kHeaderLineRead));
 }
 
 int ShowEntry() {

@@ -23,12 +23,6 @@ std::string Cut(std::string text, size_t limit) {
   return text;
 }
 
-std::string ReadLineOf(InFile& file, size_t max) {
-  std::string line;
-  file.ReadLine(line, max);
-  return line;
-}
-
 // A new-file notice: "NNN:" the file name in bytes 4 to 15, the uploader's ID in 35 to 42.
 void ReadNewFileHeader(InFile& log) {
   EntryHeader& h = entry_header;
@@ -61,7 +55,7 @@ void ReadSenderHeader(InFile& log, int kind, int use_members) {
     if (id.size() < kIdLimit + 1) id += static_cast<char>(c);
   }
   h.id = Cut(id, kIdLimit);
-  std::string rest = ReadLineOf(log, kSenderRestRead);
+  std::string rest = log.ReadLine(kSenderRestRead);
   rest.resize(rest.size() >= 2 ? rest.size() - 2 : 0);
   if (kind == kPrivateMail) {
     const size_t to = rest.find(" to");
@@ -75,10 +69,10 @@ void ReadSenderHeader(InFile& log, int kind, int use_members) {
     h.sec = static_cast<int16_t>(DecimalValue(token));
   } else if (kind == kPrivateMail) {
     h.sec = 0;
-    ReadLineOf(log, kHeaderLineRead);
+    log.ReadLine(kHeaderLineRead);
   }
-  ReadLineOf(log, kHeaderLineRead);
-  std::string title = CopyFrom(ReadLineOf(log, kHeaderLineRead), 6);
+  log.ReadLine(kHeaderLineRead);
+  std::string title = CopyFrom(log.ReadLine(kHeaderLineRead), 6);
   CutAtLineEnd(title);
   ApplyReplyRule(title, h.title, h.re_num);
 }

@@ -14,13 +14,6 @@ namespace vope {
 
 namespace {
 
-bool IsLead(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-bool IsTrail(unsigned char b) {
-  return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
-
 // Converts one character with iconv; returns the output bytes or nothing.
 std::optional<std::string> IconvOne(iconv_t cd, std::string_view in) {
   std::string input(in);
@@ -49,9 +42,9 @@ const std::vector<char32_t>& DoubleByteTable() {
     iconv_t cd = iconv_open("UTF-32LE", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) return t;
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!IsLead(static_cast<unsigned char>(lead))) continue;
+      if (!IsShiftJisLead(static_cast<unsigned char>(lead))) continue;
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        if (!IsTrail(static_cast<unsigned char>(trail))) continue;
+        if (!IsShiftJisTrail(static_cast<unsigned char>(trail))) continue;
         const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
         if (auto out = IconvOne(cd, std::string_view(pair, 2))) {
           t[lead * 256 + trail] = FromUtf32Le(*out);
@@ -81,7 +74,7 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
 }  // namespace
 
 char32_t Cp932DoubleByte(unsigned char lead, unsigned char trail) {
-  if (!IsLead(lead) || !IsTrail(trail)) return 0;
+  if (!IsShiftJisLead(lead) || !IsShiftJisTrail(trail)) return 0;
   return DoubleByteTable()[lead * 256 + trail];
 }
 
@@ -180,7 +173,7 @@ std::string HostFromSjis(std::string_view sjis) {
   for (size_t i = 0; i < sjis.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(sjis[i]);
     char32_t cp = 0;
-    if (IsLead(b) && i + 1 < sjis.size()) {
+    if (IsShiftJisLead(b) && i + 1 < sjis.size()) {
       cp = Cp932DoubleByte(b, static_cast<unsigned char>(sjis[i + 1]));
       if (cp != 0) ++i;
     } else {

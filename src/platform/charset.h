@@ -9,6 +9,15 @@
 
 namespace vope {
 
+// Shift-JIS lead bytes (0x81 to 0x9F, 0xE0 to 0xFC) and the bytes that can
+// follow one in a double-byte character.
+inline bool IsShiftJisLead(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+inline bool IsShiftJisTrail(unsigned char b) {
+  return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
 // The Unicode code point of a CP932 double-byte character, or 0 when it has none.
 char32_t Cp932DoubleByte(unsigned char lead, unsigned char trail);
 // The Unicode code point of a CP932 single byte, or 0 for an unassigned byte.

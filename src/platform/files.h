@@ -26,6 +26,12 @@ class InFile {
   int ReadByte();
   // Up to and including the next LF, at most max bytes; false when nothing was read.
   bool ReadLine(std::string& line, size_t max);
+  // The same line as a value, empty at the end of the file.
+  std::string ReadLine(size_t max) {
+    std::string line;
+    ReadLine(line, max);
+    return line;
+  }
   // Up to n bytes (fewer at the end of the file).
   std::string Read(size_t n);
   bool Seek(int64_t position);

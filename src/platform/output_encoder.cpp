@@ -13,13 +13,6 @@ namespace {
 constexpr char kEsc = 0x1B;
 constexpr char32_t kGetaMark = 0x3013;  // stands for a character without a Unicode form
 
-bool IsLead(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-bool IsTrail(unsigned char b) {
-  return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
-
 void AppendColumnMove(std::string& out, int column) {
   char buf[16];
   const int n = std::snprintf(buf, sizeof(buf), "\x1b[%dG", column + 1);
@@ -60,8 +53,8 @@ std::string OutputEncoder::Encode(std::string_view text) {
     } else if (b < 0x80) {
       Printable(out, text.substr(i, 1), 1);
       ++i;
-    } else if (IsLead(b) && i + 1 < text.size() &&
-               IsTrail(static_cast<unsigned char>(text[i + 1]))) {
+    } else if (IsShiftJisLead(b) && i + 1 < text.size() &&
+               IsShiftJisTrail(static_cast<unsigned char>(text[i + 1]))) {
       DoubleByte(out, b, static_cast<unsigned char>(text[i + 1]));
       i += 2;
     } else {

@@ -6,23 +6,14 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/clock.h"
+
 namespace vope::testing {
-
-namespace {
-
-int64_t NowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-}  // namespace
 
 PtySession::PtySession(const std::string& program, const std::vector<std::string>& args,
                        const std::string& directory, const std::vector<std::string>& env)
@@ -93,9 +84,9 @@ bool PtySession::Pump(int timeout_ms) {
 }
 
 bool PtySession::WaitFor(const std::function<bool(const VirtualScreen&)>& check, int timeout_ms) {
-  const int64_t deadline = NowMs() + timeout_ms;
+  const int64_t deadline = MonotonicMs() + timeout_ms;
   while (!check(screen_)) {
-    const int64_t left = deadline - NowMs();
+    const int64_t left = deadline - MonotonicMs();
     if (left <= 0) return false;
     Pump(static_cast<int>(std::min<int64_t>(left, 50)));
   }
@@ -121,16 +112,16 @@ bool PtySession::Press(std::string_view keys, std::string_view utf8) {
 }
 
 void PtySession::WaitQuiet(int quiet_ms, int timeout_ms) {
-  const int64_t deadline = NowMs() + timeout_ms;
-  while (NowMs() < deadline) {
+  const int64_t deadline = MonotonicMs() + timeout_ms;
+  while (MonotonicMs() < deadline) {
     if (!Pump(quiet_ms)) return;
   }
 }
 
 int PtySession::WaitExit(int timeout_ms) {
   if (status_ >= 0) return status_;
-  const int64_t deadline = NowMs() + timeout_ms;
-  while (NowMs() < deadline) {
+  const int64_t deadline = MonotonicMs() + timeout_ms;
+  while (MonotonicMs() < deadline) {
     Pump(20);
     int status = 0;
     const pid_t done = waitpid(pid_, &status, WNOHANG);
