@@ -20,8 +20,8 @@
 extern char** environ;
 
 using vope::testing::LogBuilder;
-using vope::testing::MailSpec;
-using vope::testing::MessageSpec;
+using vope::testing::MailFields;
+using vope::testing::MessageFields;
 using vope::testing::Separator;
 
 namespace {
@@ -38,7 +38,7 @@ std::string OneCall(int call) {
   for (int board = 1; board <= 20; ++board) {
     log.BoardResult(board, 20, "ボード名その" + std::to_string(board), "検索中");
     for (int m = 0; m < 20; ++m) {
-      MessageSpec message;
+      MessageFields message;
       message.number = ++number % 30000;
       message.board = board;
       message.board_name = "ボード名";

@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "config/settings.h"
-#include "log/index.h"
-#include "log/scan.h"
+#include "app/scan_screen.h"
 #include "platform/console.h"
+#include "write/run.h"
 
 namespace {
 
@@ -28,10 +27,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   NullConsole console;
-  vope::SetConsole(&console);
-  vope::index_path = argv[2];
-  vope::ResetEntryCounts();
-  if (!vope::ScanLog(argv[1])) return 1;
-  std::printf("%d\n", vope::entry_count);
+  vope::Run run(console);
+  run.paths.index_path = argv[2];
+  vope::OpenLog log;
+  log.log_path = argv[1];
+  if (!vope::ScanWithCounts(run, log)) return 1;
+  std::printf("%d\n", log.counts.entry_count);
   return 0;
 }

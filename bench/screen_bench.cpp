@@ -9,14 +9,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/program_state.h"
+#include "app/scan_screen.h"
 #include "browse/entry_list.h"
 #include "browse/reader.h"
-#include "config/keywords.h"
 #include "config/settings.h"
 #include "console/highlight.h"
-#include "log/index.h"
-#include "log/scan.h"
 #include "platform/console.h"
 #include "platform/output_encoder.h"
 #include "support/log_builder.h"
@@ -60,12 +57,22 @@ class CountingConsole : public vope::Console {
   std::deque<int> keys_;
 };
 
-CountingConsole console;
-std::string work_dir;
+// The state the benchmarks draw with, as start-up and the log loop make it.
+struct World {
+  CountingConsole console;
+  vope::Run run{console};
+  vope::OpenLog log;
+  vope::ReaderPage page;
+  vope::Browsing browsing{run, log, page};
+  std::string work_dir;
+};
+
+World* world = nullptr;
 
 void SetUpLog() {
   char pattern[] = "/tmp/vope_bench_XXXXXX";
-  work_dir = std::string(mkdtemp(pattern)) + "/";
+  const std::string work_dir = std::string(mkdtemp(pattern)) + "/";
+  world->work_dir = work_dir;
   LogBuilder log;
   log.ReadSince().BoardResult(3, 1, "ホビー", "検索中");
   std::vector<std::string> long_body;
@@ -82,32 +89,32 @@ void SetUpLog() {
                  {"本文の一行目です。", "二行目です。"}});
   }
   log.WriteTo(work_dir + "big.log");
-  vope::settings = vope::Settings{};
-  vope::testing::UseTerminalEscapes(vope::settings);
-  vope::settings.youbun_color = {"[1;33m", "[1;36m", "[1;35m"};
-  vope::settings.youbun = {"a.you"};
-  vope::settings.select = 1;
-  vope::program_dir = work_dir;
-  vope::index_path = work_dir + "vopelog.tmp";
-  vope::SetConsole(&console);
-  vope::ResetEntryCounts();
-  vope::ScanLog(work_dir + "big.log");
-  vope::OpenEntryFiles(work_dir + "big.log");
+  vope::Run& run = world->run;
+  vope::testing::UseTerminalEscapes(run.settings);
+  run.settings.youbun_color = {"[1;33m", "[1;36m", "[1;35m"};
+  run.settings.youbun = {"a.you"};
+  run.settings.select = 1;
+  run.screen.options = vope::ScreenOptionsFrom(run.settings, 0);
+  run.paths.program_dir = work_dir;
+  run.paths.SetTempDir(work_dir);
+  world->log.log_path = work_dir + "big.log";
+  vope::ScanWithCounts(run, world->log);
+  vope::OpenEntryFiles(world->log, run.paths.index_path);
 }
 
 void BM_DrawListPage(benchmark::State& state) {
   for (auto _ : state) {
-    vope::current_entry = 50000;
-    vope::DrawListPage(4);
-    vope::ShowCurrentLine(4);
+    world->log.current_entry = 50000;
+    vope::DrawListPage(world->browsing, 4);
+    vope::ShowCurrentLine(world->browsing, 4);
   }
 }
 BENCHMARK(BM_DrawListPage)->Unit(benchmark::kMillisecond);
 
 void BM_DrawReaderPage(benchmark::State& state) {
   for (auto _ : state) {
-    vope::current_entry = 0;
-    vope::ShowEntry();
+    world->log.current_entry = 0;
+    vope::ShowEntry(world->browsing);
   }
 }
 BENCHMARK(BM_DrawReaderPage)->Unit(benchmark::kMillisecond);
@@ -117,11 +124,12 @@ void Load512Keywords() {
   static const char* kKana[] = {"あ", "い", "う", "え", "お", "か", "き", "く", "け", "こ", "さ",
                                 "し", "す", "せ", "そ", "た", "ち", "つ", "て", "と", "な", "に",
                                 "ぬ", "ね", "の", "は", "ひ", "ふ", "へ", "ほ", "模", "型"};
-  vope::KeywordTable.Clear();
-  for (int i = 0; vope::KeywordTable.count() < vope::kMaxKeywords; ++i) {
+  vope::KeywordTable& table = world->run.screen.keywords;
+  table.Clear();
+  for (int i = 0; table.count() < vope::kMaxKeywords; ++i) {
     std::string word = std::string(kKana[i % 32]) + kKana[(i / 32) % 32];
     if (i >= 1024) word += kKana[(i * 7) % 32];
-    vope::KeywordTable.Add(word);
+    table.Add(word);
   }
 }
 
@@ -130,33 +138,36 @@ void BM_HighlightReaderPage(benchmark::State& state) {
   Load512Keywords();
   const std::string row = "長い本文の行です。模型とねこの話をしています。かきくけこ、さしすせそ。";
   for (auto _ : state) {
-    for (int i = 0; i < 20; ++i) benchmark::DoNotOptimize(vope::ComposeHighlighted(row));
+    for (int i = 0; i < 20; ++i) {
+      benchmark::DoNotOptimize(vope::ComposeHighlighted(world->run.screen, row));
+    }
   }
-  vope::KeywordTable.Clear();
+  world->run.screen.keywords.Clear();
 }
 BENCHMARK(BM_HighlightReaderPage)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawReaderPageWith512Keywords(benchmark::State& state) {
   Load512Keywords();
   for (auto _ : state) {
-    vope::current_entry = 0;
-    vope::ShowEntry();
+    world->log.current_entry = 0;
+    vope::ShowEntry(world->browsing);
   }
-  vope::KeywordTable.Clear();
+  world->run.screen.keywords.Clear();
 }
 BENCHMARK(BM_DrawReaderPageWith512Keywords)->Unit(benchmark::kMillisecond);
 
 void ReportScrollBytes() {
-  vope::current_entry = 0;
+  CountingConsole& console = world->console;
+  world->log.current_entry = 0;
   console.Reset();
   console.Keys("2");
-  vope::RunReader();
+  vope::RunReader(world->browsing);
   const size_t reader_bytes = console.BytesForKey(0);
 
-  vope::current_entry = 50000;
+  world->log.current_entry = 50000;
   console.Reset();
   console.Keys(std::string(20, '2'));
-  vope::RunEntryList();
+  vope::RunEntryList(world->browsing);
   const size_t list_bytes = console.BytesForKey(19);
   std::printf("bytes to the terminal for one line of scrolling: reader %zu, list %zu\n",
               reader_bytes, list_bytes);
@@ -165,13 +176,15 @@ void ReportScrollBytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  World state;
+  world = &state;
   SetUpLog();
-  std::printf("log of %d entries\n", vope::entry_count);
+  std::printf("log of %d entries\n", state.log.counts.entry_count);
   ReportScrollBytes();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  vope::CloseEntryFiles();
+  vope::CloseEntryFiles(state.log);
   std::error_code ec;
-  std::filesystem::remove_all(work_dir, ec);
+  std::filesystem::remove_all(state.work_dir, ec);
   return 0;
 }

@@ -6,8 +6,8 @@
 #include "support/log_builder.h"
 
 using vope::testing::LogBuilder;
-using vope::testing::MailSpec;
-using vope::testing::MessageSpec;
+using vope::testing::MailFields;
+using vope::testing::MessageFields;
 using vope::testing::Separator;
 
 namespace {

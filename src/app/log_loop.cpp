@@ -1,32 +1,36 @@
 #include "app/log_loop.h"
 
-#include "app/program_state.h"
+#include "app/scan_screen.h"
+#include "base/text_utils.h"
 #include "browse/entry_list.h"
-#include "config/settings.h"
+#include "console/dialogs.h"
 #include "console/external.h"
-#include "log/index.h"
-#include "log/scan.h"
 
 namespace vope {
 
-int RunTurn() {
-  ResetEntryCounts();
-  if (!ScanLog(log_path)) return 0;
-  current_entry = 0;
-  OpenEntryFiles(log_path);
-  const int result = entry_count > 0 ? RunEntryList() : RunNoEntries();
-  CloseEntryFiles();
-  DeleteFile(index_path);
+ScreenResult RunTurn(Run& run, OpenLog& log) {
+  log.counts = EntryCounts{};
+  if (!ScanWithCounts(run, log)) return ScreenResult::kToChooser;
+  log.current_entry = 0;
+  ScreenResult result = ScreenResult::kToChooser;
+  if (OpenEntryFiles(log, run.paths.index_path)) {
+    result = log.counts.entry_count > 0 ? RunEntryList(run, log) : RunNoEntries(run, log);
+  } else {
+    // The log or the index went away between the scan and browsing.
+    ShowNotFound(run.screen, "ログファイル", log.log ? run.paths.index_path : log.log_path);
+  }
+  CloseEntryFiles(log);
+  DeleteFile(run.paths.index_path);
   return result;
 }
 
-void RunLogLoop(const std::string& first_log) {
-  log_path = first_log;
-  if (settings.logdir.empty()) settings.logdir = program_dir;
-  log_base_name = BaseNameOf(log_path);
-  // A turn that ends with 0 would open the file chooser for the next log; until
-  // the chooser exists, the first turn ends the program either way.
-  RunTurn();
+void RunLogLoop(Run& run, const std::string& first_log) {
+  OpenLog log;
+  log.log_path = first_log;
+  log.log_base_name = BaseNameOf(log.log_path);
+  // A turn that ends with kToChooser would open the file chooser for the next
+  // log; until the chooser exists, the first turn ends the program either way.
+  RunTurn(run, log);
 }
 
 }  // namespace vope

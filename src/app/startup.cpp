@@ -4,16 +4,17 @@
 #include <string>
 
 #include "app/log_loop.h"
-#include "app/program_state.h"
+#include "base/text_utils.h"
+#include "base/version.h"
 #include "config/config_file.h"
 #include "config/keywords.h"
 #include "config/settings.h"
 #include "console/screen.h"
-#include "log/index.h"
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
+#include "write/run.h"
 #include "write/summary.h"
 
 namespace vope {
@@ -22,42 +23,38 @@ namespace {
 
 constexpr const char* kConfigFileName = "vope.cfg";
 
-const char* const kUsageLines[] = {
-    "QZ-BBS用OFF書きﾂｰﾙ 「ＶＯＰＥ」 v1.96    POSIX端末版",
-    "",
-    "Usage : vope.exe [file_name]",
-    "",
-    "        file_name                読み込みログファイル名",
-    "                                 省略時：簡易ファイラー起動",
-    "",
-    "example : vope.exe atl0713.log",
-};
-
-std::string RestoreText() {
-  return "\x1b" + settings.default_color + "\x1b" + settings.cursol_on + "\x1b" +
-         settings.console_on;
+std::vector<std::string> UsageLines() {
+  return {
+      Format("QZ-BBS用OFF書きﾂｰﾙ 「ＶＯＰＥ」 %s    POSIX端末版", kVersionText),
+      "",
+      "Usage : vope.exe [file_name]",
+      "",
+      "        file_name                読み込みログファイル名",
+      "                                 省略時：簡易ファイラー起動",
+      "",
+      "example : vope.exe atl0713.log",
+  };
 }
 
 // Finds program_dir and reads vope.cfg; ends the program when it is missing.
-void LoadConfiguration(const char* argv0) {
-  program_dir = ProgramDirectory(argv0);
-  temp_dir = program_dir;
-  SetCaseFoldingDirectory(program_dir);
-  const std::string config_path = program_dir + kConfigFileName;
-  auto config = InFile::Open(config_path);
+void LoadConfiguration(Run& run, const char* argv0) {
+  run.paths.program_dir = ProgramDirectory(argv0);
+  run.paths.SetTempDir(run.paths.program_dir);
+  const std::string config_path = run.paths.program_dir + kConfigFileName;
+  auto config = InFile::Open(config_path, NameCase::kAnyCase);
   if (!config) {
-    PrintF("%sが見つかりません。_oﾛ=ﾊﾟﾀ\r\n", config_path.c_str());
+    PrintF(run.screen, "%sが見つかりません。_oﾛ=ﾊﾟﾀ\r\n", config_path.c_str());
     ExitProgram(255);
   }
-  ReadConfig(*config);
-  index_path = temp_dir + kIndexFileName;
+  ReadConfig(*config, run.settings, run.screen);
+  run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
 }
 
-void TakeOverConsole() {
-  SetRestoreText(RestoreText());
-  SendEscape(settings.default_color);
-  SendEscape(settings.cursol_off);
-  SendEscape(settings.console_off);
+void TakeOverConsole(Screen& screen) {
+  screen.console().SetRestoreText(RestoreText(screen.options));
+  SendEscape(screen, screen.options.default_color);
+  SendEscape(screen, screen.options.cursol_off);
+  TakeScreen(screen);
 }
 
 }  // namespace
@@ -69,7 +66,7 @@ bool IsUsageRequest(std::string_view argument) {
 }
 
 void ShowUsage() {
-  for (const char* line : kUsageLines) {
+  for (const std::string& line : UsageLines()) {
     std::fputs(HostFromSjis(line).c_str(), stdout);
     std::fputc('\n', stdout);
   }
@@ -83,15 +80,18 @@ int Main(int argc, char** argv) {
     ShowUsage();
     return 1;
   }
-  SeedRandomFromClock();
-  static TerminalConsole console;
+  TerminalConsole console;
   console.Open();
-  SetConsole(&console);
-  LoadConfiguration(argv[0]);
-  TakeOverConsole();
-  if (settings.ayanami != 0) LoadKeywords(1);
-  RunLogLoop(argument);
-  ShowUpFileSummary();
+  Run run(console);
+  run.random.Seed(ClockSeed());
+  LoadConfiguration(run, argv[0]);
+  TakeOverConsole(run.screen);
+  if (run.settings.ayanami != 0) {
+    LoadKeywords(run.screen, run.settings, run.paths.program_dir, run.youbun_index,
+                 KeywordFile::kInUse);
+  }
+  RunLogLoop(run, argument);
+  ShowUpFileSummary(run.screen, run.counts);
   RestoreTerminal();
   return 0;
 }

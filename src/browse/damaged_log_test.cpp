@@ -6,9 +6,6 @@
 
 #include "browse/entry_list.h"
 #include "browse/reader.h"
-#include "console/screen.h"
-#include "log/entry_header.h"
-#include "log/index.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -48,22 +45,25 @@ TEST(DamagedLogs, EveryEntryListsShowsAndScrolls) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     TestWorld world;
     world.ScanAndOpen(NoisyLog(seed));
-    ASSERT_GT(entry_count, 0) << seed;
-    for (current_entry = 0; current_entry < entry_count; ++current_entry) {
-      MoveCursor(0, 4);
-      const int kind = DrawListLine();
+    Browsing& b = world.browsing();
+    OpenLog& log = world.log();
+    const EntryHeader& h = log.entry_header;
+    ASSERT_GT(log.counts.entry_count, 0) << seed;
+    for (log.current_entry = 0; log.current_entry < log.counts.entry_count; ++log.current_entry) {
+      MoveCursor(world.display(), 0, 4);
+      const int kind = DrawListLine(b, log.current_entry);
       ASSERT_GE(kind, kBoardMessage);
       ASSERT_LE(kind, kAccessLog);
-      ReadEntryHeader(1);
-      EXPECT_LE(entry_header.id.size(), kIdLimit);
-      EXPECT_LE(entry_header.handle.size(), kHandleLimit);
-      EXPECT_LE(entry_header.title.size(), kTitleLimit);
-      EXPECT_LE(entry_header.brd_name.size(), kBoardNameLimit);
-      ShowEntry();
-      ScrollBody(2);
-      ScrollBody(-1);
-      ScrollBody(-2);
-      ScrollBody(1);
+      ReadHeader(b, MemberLookup::kUse);
+      EXPECT_LE(h.id.size(), kIdLimit);
+      EXPECT_LE(h.handle.size(), kHandleLimit);
+      EXPECT_LE(h.title.size(), kTitleLimit);
+      EXPECT_LE(h.brd_name.size(), kBoardNameLimit);
+      ShowEntry(b);
+      ScrollBody(b, ScrollStep::kHalfPageForward);
+      ScrollBody(b, ScrollStep::kLineBack);
+      ScrollBody(b, ScrollStep::kHalfPageBack);
+      ScrollBody(b, ScrollStep::kLineForward);
     }
   }
 }

@@ -2,39 +2,35 @@
 
 #include <algorithm>
 
-#include "app/text_utils.h"
-#include "browse/help.h"
+#include "base/text_utils.h"
+#include "browse/browse_commands.h"
 #include "browse/reader.h"
-#include "browse/search.h"
-#include "config/keywords.h"
-#include "config/settings.h"
 #include "console/dialogs.h"
-#include "console/external.h"
 #include "console/highlight.h"
 #include "console/keys.h"
-#include "console/screen.h"
-#include "log/entry_header.h"
-#include "log/index.h"
 
 namespace vope {
 
 namespace {
 
-constexpr int kFirstListRow = 4;
 constexpr size_t kListLineRead = 82;
+constexpr size_t kTitleLabelBytes = 6;
 constexpr size_t kListTitleLimit = 53;
+constexpr size_t kDescriptionOffset = 44;
 constexpr size_t kDescriptionLimit = 53;
+constexpr size_t kOneLineBoardPrefix = 48;
+constexpr size_t kBoardNameOffset = 15;
 constexpr int kHandleWidth = 16;
 constexpr int kFileNameWidth = 12;
 
 // The rest of the entry's third line behind its 6-byte label, as the log has it.
-std::string TitleTextFromLog() {
-  ReadIndexRecord();
+std::string TitleTextFromLog(OpenLog& log, int32_t entry) {
+  ReadIndexRecordAt(log, entry);
   std::string line;
-  LogFile->ReadLine(line, kListLineRead);
-  LogFile->ReadLine(line, kListLineRead);
-  LogFile->Read(6);
-  LogFile->ReadLine(line, kListLineRead);
+  log.log->ReadLine(line, kListLineRead);
+  log.log->ReadLine(line, kListLineRead);
+  log.log->Read(kTitleLabelBytes);
+  log.log->ReadLine(line, kListLineRead);
   CutAtLineEnd(line);
   CutToLimit(line, kListTitleLimit);
   return line;
@@ -42,11 +38,11 @@ std::string TitleTextFromLog() {
 
 // A new-file notice's description from byte 44 of its line; a character cut by
 // the limit leaves a blank.
-std::string DescriptionFromLog() {
-  ReadIndexRecord();
-  LogFile->Read(44);
+std::string DescriptionFromLog(OpenLog& log, int32_t entry) {
+  ReadIndexRecordAt(log, entry);
+  log.log->Read(kDescriptionOffset);
   std::string text;
-  LogFile->ReadLine(text, kDescriptionLimit);
+  log.log->ReadLine(text, kDescriptionLimit);
   CutAtLineEnd(text);
   std::string whole = text;
   CutToLimit(whole, kDescriptionLimit - 1);
@@ -57,36 +53,38 @@ std::string DescriptionFromLog() {
   return text;
 }
 
-std::string PaddedHandle() {
-  return Format("%-*s", kHandleWidth, entry_header.handle.c_str());
+std::string PaddedHandle(const EntryHeader& h) {
+  return Format("%-*s", kHandleWidth, h.handle.c_str());
 }
 
 }  // namespace
 
-std::string ListLineText(int& kind) {
-  kind = ReadIndexRecord();
-  const EntryHeader& h = entry_header;
+std::string ListLineText(Browsing& b, int32_t entry, int& kind) {
+  OpenLog& log = b.log;
+  kind = ReadIndexRecordAt(log, entry);
+  const EntryHeader& h = log.entry_header;
   switch (kind) {
     case kBoardMessage:
-      ReadEntryHeader(0);
-      return Format("M%03d %04d %s ", h.sec, h.num, PaddedHandle().c_str()) + TitleTextFromLog();
+      ReadHeaderAt(b, MemberLookup::kNone, entry);
+      return Format("M%03d %04d %s ", h.sec, h.num, PaddedHandle(h).c_str()) +
+             TitleTextFromLog(log, entry);
     case kPrivateMail:
-      ReadEntryHeader(0);
-      return Format("メール    %s ", PaddedHandle().c_str()) + TitleTextFromLog();
+      ReadHeaderAt(b, MemberLookup::kNone, entry);
+      return Format("メール    %s ", PaddedHandle(h).c_str()) + TitleTextFromLog(log, entry);
     case kTelegram:
       return "電報";
     case kNewFileNotice: {
-      ReadEntryHeader(0);
+      ReadHeaderAt(b, MemberLookup::kNone, entry);
       const int fill = std::max(0, kFileNameWidth - static_cast<int>(h.title.size()));
       return Format("F%03d  %03d %s%*s     ", h.sec, h.num, h.title.c_str(), fill, "") +
-             DescriptionFromLog();
+             DescriptionFromLog(log, entry);
     }
     case kOneLineBoard: {
-      std::string line = LogFile->Read(48);
+      std::string line = log.log->Read(kOneLineBoardPrefix);
       CutAtLastBlank(line);
       return Format("M%03d １行ボード            ",
                     static_cast<int>(DecimalValue(line.substr(0, 4)))) +
-             CopyFrom(line, 15);
+             CopyFrom(line, kBoardNameOffset);
     }
     case kMailStatus:
       return "メール送付状況";
@@ -99,7 +97,7 @@ std::string ListLineText(int& kind) {
   }
 }
 
-void PrintPadded(std::string_view text) {
+void PrintPadded(Screen& screen, std::string_view text) {
   // Columns are counted without the colour sequences that pass; the text ends
   // at column 80, never in the middle of a character.
   const std::string shown = NeutraliseControls(text);
@@ -118,141 +116,102 @@ void PrintPadded(std::string_view text) {
     i += width;
   }
   out.append(static_cast<size_t>(kScreenColumns - columns), ' ');
-  Print(out);
+  Print(screen, out);
 }
 
-int DrawListLine() {
+int DrawListLine(Browsing& b, int32_t entry) {
   int kind = 0;
-  const std::string line = ListLineText(kind);
-  if (kind >= kBoardMessage && kind <= kAccessLog) PrintPadded(line);
+  const std::string line = ListLineText(b, entry, kind);
+  if (kind >= kBoardMessage && kind <= kAccessLog) PrintPadded(b.screen(), line);
   return kind;
 }
 
-void DrawListPage(int row) {
-  PrepareScreen(1);
-  const int32_t current = current_entry;
-  for (int r = kFirstListRow; r <= settings.max_line - 2; ++r) {
-    const int32_t entry = current - (row - kFirstListRow) + (r - kFirstListRow);
-    if (entry > entry_count - 1) break;
+void DrawListPage(Browsing& b, int row) {
+  Screen& screen = b.screen();
+  PrepareScreen(screen, PrepareMode::kStandard);
+  const int32_t first = b.log.current_entry - (row - kFirstBodyRow);
+  for (int r = kFirstBodyRow; r <= screen.options.LastBodyRow(); ++r) {
+    const int32_t entry = first + (r - kFirstBodyRow);
+    if (entry > b.log.counts.entry_count - 1) break;
     if (entry < 0) continue;
-    current_entry = entry;
-    MoveCursor(0, r);
-    DrawListLine();
+    MoveCursor(screen, 0, r);
+    DrawListLine(b, entry);
   }
-  current_entry = current;
 }
 
-int ShowCurrentLine(int row) {
-  ShowEntryHeader();
-  MoveCursor(0, row);
-  MarkSelection();
-  const int kind = DrawListLine();
-  SendEscape(settings.default_color);
+int ShowCurrentLine(Browsing& b, int row) {
+  Screen& screen = b.screen();
+  ShowEntryHeader(b);
+  MoveCursor(screen, 0, row);
+  MarkSelection(screen);
+  const int kind = DrawListLine(b, b.log.current_entry);
+  SendEscape(screen, screen.options.default_color);
   return kind;
 }
 
 namespace {
 
-// Redraw levels between commands; kToChooser leaves the list for the file chooser.
-constexpr int kReadNext = 0;
-constexpr int kShowLine = 1;
-constexpr int kRedrawPage = 2;
-constexpr int kEndProgram = 3;
-constexpr int kToChooser = 4;
-
 struct ListState {
-  int list_row = kFirstListRow;
+  Browsing& b;
+  int list_row = kFirstBodyRow;
 };
 
-int PageLines() {
-  return settings.max_line - 5;
-}
-
-int MoveUp(ListState& s) {
-  if (current_entry == 0) return kReadNext;
-  MoveCursor(0, s.list_row);
-  DrawListLine();
-  --current_entry;
-  if (--s.list_row < kFirstListRow) {
-    s.list_row = kFirstListRow;
-    MoveCursor(0, settings.max_line - 2);
-    SendEscape(settings.clr_line);
-    MoveCursor(0, kFirstListRow);
-    SendEscape(settings.ins_a_line);
+ScreenResult MoveUp(ListState& s) {
+  Screen& screen = s.b.screen();
+  int32_t& current = s.b.log.current_entry;
+  if (current == 0) return ScreenResult::kStay;
+  MoveCursor(screen, 0, s.list_row);
+  DrawListLine(s.b, current);
+  --current;
+  if (--s.list_row < kFirstBodyRow) {
+    s.list_row = kFirstBodyRow;
+    MoveCursor(screen, 0, screen.options.LastBodyRow());
+    SendEscape(screen, screen.options.clr_line);
+    MoveCursor(screen, 0, kFirstBodyRow);
+    SendEscape(screen, screen.options.ins_a_line);
   }
-  return kShowLine;
+  return ScreenResult::kShowLine;
 }
 
-int MoveDown(ListState& s) {
-  if (current_entry >= entry_count - 1) return kReadNext;
-  MoveCursor(0, s.list_row);
-  DrawListLine();
-  ++current_entry;
-  if (++s.list_row > settings.max_line - 2) {
-    s.list_row = settings.max_line - 2;
-    MoveCursor(0, kFirstListRow);
-    SendEscape(settings.del_a_line);
+ScreenResult MoveDown(ListState& s) {
+  Screen& screen = s.b.screen();
+  int32_t& current = s.b.log.current_entry;
+  if (current >= s.b.log.counts.entry_count - 1) return ScreenResult::kStay;
+  MoveCursor(screen, 0, s.list_row);
+  DrawListLine(s.b, current);
+  ++current;
+  if (++s.list_row > screen.options.LastBodyRow()) {
+    s.list_row = screen.options.LastBodyRow();
+    MoveCursor(screen, 0, kFirstBodyRow);
+    SendEscape(screen, screen.options.del_a_line);
   }
-  return kShowLine;
+  return ScreenResult::kShowLine;
 }
 
-int PageForward(ListState&) {
-  current_entry = std::min(current_entry + PageLines(), entry_count - 1);
-  return kRedrawPage;
+ScreenResult PageForward(ListState& s) {
+  int32_t& current = s.b.log.current_entry;
+  current = std::min(current + s.b.screen().options.PageRows(), s.b.log.counts.entry_count - 1);
+  return ScreenResult::kRedraw;
 }
 
-int PageBack(ListState&) {
-  current_entry = std::max(current_entry - PageLines(), 0);
-  return kRedrawPage;
+ScreenResult PageBack(ListState& s) {
+  int32_t& current = s.b.log.current_entry;
+  current = std::max(current - s.b.screen().options.PageRows(), 0);
+  return ScreenResult::kRedraw;
 }
 
-int OpenReader(ListState&) {
-  const int result = RunReader();
-  return result == kReaderToChooser ? kToChooser : result;
-}
-
-int Quit(ListState&) {
-  return ConfirmQuit() == 0 ? kEndProgram : kRedrawPage;
-}
-
-template <void (*Action)()>
-int ThenRedraw(ListState&) {
-  Action();
-  return kRedrawPage;
-}
-
-int NextKeywordFile(ListState&) {
-  if (settings.ayanami == 0) return kReadNext;
-  LoadKeywords(0);
-  return kRedrawPage;
-}
-
-template <int kDirection>
-int Seek(ListState&) {
-  SeekBoard(kDirection);
-  return kRedrawPage;
-}
-
-int AnsweredMessage(ListState&) {
-  if (ReadIndexRecord() != kBoardMessage) return kReadNext;
-  SearchAnsweredMessage();
-  return kRedrawPage;
-}
-
-int Answers(ListState& s) {
-  if (ReadIndexRecord() != kBoardMessage) return kReadNext;
-  const bool taken = FollowAnswers([&] {
-    DrawListPage(s.list_row);
-    ShowCurrentLine(s.list_row);
-  });
-  return taken ? kRedrawPage : kReadNext;
+// The reader's way back to the list redraws it.
+ScreenResult OpenReader(ListState& s) {
+  const ScreenResult result = RunReader(s.b);
+  return result == ScreenResult::kBack ? ScreenResult::kRedraw : result;
 }
 
 struct ListCommand {
   int command;
-  int (*action)(ListState&);
+  ScreenResult (*action)(ListState& s);
 };
 
+// The list's own commands; those it shares with the reader are in browse_commands.
 const ListCommand kListCommands[] = {
     {CmdUp, MoveUp},
     {CmdDown, MoveDown},
@@ -260,49 +219,49 @@ const ListCommand kListCommands[] = {
     {CmdLeft, PageBack},
     {CmdEnter, OpenReader},
     {CmdView, OpenReader},
-    {CmdEscape, [](ListState&) { return kToChooser; }},
-    {CmdFiles, [](ListState&) { return kToChooser; }},
-    {CmdQuit, Quit},
-    {CmdAbout, ThenRedraw<ShowCredits>},
-    {CmdOneLiner, ThenRedraw<ShowOneLiner>},
-    {CmdShell, ThenRedraw<ShellEscape>},
-    {CmdHelp, ThenRedraw<ShowHelp>},
-    {CmdYes, NextKeywordFile},
-    {CmdSeekBack, Seek<-1>},
-    {CmdSeekBackAlt, Seek<-1>},
-    {CmdSeekForward, Seek<1>},
-    {CmdSeekForwardAlt, Seek<1>},
-    {CmdThreadBack, AnsweredMessage},
-    {CmdThreadForward, Answers},
+    {CmdEscape, [](ListState&) { return ScreenResult::kToChooser; }},
+    {CmdFiles, [](ListState&) { return ScreenResult::kToChooser; }},
 };
 
-int Dispatch(int command, ListState& state) {
+ScreenResult Dispatch(ListState& s, int command) {
   for (const ListCommand& c : kListCommands) {
-    if (c.command == command) return c.action(state);
+    if (c.command == command) return c.action(s);
   }
-  return kReadNext;
+  const int kind = ReadIndexRecord(s.b.log);
+  auto redraw = [&] {
+    DrawListPage(s.b, s.list_row);
+    ShowCurrentLine(s.b, s.list_row);
+  };
+  return RunBrowseCommand(s.b, command, kind, redraw).value_or(ScreenResult::kStay);
 }
 
 }  // namespace
 
-int RunEntryList() {
-  ListState state;
-  int level = kRedrawPage;
+ScreenResult RunEntryList(Run& run, OpenLog& log) {
+  ReaderPage page;
+  Browsing b{run, log, page};
+  return RunEntryList(b);
+}
+
+ScreenResult RunEntryList(Browsing& b) {
+  ListState state{b};
+  ScreenResult result = ScreenResult::kRedraw;
   for (;;) {
-    if (level == kToChooser) return 0;
-    if (level >= kEndProgram) return 1;
-    if (level == kRedrawPage) DrawListPage(state.list_row);
-    if (level >= kShowLine) ShowCurrentLine(state.list_row);
-    FlushKeyboard();
-    level = Dispatch(ReadCommand(), state);
+    if (result == ScreenResult::kToChooser || result == ScreenResult::kEndProgram) return result;
+    if (result == ScreenResult::kRedraw) DrawListPage(b, state.list_row);
+    if (result == ScreenResult::kRedraw || result == ScreenResult::kShowLine) {
+      ShowCurrentLine(b, state.list_row);
+    }
+    FlushKeyboard(b.screen());
+    result = Dispatch(state, ReadCommand(b.screen()));
   }
 }
 
-int RunNoEntries() {
-  PrepareScreen(2);
-  ShowMessage("", "メッセージが見つかりませんでした。", "", true);
+ScreenResult RunNoEntries(Run& run, OpenLog&) {
+  PrepareScreen(run.screen, PrepareMode::kNoRule);
+  ShowMessage(run.screen, "", "メッセージが見つかりませんでした。", "", Wait::kForKey);
   // Writing a new post to a board picked from the log's board list comes here.
-  return 0;
+  return ScreenResult::kToChooser;
 }
 
 }  // namespace vope

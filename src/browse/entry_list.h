@@ -6,20 +6,24 @@
 #include <string>
 #include <string_view>
 
+#include "browse/browsing.h"
+#include "console/screen_result.h"
+
 namespace vope {
 
-// Results: 0 to the file chooser, 1 end of the program.
-int RunEntryList();
-int RunNoEntries();
-// Redraws the list so that current_entry stands on the row.
-void DrawListPage(int row);
-// Prints the line of current_entry at the cursor; returns its kind.
-int DrawListLine();
+// Both return kToChooser (leave the log for the file chooser) or kEndProgram.
+ScreenResult RunEntryList(Run& run, OpenLog& log);
+ScreenResult RunEntryList(Browsing& b);
+ScreenResult RunNoEntries(Run& run, OpenLog& log);
+// Redraws the list so that current_entry stands on the row; current_entry stays.
+void DrawListPage(Browsing& b, int row);
+// Prints the line of the entry at the cursor; returns its kind.
+int DrawListLine(Browsing& b, int32_t entry);
 // The header rows of current_entry and its line highlighted on the row.
-int ShowCurrentLine(int row);
+int ShowCurrentLine(Browsing& b, int row);
 // Prints the text and blanks up to column 80 (never past it).
-void PrintPadded(std::string_view text);
-// The list line of current_entry, as DrawListLine prints it; kind receives its kind.
-std::string ListLineText(int& kind);
+void PrintPadded(Screen& screen, std::string_view text);
+// The list line of the entry, as DrawListLine prints it; kind receives its kind.
+std::string ListLineText(Browsing& b, int32_t entry, int& kind);
 
 }  // namespace vope

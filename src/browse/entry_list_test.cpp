@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "config/settings.h"
-#include "log/index.h"
 #include "support/test_world.h"
 
 namespace vope {
 namespace {
 
 using testing::LogBuilder;
-using testing::MailSpec;
-using testing::MessageSpec;
+using testing::MailFields;
+using testing::MessageFields;
 using testing::TestWorld;
 using testing::U8;
 
@@ -35,7 +33,15 @@ class ListTest : public ::testing::Test {
  protected:
   testing::VirtualScreen& screen() { return world.screen(); }
   std::string Row(int r) { return screen().Row(r); }
+  void DrawListPage(int row) { vope::DrawListPage(world.browsing(), row); }
+  int DrawListLine() { return vope::DrawListLine(world.browsing(), current_entry); }
+  std::string ListLineText(int& kind) {
+    return vope::ListLineText(world.browsing(), current_entry, kind);
+  }
+  ScreenResult RunEntryList() { return vope::RunEntryList(world.browsing()); }
+  ScreenResult RunNoEntries() { return vope::RunNoEntries(world.run(), world.log()); }
   TestWorld world;
+  int32_t& current_entry = world.log().current_entry;
 };
 
 TEST_F(ListTest, TheLineOfEveryKind) {
@@ -101,7 +107,7 @@ std::string MessageRow(int n) {
 }
 
 TEST_F(ListTest, PageWithTheCurrentLineMarkedAndItsHeaderAbove) {
-  settings.select = 1;
+  world.options().select = 1;
   world.ScanAndOpen(Messages(25));
   world.console().Then([&] {
     for (int r = 4; r <= 23; ++r) EXPECT_EQ(Row(r), MessageRow(r - 3)) << r;
@@ -114,11 +120,11 @@ TEST_F(ListTest, PageWithTheCurrentLineMarkedAndItsHeaderAbove) {
     EXPECT_TRUE(screen().Attributes(3, 77).underline);
   });
   world.console().Key(0x1B);
-  EXPECT_EQ(RunEntryList(), 0);
+  EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
 }
 
 TEST_F(ListTest, ScrollsAtBothEdgesByOneLine) {
-  settings.select = 1;
+  world.options().select = 1;
   world.ScanAndOpen(Messages(25));
   world.console().Then([&] { world.console().ClearWritten(); });
   world.console().Extended(0x48).Then([&] { EXPECT_EQ(world.console().writes(), 0); });
@@ -156,7 +162,7 @@ TEST_F(ListTest, ScrollsAtBothEdgesByOneLine) {
               std::string::npos);
   });
   world.console().Key(0x1B);
-  EXPECT_EQ(RunEntryList(), 0);
+  EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
 }
 
 TEST_F(ListTest, RightWithThreeEntriesShowsTheLastOnRow4) {
@@ -168,7 +174,7 @@ TEST_F(ListTest, RightWithThreeEntriesShowsTheLastOnRow4) {
   });
   world.console().Key('2').Then([&] { EXPECT_EQ(current_entry, 2); });
   world.console().Key('f');
-  EXPECT_EQ(RunEntryList(), 0);
+  EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
 }
 
 TEST_F(ListTest, LeftFromEntry5OnRow9) {
@@ -194,11 +200,11 @@ TEST_F(ListTest, QuitAsksFirst) {
       [&] { EXPECT_NE(Row(11).find(U8(u8"終了してよろしいですか？")), std::string::npos); });
   world.console().Key('n').Then([&] { EXPECT_EQ(Row(11), ""); });
   world.console().Key('Q').Key('y');
-  EXPECT_EQ(RunEntryList(), 1);
+  EXPECT_EQ(RunEntryList(), ScreenResult::kEndProgram);
 }
 
 TEST_F(ListTest, ReaderKeepsTheHighlightRow) {
-  settings.select = 1;
+  world.options().select = 1;
   world.ScanAndOpen(Messages(30));
   world.console().Keys("222").Key('\r').Then([&] { EXPECT_EQ(Row(4), U8(u8"本文")); });
   world.console().Key('\r').Key(0x1B).Then([&] {
@@ -208,7 +214,7 @@ TEST_F(ListTest, ReaderKeepsTheHighlightRow) {
     EXPECT_FALSE(screen().Attributes(8, 0).reverse);
   });
   world.console().Key('p').Key('f');
-  EXPECT_EQ(RunEntryList(), 0);
+  EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
 }
 
 TEST_F(ListTest, KeysOfLaterScreensDoNothing) {
@@ -216,7 +222,22 @@ TEST_F(ListTest, KeysOfLaterScreensDoNothing) {
   world.console().Then([&] { world.console().ClearWritten(); });
   world.console().Keys("RWJBMNTKZ09").Then([&] { EXPECT_EQ(world.console().writes(), 0); });
   world.console().Key(0x1B);
-  EXPECT_EQ(RunEntryList(), 0);
+  EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
+}
+
+TEST_F(ListTest, YWithHighlightingOffDoesNothing) {
+  world.settings().ayanami = 0;
+  world.ApplySettings();
+  world.settings().youbun = {"test.you", "other.you"};
+  world.ScanAndOpen(Messages(2));
+  world.console().Then([&] { world.console().ClearWritten(); });
+  world.console().Key('y').Then([&] {
+    EXPECT_EQ(world.console().writes(), 0);
+    EXPECT_EQ(world.run().youbun_index, 0);
+    EXPECT_EQ(world.display().keywords.count(), 0u);
+  });
+  world.console().Key(0x1B);
+  EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
 }
 
 TEST_F(ListTest, NoEntriesShowsItsBox) {
@@ -225,7 +246,7 @@ TEST_F(ListTest, NoEntriesShowsItsBox) {
     EXPECT_NE(Row(12).find(U8(u8"メッセージが見つかりませんでした。")), std::string::npos);
   });
   world.console().Key('x');
-  EXPECT_EQ(RunNoEntries(), 0);
+  EXPECT_EQ(RunNoEntries(), ScreenResult::kToChooser);
 }
 
 }  // namespace

@@ -3,47 +3,25 @@
 // scrolling by line insert and delete, and the reader's commands.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string>
+#include "browse/browsing.h"
+#include "console/screen_result.h"
 
 namespace vope {
 
-constexpr int kMaxBodyLines = 1000;
-// A status listing adds its empty line above and twice below the lines collected.
-constexpr int kLineTableCapacity = kMaxBodyLines + 3;
-// A body line is what one read of at most 80 bytes gives.
-constexpr size_t kBodyLineRead = 80;
 constexpr const char* kEndMarker = "End of Message.";
 
-// page_state flags.
-constexpr int kEndMarkerShown = 1;
-constexpr int kFirstLineShown = 2;
+enum class ScrollStep { kLineBack, kLineForward, kHalfPageBack, kHalfPageForward };
 
-struct BodyLines {
-  std::array<uint32_t, kLineTableCapacity> position{};
-  // The line begins with the second half of a character split by the 80-byte read.
-  std::array<bool, kLineTableCapacity> split_start{};
-  int count = 0;
-};
-
-extern BodyLines LineTable;
-extern int top_line;
-extern int page_state;
-
-// The reader's results.
-constexpr int kReaderToList = 2;
-constexpr int kReaderQuit = 3;
-constexpr int kReaderToChooser = 4;
-
-int RunReader();
-int ShowEntry();
-void ShowEntryHeader();
-void ShowFirstPage();
-void ScrollBody(int step);
-void ShowTelegram();
-// Body line i as it is shown: with its CR LF when the LF did not fit the read,
-// and a blank for a first byte that is the second half of a split character.
-std::string ReadBodyLine(int i);
+// Returns kBack (to the entry list), kEndProgram (quit confirmed) or kToChooser.
+ScreenResult RunReader(Browsing& b);
+// Draws the current entry from its start; returns its kind.
+int ShowEntry(Browsing& b);
+// Rows 1 to 3 of the current entry, and its LineTable.
+void ShowEntryHeader(Browsing& b);
+void ShowFirstPage(Browsing& b);
+void ScrollBody(Browsing& b, ScrollStep step);
+void ShowTelegram(Browsing& b);
+// Body line i of the current entry as it is shown.
+std::string ReadBodyLine(Browsing& b, int i);
 
 }  // namespace vope

@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "config/settings.h"
-#include "log/index.h"
 #include "support/test_world.h"
 
 namespace vope {
 namespace {
 
 using testing::LogBuilder;
-using testing::MessageSpec;
+using testing::MessageFields;
 using testing::TestWorld;
 using testing::U8;
 
@@ -26,6 +24,10 @@ class ReaderTest : public ::testing::Test {
     world.ScanAndOpen(log);
     current_entry = entry;
   }
+  int ShowEntry() { return vope::ShowEntry(world.browsing()); }
+  void ScrollBody(ScrollStep step) { vope::ScrollBody(world.browsing(), step); }
+  std::string ReadBodyLine(int i) { return vope::ReadBodyLine(world.browsing(), i); }
+  ScreenResult RunReader() { return vope::RunReader(world.browsing()); }
   void OpenBody(const std::vector<std::string>& body) {
     Open(LogBuilder()
              .Message({1, "A1", "a", 3, "b", "t", body})
@@ -34,6 +36,12 @@ class ReaderTest : public ::testing::Test {
   std::string Row(int r) { return world.screen().Row(r); }
   bool MarkerOn(int r) { return Row(r) == kEndMarker && world.screen().Attributes(r, 0).reverse; }
   TestWorld world;
+  int32_t& current_entry = world.log().current_entry;
+  const vope::LineTable& LineTable = world.page().lines;
+  const int& top_line = world.page().top_line;
+  const int& page_state = world.page().page_state;
+  static constexpr int kEndMarkerShown = ReaderPage::kEndMarkerShown;
+  static constexpr int kFirstLineShown = ReaderPage::kFirstLineShown;
 };
 
 TEST_F(ReaderTest, FirstPageWithHeaderAndEndMarker) {
@@ -58,7 +66,7 @@ TEST_F(ReaderTest, EmptyBodyShowsTheMarkerAndEnterGoesOn) {
     EXPECT_EQ(Row(1), "Message  #2 is from: A2 b");
   });
   world.console().Key(0x1B);
-  EXPECT_EQ(RunReader(), kReaderToList);
+  EXPECT_EQ(RunReader(), ScreenResult::kBack);
 }
 
 TEST_F(ReaderTest, FullPageThenEnterShowsTheMarkerOnTheLastRow) {
@@ -66,7 +74,7 @@ TEST_F(ReaderTest, FullPageThenEnterShowsTheMarkerOnTheLastRow) {
   ShowEntry();
   EXPECT_EQ(Row(23), "line 19");
   EXPECT_EQ(page_state, kFirstLineShown);
-  ScrollBody(2);
+  ScrollBody(ScrollStep::kHalfPageForward);
   EXPECT_EQ(Row(4), "line 1");
   EXPECT_EQ(Row(22), "line 19");
   EXPECT_TRUE(MarkerOn(23));
@@ -77,43 +85,43 @@ TEST_F(ReaderTest, OneLineScrollingDrawsOneLine) {
   OpenBody(Numbered(40));
   ShowEntry();
   world.console().ClearWritten();
-  ScrollBody(1);
+  ScrollBody(ScrollStep::kLineForward);
   EXPECT_EQ(Row(4), "line 1");
   EXPECT_EQ(Row(23), "line 20");
   EXPECT_EQ(top_line, 1);
   EXPECT_EQ(page_state, 0);
   EXPECT_EQ(world.console().written(), "\x1b[5;1H\x1b[M\x1b[24;1Hline 20\r\n");
   world.console().ClearWritten();
-  ScrollBody(-1);
+  ScrollBody(ScrollStep::kLineBack);
   EXPECT_EQ(Row(4), "line 0");
   EXPECT_EQ(Row(23), "line 19");
   EXPECT_EQ(page_state, kFirstLineShown);
   EXPECT_EQ(world.console().written(), "\x1b[24;1H\x1b[2K\x1b[5;1H\x1b[L\x1b[5;1Hline 0\r\n");
   world.console().ClearWritten();
-  ScrollBody(-1);
+  ScrollBody(ScrollStep::kLineBack);
   EXPECT_EQ(world.console().written(), "");
 }
 
 TEST_F(ReaderTest, HalfPagesForwardAndBack) {
   OpenBody(Numbered(40));
   ShowEntry();
-  ScrollBody(2);
+  ScrollBody(ScrollStep::kHalfPageForward);
   EXPECT_EQ(top_line, 15);
   EXPECT_EQ(Row(4), "line 15");
   EXPECT_EQ(Row(23), "line 34");
-  ScrollBody(2);
+  ScrollBody(ScrollStep::kHalfPageForward);
   EXPECT_EQ(top_line, 21);
   EXPECT_EQ(Row(22), "line 39");
   EXPECT_TRUE(MarkerOn(23));
   EXPECT_EQ(page_state, kEndMarkerShown);
-  ScrollBody(1);
+  ScrollBody(ScrollStep::kLineForward);
   EXPECT_EQ(top_line, 21);
-  ScrollBody(-2);
+  ScrollBody(ScrollStep::kHalfPageBack);
   EXPECT_EQ(top_line, 6);
   EXPECT_EQ(Row(4), "line 6");
   EXPECT_EQ(Row(23), "line 25");
   EXPECT_EQ(page_state, 0);
-  ScrollBody(-2);
+  ScrollBody(ScrollStep::kHalfPageBack);
   EXPECT_EQ(top_line, 0);
   EXPECT_EQ(Row(4), "line 0");
   EXPECT_EQ(Row(23), "line 19");
@@ -135,14 +143,14 @@ TEST_F(ReaderTest, EnterAndSpaceStepBetweenEntriesAtTheEnds) {
   world.console().Extended(0x4D).Extended(0x4D).Then([&] { EXPECT_EQ(current_entry, 1); });
   world.console().Key('4').Then([&] { EXPECT_EQ(current_entry, 0); });
   world.console().Key('f');
-  EXPECT_EQ(RunReader(), kReaderToChooser);
+  EXPECT_EQ(RunReader(), ScreenResult::kToChooser);
 }
 
 TEST_F(ReaderTest, QuitAsks) {
   OpenBody({"x"});
   world.console().Keys("qn").Then([&] { EXPECT_EQ(Row(4), "x"); });
   world.console().Keys("qy");
-  EXPECT_EQ(RunReader(), kReaderQuit);
+  EXPECT_EQ(RunReader(), ScreenResult::kEndProgram);
 }
 
 TEST_F(ReaderTest, LongLinesAreReadIn80BytePieces) {
@@ -178,7 +186,7 @@ TEST_F(ReaderTest, OnlyASplitCharacterLeavesABlank) {
   EXPECT_FALSE(LineTable.split_start[28]);
   EXPECT_EQ(ReadBodyLine(26), " " + Repeat("字", 5) + "\r\n");
   EXPECT_EQ(ReadBodyLine(28), Repeat("日", 5) + "\r\n");
-  for (int i = 0; i < 10; ++i) ScrollBody(1);
+  for (int i = 0; i < 10; ++i) ScrollBody(ScrollStep::kLineForward);
   EXPECT_EQ(
       Row(19),
       "a" + U8(u8"字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字"));
@@ -196,9 +204,9 @@ TEST_F(ReaderTest, ScrollingBackOntoASplitCharacter) {
   OpenBody(body);
   ShowEntry();
   EXPECT_EQ(Row(5), U8(u8" 字字字字字"));
-  ScrollBody(1);
-  ScrollBody(1);
-  ScrollBody(-1);
+  ScrollBody(ScrollStep::kLineForward);
+  ScrollBody(ScrollStep::kLineForward);
+  ScrollBody(ScrollStep::kLineBack);
   EXPECT_EQ(Row(4), U8(u8" 字字字字字"));
   EXPECT_EQ(Row(5), "line 0");
 }
@@ -225,7 +233,7 @@ TEST_F(ReaderTest, StatusListingAfter999LinesStaysInItsTable) {
   Open(log);
   ShowEntry();
   EXPECT_EQ(LineTable.count, 1002);
-  for (int i = 0; i < 100; ++i) ScrollBody(2);
+  for (int i = 0; i < 100; ++i) ScrollBody(ScrollStep::kHalfPageForward);
   EXPECT_EQ(Row(21), "");
   EXPECT_EQ(Row(22), "");
   EXPECT_TRUE(MarkerOn(23));
@@ -235,7 +243,7 @@ TEST_F(ReaderTest, TheThousandAndFirstLineIsNeverShown) {
   OpenBody(Numbered(1005));
   ShowEntry();
   EXPECT_EQ(LineTable.count, 1000);
-  for (int i = 0; i < 100; ++i) ScrollBody(2);
+  for (int i = 0; i < 100; ++i) ScrollBody(ScrollStep::kHalfPageForward);
   EXPECT_EQ(Row(22), "line 999");
   EXPECT_TRUE(MarkerOn(23));
 }
@@ -251,9 +259,9 @@ TEST_F(ReaderTest, TelegramAndItsRows) {
   EXPECT_EQ(Row(6), U8(u8"いまどこにいますか？"));
   EXPECT_EQ(Row(7), std::string(60, '='));
   world.console().ClearWritten();
-  ScrollBody(1);
-  ScrollBody(-1);
-  ScrollBody(2);
+  ScrollBody(ScrollStep::kLineForward);
+  ScrollBody(ScrollStep::kLineBack);
+  ScrollBody(ScrollStep::kHalfPageForward);
   EXPECT_EQ(world.console().written(), "");
 }
 
@@ -266,11 +274,15 @@ TEST_F(ReaderTest, CompositionLinesAndTheMorePromptAreLeftOut) {
 
 TEST_F(ReaderTest, DamagedIndexEndsTheProgram) {
   OpenBody({"x"});
-  CloseEntryFiles();
+  CloseEntryFiles(world.log());
   world.WriteFile(kIndexFileName, std::string("\x09\0\0\0\0\0\0", 7));
-  ASSERT_TRUE(OpenEntryFiles(world.Path("test.log")));
-  world.console().Key('x');
-  EXPECT_EXIT(ShowEntry(), ::testing::ExitedWithCode(255), "");
+  ASSERT_TRUE(OpenEntryFiles(world.log(), world.run().paths.index_path));
+  EXPECT_EXIT(
+      {
+        world.console().Key('x');
+        ShowEntry();
+      },
+      ::testing::ExitedWithCode(255), "");
 }
 
 }  // namespace

@@ -1,83 +1,88 @@
 #include "browse/search.h"
 
 #include "console/dialogs.h"
-#include "log/entry_header.h"
-#include "log/index.h"
 
 namespace vope {
 
 namespace {
 
+constexpr int kFound = 0;
+constexpr int kNotFound = 1;
+
 // Walks from current_entry one entry at a time until wanted() holds for a
 // board message; restores current_entry when none does.
 template <typename Wanted>
-int FindMessage(int step, Wanted wanted) {
-  const int32_t start = current_entry;
+int FindMessage(Browsing& b, int step, Wanted wanted) {
+  int32_t& current = b.log.current_entry;
+  const int32_t start = current;
   for (;;) {
-    current_entry += step;
-    if (current_entry < 0 || current_entry >= entry_count) {
-      current_entry = start;
-      return 1;
+    current += step;
+    if (current < 0 || current >= b.log.counts.entry_count) {
+      current = start;
+      return kNotFound;
     }
-    if (ReadIndexRecord() == kBoardMessage) {
-      ReadEntryHeader(0);
-      if (wanted()) return 0;
+    if (ReadIndexRecord(b.log) == kBoardMessage) {
+      ReadHeader(b, MemberLookup::kNone);
+      if (wanted(b.log.entry_header)) return kFound;
     }
   }
 }
 
 }  // namespace
 
-void SeekBoard(int direction) {
-  ShowMessage("", "☆  シーク中  ☆", "", false);
-  ReadEntryHeader(0);
-  const int board = entry_header.sec;
+void SeekBoard(Browsing& b, int direction) {
+  ShowMessage(b.screen(), "", "☆  シーク中  ☆", "", Wait::kNo);
+  ReadHeader(b, MemberLookup::kNone);
+  const int board = b.log.entry_header.sec;
+  int32_t& current = b.log.current_entry;
   for (;;) {
-    current_entry += direction < 0 ? -1 : 1;
-    if (current_entry < 0) {
-      current_entry = 0;
+    current += direction < 0 ? -1 : 1;
+    if (current < 0) {
+      current = 0;
       return;
     }
-    if (current_entry >= entry_count) {
-      current_entry = entry_count - 1;
+    if (current >= b.log.counts.entry_count) {
+      current = b.log.counts.entry_count - 1;
       return;
     }
-    ReadEntryHeader(0);
-    if (entry_header.sec != board) return;
+    ReadHeader(b, MemberLookup::kNone);
+    if (b.log.entry_header.sec != board) return;
   }
 }
 
-int FindAnswered(int board, int number) {
-  return FindMessage(-1, [&] { return entry_header.sec == board && entry_header.num == number; });
+int FindAnswered(Browsing& b, int board, int number) {
+  return FindMessage(b, -1,
+                     [&](const EntryHeader& h) { return h.sec == board && h.num == number; });
 }
 
-int FindAnswer(int board, int number) {
-  return FindMessage(1, [&] { return entry_header.sec == board && entry_header.re_num == number; });
+int FindAnswer(Browsing& b, int board, int number) {
+  return FindMessage(b, 1,
+                     [&](const EntryHeader& h) { return h.sec == board && h.re_num == number; });
 }
 
-int SearchThread(int direction, int board, int number) {
-  ShowMessage("", "☆  検索中  ☆", "", false);
-  int result = 0;
-  if (direction == -1) result = FindAnswered(board, number);
-  if (direction == 1) result = FindAnswer(board, number);
-  if (result != 0) ShowMessage("", "見つかりませんでした", "", true);
+int SearchThread(Browsing& b, int direction, int board, int number) {
+  ShowMessage(b.screen(), "", "☆  検索中  ☆", "", Wait::kNo);
+  int result = kFound;
+  if (direction == -1) result = FindAnswered(b, board, number);
+  if (direction == 1) result = FindAnswer(b, board, number);
+  if (result != kFound) ShowMessage(b.screen(), "", "見つかりませんでした", "", Wait::kForKey);
   return result;
 }
 
-void SearchAnsweredMessage() {
-  ReadEntryHeader(0);
-  SearchThread(-1, entry_header.sec, entry_header.re_num);
+void SearchAnsweredMessage(Browsing& b) {
+  ReadHeader(b, MemberLookup::kNone);
+  SearchThread(b, -1, b.log.entry_header.sec, b.log.entry_header.re_num);
 }
 
-bool FollowAnswers(const std::function<void()>& redraw) {
-  ReadEntryHeader(0);
-  const int board = entry_header.sec;
-  const int number = entry_header.num;
+bool FollowAnswers(Browsing& b, const std::function<void()>& redraw) {
+  ReadHeader(b, MemberLookup::kNone);
+  const int board = b.log.entry_header.sec;
+  const int number = b.log.entry_header.num;
   for (;;) {
-    const int result = SearchThread(1, board, number);
+    const int result = SearchThread(b, 1, board, number);
     redraw();
-    if (result != 0) return false;
-    if (AskYesNo("これでよろしいですか？", "") == 0) return true;
+    if (result != kFound) return false;
+    if (AskYesNo(b.screen(), "これでよろしいですか？", "") == kYes) return true;
   }
 }
 

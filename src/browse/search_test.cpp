@@ -4,26 +4,37 @@
 
 #include "browse/entry_list.h"
 #include "browse/reader.h"
-#include "log/entry_header.h"
-#include "log/index.h"
 #include "support/test_world.h"
 
 namespace vope {
 namespace {
 
 using testing::LogBuilder;
-using testing::MailSpec;
-using testing::MessageSpec;
+using testing::MailFields;
+using testing::MessageFields;
 using testing::TestWorld;
 using testing::U8;
 
-MessageSpec OnBoard(int board, int number, const std::string& title = "題") {
-  return MessageSpec{number, "A1", "a", board, "b", title, {"本文"}};
+MessageFields OnBoard(int board, int number, const std::string& title = "題") {
+  return MessageFields{number, "A1", "a", board, "b", title, {"本文"}};
 }
 
 class SearchTest : public ::testing::Test {
  protected:
+  void SeekBoard(int direction) { vope::SeekBoard(world.browsing(), direction); }
+  int FindAnswer(int board, int number) {
+    return vope::FindAnswer(world.browsing(), board, number);
+  }
+  int FindAnswered(int board, int number) {
+    return vope::FindAnswered(world.browsing(), board, number);
+  }
+  int SearchThread(int direction, int board, int number) {
+    return vope::SearchThread(world.browsing(), direction, board, number);
+  }
+  ScreenResult RunEntryList() { return vope::RunEntryList(world.browsing()); }
+  ScreenResult RunReader() { return vope::RunReader(world.browsing()); }
   TestWorld world;
+  int32_t& current_entry = world.log().current_entry;
 };
 
 TEST_F(SearchTest, SeekByBoard) {
@@ -129,7 +140,7 @@ TEST_F(SearchTest, AnswersFromTheReader) {
   });
   world.console().Keys("X").Then([&] { EXPECT_EQ(current_entry, 3); });
   world.console().Key(0x1B);
-  EXPECT_EQ(RunReader(), kReaderToList);
+  EXPECT_EQ(RunReader(), ScreenResult::kBack);
 }
 
 }  // namespace

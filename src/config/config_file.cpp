@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 #include "config/settings.h"
 #include "console/dialogs.h"
-#include "console/screen.h"
 
 namespace vope {
 
@@ -92,22 +91,25 @@ const std::array<Key, 37> kKeys = {{
     {"level_cnt", Kind::kLevelCnt},
 }};
 
-// What the end-of-file checks need from the whole file.
+// The file being read: what the lines set, the screen for the messages, and
+// what the end-of-file checks need from the whole file.
 struct ReadState {
+  Settings& settings;
+  Screen& screen;
   int week_day_lines = 0;
   int month_lines = 0;
   bool editor_seen = false;
 };
 
-[[noreturn]] void Fail(const char* message) {
-  Print(message);
-  AbortProgram(1);
+[[noreturn]] void Fail(Screen& screen, const char* message) {
+  Print(screen, message);
+  AbortProgram(screen, AbortMode::kImmediate);
 }
 
-[[noreturn]] void FailWithValue(const char* format, const Key& key, const std::string& value,
-                                const char* message) {
-  PrintF(format, key.name, value.c_str());
-  Fail(message);
+[[noreturn]] void FailWithValue(Screen& screen, const char* format, const Key& key,
+                                const std::string& value, const char* message) {
+  PrintF(screen, format, key.name, value.c_str());
+  Fail(screen, message);
 }
 
 // The fields of a value split at the separator, each cut to its limit; missing
@@ -129,7 +131,7 @@ std::vector<std::string> SplitFields(const std::string& value, char separator,
   return fields;
 }
 
-void ParseBbs(const std::string& value) {
+void ParseBbs(Settings& settings, const std::string& value) {
   if (settings.bbs.size() >= kMaxBbsRows) return;
   auto f = SplitFields(value, '>',
                        {kPrefixLimit, kPrefixLimit, kUserHandleLimit, kFileNameLimit,
@@ -143,7 +145,7 @@ void ParseBbs(const std::string& value) {
   settings.bbs.push_back(row);
 }
 
-void ParseBbs2(const std::string& value) {
+void ParseBbs2(Settings& settings, const std::string& value) {
   if (settings.bbs2.size() >= kMaxBbsRows) return;
   auto f = SplitFields(value, '>', {kPrefixLimit, kFileNameLimit, kFileNameLimit});
   for (std::string& field : f) ToLowerAscii(field);
@@ -152,7 +154,7 @@ void ParseBbs2(const std::string& value) {
 }
 
 // The fields stand at fixed positions; the bytes 1, 4, 7, 10 and 13 separate them.
-void ParseTimeMessage(const std::string& value) {
+void ParseTimeMessage(Settings& settings, const std::string& value) {
   if (settings.time_mes.size() >= kMaxTimeMessages) return;
   auto at = [&](size_t i) { return i < value.size() ? value[i] : '\0'; };
   auto four_digits = [&](size_t a, size_t b, size_t c, size_t d) {
@@ -168,7 +170,7 @@ void ParseTimeMessage(const std::string& value) {
   settings.time_mes.push_back(row);
 }
 
-void ParseGengou(const std::string& value) {
+void ParseGengou(Settings& settings, const std::string& value) {
   const size_t mark = value.find('>');
   settings.era_name = value.substr(0, mark);
   CutToLimit(settings.era_name, kEraNameLimit);
@@ -176,53 +178,55 @@ void ParseGengou(const std::string& value) {
       mark == std::string::npos ? -1 : ReadNumber16(std::string_view(value).substr(mark + 1)) - 1;
 }
 
-void StoreName(const std::string& value, int& lines, std::string* names, size_t count,
-               const char* too_long) {
-  if (value.size() > kNameLimit) Fail(too_long);
+void StoreName(Screen& screen, const std::string& value, int& lines, std::string* names,
+               size_t count, const char* too_long) {
+  if (value.size() > kNameLimit) Fail(screen, too_long);
   if (static_cast<size_t>(lines) < count) names[lines] = value;
   ++lines;
 }
 
 void HandleValue(const Key& key, const std::string& value, ReadState& state) {
+  Settings& settings = state.settings;
+  Screen& screen = state.screen;
   switch (key.kind) {
     case Kind::kComment:
       break;
     case Kind::kEscape:
       if (value.size() > kEscapeLimit) {
-        FailWithValue("%s = %s\r\n", key, value, "ESCｺｰﾄﾞが長すぎます\r\n");
+        FailWithValue(screen, "%s = %s\r\n", key, value, "ESCｺｰﾄﾞが長すぎます\r\n");
       }
       settings.*key.text = value;
       break;
     case Kind::kYoubunColor:
       if (value.size() > kEscapeLimit || settings.youbun_color.size() >= kMaxYoubunColors) {
-        FailWithValue("%s = %s\r\n", key, value, "ESCｺｰﾄﾞが長すぎます\r\n");
+        FailWithValue(screen, "%s = %s\r\n", key, value, "ESCｺｰﾄﾞが長すぎます\r\n");
       }
       settings.youbun_color.push_back(value);
       break;
     case Kind::kInyou:
       if (value.size() > kQuoteMarkLimit) {
-        FailWithValue("%s%s\r\n", key, value, "引用符が長すぎます\r\n");
+        FailWithValue(screen, "%s%s\r\n", key, value, "引用符が長すぎます\r\n");
       }
       if (settings.quote_count >= static_cast<int>(kMaxQuoteMarks)) {
-        Fail("登録引用符数が１６を越えました。\r\n");
+        Fail(screen, "登録引用符数が１６を越えました。\r\n");
       }
       settings.inyou[settings.quote_count++] = value;
       break;
     case Kind::kEditor:
       state.editor_seen = true;
       if (value.size() > kEditorLimit) {
-        FailWithValue("%s%s\r\n", key, value, "エディター起動コマンドが長すぎます\r\n");
+        FailWithValue(screen, "%s%s\r\n", key, value, "エディター起動コマンドが長すぎます\r\n");
       }
       settings.editor = value;
       break;
     case Kind::kYoubun:
       if (settings.youbun.size() >= kMaxYoubunFiles) {
-        Fail("妖分ファイルの指定は１６ファイルまでです。\r\n");
+        Fail(screen, "妖分ファイルの指定は１６ファイルまでです。\r\n");
       }
       settings.youbun.push_back(value);
       break;
     case Kind::kBbs2:
-      ParseBbs2(value);
+      ParseBbs2(settings, value);
       break;
     case Kind::kDirectory:
       settings.*key.text = value;
@@ -230,22 +234,22 @@ void HandleValue(const Key& key, const std::string& value, ReadState& state) {
       break;
     case Kind::kIsRandom: {
       const int n = ReadNumber16(value);
-      if (n < 0 || n > 3) Fail("is_randomの値が異常です。\r\n");
+      if (n < 0 || n > 3) Fail(screen, "is_randomの値が異常です。\r\n");
       settings.is_random = n;
       settings.shuffle_flag = n % 2;
       settings.paired_flag = n / 2;
       break;
     }
     case Kind::kWeekDay:
-      StoreName(value, state.week_day_lines, settings.week_day.data(), settings.week_day.size(),
-                "曜日指定文字列が長すぎます。\r\n");
+      StoreName(screen, value, state.week_day_lines, settings.week_day.data(),
+                settings.week_day.size(), "曜日指定文字列が長すぎます。\r\n");
       break;
     case Kind::kMonth:
-      StoreName(value, state.month_lines, settings.month.data(), settings.month.size(),
+      StoreName(screen, value, state.month_lines, settings.month.data(), settings.month.size(),
                 "月指定文字列が長すぎます。\r\n");
       break;
     case Kind::kTimeMes:
-      ParseTimeMessage(value);
+      ParseTimeMessage(settings, value);
       break;
     case Kind::kMrTitle:
       settings.mr_title = value;
@@ -257,41 +261,42 @@ void HandleValue(const Key& key, const std::string& value, ReadState& state) {
     case Kind::kMaxLine:
       settings.max_line = ReadNumber16(value);
       if (settings.max_line < kMinMaxLine) {
-        ShowMessage("max_lineの値が25より少ないです。", "２５行に設定します。", "", true);
+        ShowMessage(screen, "max_lineの値が25より少ないです。", "２５行に設定します。", "",
+                    Wait::kForKey);
         settings.max_line = kMinMaxLine;
       }
       break;
     case Kind::kLanguage:
       settings.language = ReadNumber16(value);
       if (settings.language < 0 || settings.language >= YesNoWordSetCount()) {
-        ShowMessage("languageの値が異常です。", "日本語に設定します。", "", true);
+        ShowMessage(screen, "languageの値が異常です。", "日本語に設定します。", "", Wait::kForKey);
         settings.language = 0;
       }
       break;
     case Kind::kBbs:
-      ParseBbs(value);
+      ParseBbs(settings, value);
       break;
     case Kind::kGengou:
-      ParseGengou(value);
+      ParseGengou(settings, value);
       break;
     case Kind::kKeisyo:
       if (value.size() > kKeisyoLimit) {
-        ShowMessage("ﾃﾞﾌｫﾙﾄの敬称の文字長が6文字を", "越えています。", "「さん」に設定します。",
-                    true);
+        ShowMessage(screen, "ﾃﾞﾌｫﾙﾄの敬称の文字長が6文字を", "越えています。",
+                    "「さん」に設定します。", Wait::kForKey);
         settings.default_keisyo = "さん";
       } else {
         settings.default_keisyo = value;
       }
       break;
     case Kind::kFileMask:
-      ParseMasks(value);
+      ParseMasks(value, settings.filemask);
       break;
     case Kind::kFlag:
       settings.*key.number = ReadNumber16(value) != 0 ? 1 : 0;
       break;
     case Kind::kLevelCnt: {
       const int n = ReadNumber16(value);
-      if (n < 0) Fail("level_cntの数値が異常です。\r\n");
+      if (n < 0) Fail(screen, "level_cntの数値が異常です。\r\n");
       settings.level_cnt = n;
       break;
     }
@@ -320,26 +325,28 @@ std::string ValueOf(const Key& key, const std::string& line) {
   return value;
 }
 
-void CheckAtEnd(const ReadState& state) {
+void CheckAtEnd(ReadState& state) {
+  Settings& settings = state.settings;
+  Screen& screen = state.screen;
   if (state.week_day_lines != 0 && state.week_day_lines != 7) {
-    Print("曜日指定文字列数が合いません。\r\n指定できるのは７です。");
+    Print(screen, "曜日指定文字列数が合いません。\r\n指定できるのは７です。");
   }
   if (state.month_lines != 0 && state.month_lines != 12) {
-    Print("月指定文字列数が合いません。\r\n指定できるのは１２です。");
+    Print(screen, "月指定文字列数が合いません。\r\n指定できるのは１２です。");
   }
-  if (!state.editor_seen) Fail("エディターを指定して下さい。\r\n");
-  if (settings.youbun.empty()) Fail("妖分ファイルを指定して下さい。\r\n");
+  if (!state.editor_seen) Fail(screen, "エディターを指定して下さい。\r\n");
+  if (settings.youbun.empty()) Fail(screen, "妖分ファイルを指定して下さい。\r\n");
   if (settings.era_name.empty()) settings.era_name = "平成";
   if (settings.era_base_year <= 0) settings.era_base_year = 1988;
 }
 
 }  // namespace
 
-void ParseMasks(std::string_view text) {
-  settings.filemask.clear();
+void ParseMasks(std::string_view text, std::vector<std::string>& masks) {
+  masks.clear();
   const std::string value(text);
   size_t start = 0;
-  while (settings.filemask.size() < kMaxFileMasks && start <= value.size()) {
+  while (masks.size() < kMaxFileMasks && start <= value.size()) {
     size_t end = value.find(',', start);
     if (end == std::string::npos) end = value.size();
     std::string mask;
@@ -348,15 +355,15 @@ void ParseMasks(std::string_view text) {
     }
     if (mask.empty()) break;
     CutToLimit(mask, kFileMaskLimit);
-    settings.filemask.push_back(mask);
+    masks.push_back(mask);
     start = end + 1;
   }
-  if (settings.filemask.empty()) settings.filemask.push_back("*.log");
+  if (masks.empty()) masks.push_back("*.log");
 }
 
-void ReadConfig(InFile& file) {
+void ReadConfig(InFile& file, Settings& settings, Screen& screen) {
   settings.filemask = {"*.log"};
-  ReadState state;
+  ReadState state{settings, screen};
   std::string line;
   while (file.ReadLine(line, kLineRead)) {
     CutAtLineEnd(line);

@@ -3,15 +3,20 @@
 // warning boxes.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "config/settings.h"
+#include "console/screen.h"
 #include "platform/files.h"
 
 namespace vope {
 
-// Reads the open vope.cfg to its end; ends the program on a fatal value.
-void ReadConfig(InFile& file);
+// Reads the open vope.cfg to its end into the settings; ends the program on a
+// fatal value. The warning boxes are drawn on the screen as it stands.
+void ReadConfig(InFile& file, Settings& settings, Screen& screen);
 // Replaces the file mask list by the masks of the text, separated by ",".
-void ParseMasks(std::string_view text);
+void ParseMasks(std::string_view text, std::vector<std::string>& masks);
 
 }  // namespace vope

@@ -24,7 +24,7 @@ class ConfigTest : public ::testing::Test {
     auto file = InFile::Open(world.Path("vope.cfg"));
     ASSERT_TRUE(file);
     settings = Settings{};
-    ReadConfig(*file);
+    ReadConfig(*file, settings, world.display());
   }
   // Reading the text ends the program with 255 after printing the UTF-8 text.
   void ExpectFatal(const std::string& text, const char8_t* printed) {
@@ -33,14 +33,15 @@ class ConfigTest : public ::testing::Test {
     EXPECT_EXIT(
         {
           static StderrConsole console;
-          SetConsole(&console);
+          world.display().set_console(console);
           auto file = InFile::Open(path);
           settings = Settings{};
-          ReadConfig(*file);
+          ReadConfig(*file, settings, world.display());
         },
         ::testing::ExitedWithCode(255), Literal(U8(printed)));
   }
   TestWorld world;
+  Settings& settings = world.settings();
 };
 
 TEST_F(ConfigTest, MinimalFileGivesTheDefaults) {
@@ -187,9 +188,9 @@ TEST_F(ConfigTest, FileMasks) {
   EXPECT_EQ(settings.filemask, (std::vector<std::string>{"*.log", "*.txt"}));
   Read(std::string(kRequired) + "filemask =\r\n");
   EXPECT_EQ(settings.filemask, std::vector<std::string>{"*.log"});
-  ParseMasks("a,,b");
+  ParseMasks("a,,b", settings.filemask);
   EXPECT_EQ(settings.filemask, std::vector<std::string>{"a"});
-  ParseMasks("1,2,3,4,5");
+  ParseMasks("1,2,3,4,5", settings.filemask);
   EXPECT_EQ(settings.filemask.size(), 4u);
 }
 

@@ -1,44 +1,26 @@
-// The keyword table (youbun): up to 512 keywords of at most 20 bytes from one
-// keyword file at a time, in file order, with an index by their first bytes;
-// and the loader that steps through the youbun files.
+// Keyword files: one keyword per line, loaded into the screen's keyword table;
+// the loader steps through the youbun files and loads the file for counting
+// keyword hits.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "config/settings.h"
+#include "console/screen.h"
 
 namespace vope {
 
-constexpr size_t kMaxKeywords = 512;
-constexpr size_t kKeywordLimit = 20;
 constexpr const char* kHitCountFileName = "妖分検出.you";
 
-class Keywords {
- public:
-  void Clear();
-  // Appends a keyword (not empty, at most 20 bytes); false when the table is full.
-  bool Add(std::string_view keyword);
-  size_t count() const { return words_.size(); }
-  const std::string& operator[](size_t i) const { return words_[i]; }
-  // The first keyword in table order whose bytes stand in the text at pos and
-  // end by limit, or -1.
-  int FindAt(std::string_view text, size_t pos, size_t limit) const;
-
- private:
-  std::vector<std::string> words_;
-  // Keywords of one byte by that byte, longer ones by their first two bytes;
-  // each list in table order.
-  std::array<std::vector<uint16_t>, 256> by_first_byte_;
-  std::vector<std::vector<uint16_t>> by_first_two_bytes_ =
-      std::vector<std::vector<uint16_t>>(65536);
+enum class KeywordFile {
+  kNext,      // the next file of the youbun list, in turn
+  kInUse,     // the file at youbun_index
+  kHitCount,  // the file for counting keyword hits
 };
 
-extern Keywords KeywordTable;
-
-// Mode 0: the next file of the youbun list; 1: the file in use; 2: the file for
-// counting keyword hits.
-void LoadKeywords(int mode);
+// Loads the file into screen.keywords; with kNext youbun_index moves on first.
+// The title bar is drawn (before the index moves); a missing file keeps the table.
+void LoadKeywords(Screen& screen, const Settings& settings, const std::string& program_dir,
+                  int& youbun_index, KeywordFile which);
 
 }  // namespace vope

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "config/settings.h"
-#include "console/screen.h"
 #include "platform/charset.h"
 #include "support/test_world.h"
 
@@ -15,10 +13,15 @@ using testing::U8;
 
 class KeywordFileTest : public ::testing::Test {
  protected:
-  std::vector<std::string> Table() const {
+  std::vector<std::string> Table() {
     std::vector<std::string> words;
-    for (size_t i = 0; i < KeywordTable.count(); ++i) words.push_back(KeywordTable[i]);
+    for (size_t i = 0; i < table().count(); ++i) words.push_back(table()[i]);
     return words;
+  }
+  KeywordTable& table() { return world.display().keywords; }
+  void LoadKeywords(KeywordFile which) {
+    vope::LoadKeywords(world.display(), world.settings(), world.dir(), world.run().youbun_index,
+                       which);
   }
   TestWorld world;
 };
@@ -33,7 +36,7 @@ TEST_F(KeywordFileTest, LinesCommentsAndLimits) {
               std::string::npos);
   });
   world.console().Key('x');
-  LoadKeywords(1);
+  LoadKeywords(KeywordFile::kInUse);
   EXPECT_EQ(Table(), (std::vector<std::string>{" ねこ", "いぬ;", "12345678901234567890", "last"}));
   EXPECT_TRUE(world.console().ScriptDone());
 }
@@ -47,8 +50,8 @@ TEST_F(KeywordFileTest, TheTableHoldsFiveHundredAndTwelve) {
               std::string::npos);
   });
   world.console().Key('x');
-  LoadKeywords(1);
-  EXPECT_EQ(KeywordTable.count(), 512u);
+  LoadKeywords(KeywordFile::kInUse);
+  EXPECT_EQ(table().count(), 512u);
   EXPECT_TRUE(world.console().ScriptDone());
 
   world.WriteFile("test.you", full + std::string(25, 'x') + "\r\nshort\r\n");
@@ -61,45 +64,45 @@ TEST_F(KeywordFileTest, TheTableHoldsFiveHundredAndTwelve) {
               std::string::npos);
   });
   world.console().Key('x');
-  LoadKeywords(1);
-  EXPECT_EQ(KeywordTable.count(), 512u);
+  LoadKeywords(KeywordFile::kInUse);
+  EXPECT_EQ(table().count(), 512u);
   EXPECT_TRUE(world.console().ScriptDone());
 }
 
 TEST_F(KeywordFileTest, YStepsThroughTheFilesAndTheTitleNamesThem) {
-  settings.youbun = {"one.you", "two.you", "three.you"};
+  world.settings().youbun = {"one.you", "two.you", "three.you"};
   world.WriteFile("one.you", "1\r\n");
   world.WriteFile("two.you", "2\r\n");
   world.WriteFile("three.you", "3\r\n");
   const std::pair<int, std::string> steps[] = {{1, "2"}, {2, "3"}, {0, "1"}, {1, "2"}};
   for (const auto& [index, word] : steps) {
-    LoadKeywords(0);
-    EXPECT_EQ(settings.youbun_index, index);
+    LoadKeywords(KeywordFile::kNext);
+    EXPECT_EQ(world.run().youbun_index, index);
     EXPECT_EQ(Table(), std::vector<std::string>{word});
   }
-  DrawTitleBar();
+  DrawTitleBar(world.display());
   EXPECT_NE(world.screen().Row(0).find(U8(u8"妖分設定ﾌｧｲﾙ：two.you")), std::string::npos);
 }
 
 TEST_F(KeywordFileTest, AMissingFileKeepsTheTable) {
-  settings.youbun = {"test.you", "gone.you"};
+  world.settings().youbun = {"test.you", "gone.you"};
   world.WriteFile("test.you", "ねこ\r\n");
-  LoadKeywords(1);
+  LoadKeywords(KeywordFile::kInUse);
   world.console().Then([&] {
     EXPECT_NE(world.screen().Row(13).find(U8(u8"gone.you が見つかりません")), std::string::npos);
   });
   world.console().Key('x');
-  LoadKeywords(0);
-  EXPECT_EQ(settings.youbun_index, 1);
+  LoadKeywords(KeywordFile::kNext);
+  EXPECT_EQ(world.run().youbun_index, 1);
   EXPECT_EQ(Table(), std::vector<std::string>{"ねこ"});
 }
 
 TEST_F(KeywordFileTest, HitCountFileAndBack) {
   world.WriteFile("test.you", "ねこ\r\n");
   world.WriteFile(HostFromSjis(kHitCountFileName), "いぬ\r\n");  // the name as the host has it
-  LoadKeywords(2);
+  LoadKeywords(KeywordFile::kHitCount);
   EXPECT_EQ(Table(), std::vector<std::string>{"いぬ"});
-  LoadKeywords(1);
+  LoadKeywords(KeywordFile::kInUse);
   EXPECT_EQ(Table(), std::vector<std::string>{"ねこ"});
 }
 

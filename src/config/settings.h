@@ -1,10 +1,13 @@
-// Settings: the one record of every vope.cfg key, the values derived from them,
-// and the values chosen for the current log. Read once at start-up.
+// Settings: the one record of every vope.cfg key and the values derived from
+// them, as read once at start-up; and the screen options the console layer
+// takes from them.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
+
+#include "console/screen.h"
 
 namespace vope {
 
@@ -23,7 +26,7 @@ constexpr size_t kKeisyoLimit = 6;
 constexpr size_t kEraNameLimit = 4;
 constexpr size_t kMaxFileMasks = 4;
 constexpr size_t kFileMaskLimit = 12;
-constexpr int kMinMaxLine = 25;
+constexpr int kMinMaxLine = kMinScreenRows;
 
 struct BbsRow {
   std::string log_prefix;   // 8 bytes, lower-cased; empty marks the default row
@@ -89,18 +92,10 @@ struct Settings {
   std::array<std::string, 12> month = {"01", "02", "03", "04", "05", "06",
                                        "07", "08", "09", "10", "11", "12"};
   int level_cnt = 2;
-
-  int youbun_index = 0;
-
-  // The rows chosen for the current log.
-  int bbs_row = 0;
-  std::string up_file;
-  std::string head_file;
-  std::string foot_file;
-  std::string member_file;
-  std::string tres_file = "vopetres.txt";
 };
 
-extern Settings settings;
+// The screen options of the settings; the keyword file named in the title is
+// the youbun entry at youbun_index.
+ScreenOptions ScreenOptionsFrom(const Settings& settings, int youbun_index);
 
 }  // namespace vope

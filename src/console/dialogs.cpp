@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <array>
 
-#include "app/text_utils.h"
-#include "config/settings.h"
+#include "base/text_utils.h"
 #include "console/highlight.h"
 #include "console/keys.h"
-#include "console/screen.h"
-#include "platform/console.h"
 #include "platform/terminal.h"
 
 namespace vope {
 
 namespace {
 
-constexpr int kCentre = 40;
+constexpr int kCentre = kCentreColumn;
 constexpr int kMaxInnerWidth = 78;
 constexpr int kAnswerBlankWidth = 6;  // no word is longer
 
@@ -29,27 +26,23 @@ constexpr std::array<const char*, 16> kYesNoWords = {
 
 constexpr int kGermanWords = 2;
 
-int MiddleRow() {
-  return settings.max_line / 2;
-}
-
 // Moves to where a centred text starts on the row; a text wider than the screen
 // starts at column 0 and is cut at its end.
-std::string_view PlaceCentred(int row, std::string_view text) {
+std::string_view PlaceCentred(Screen& screen, int row, std::string_view text) {
   const int length = static_cast<int>(text.size());
   if (length > kScreenColumns) {
     std::string cut(text);
     CutToLimit(cut, kScreenColumns);
-    MoveCursor(0, row);
+    MoveCursor(screen, 0, row);
     return text.substr(0, cut.size());
   }
-  MoveCursor(kCentre - length / 2, row);
+  MoveCursor(screen, kCentre - length / 2, row);
   return text;
 }
 
-void PrintAt(int column, int row, std::string_view text) {
-  MoveCursor(column, row);
-  Print(text);
+void PrintAt(Screen& screen, int column, int row, std::string_view text) {
+  MoveCursor(screen, column, row);
+  Print(screen, text);
 }
 
 }  // namespace
@@ -58,8 +51,9 @@ int YesNoWordSetCount() {
   return static_cast<int>(kYesNoWords.size() / 4);
 }
 
-int DrawBox(std::string_view line1, std::string_view line2, std::string_view line3) {
-  const int mid = MiddleRow();
+int DrawBox(Screen& screen, std::string_view line1, std::string_view line2,
+            std::string_view line3) {
+  const int mid = screen.options.MiddleRow();
   const size_t longest = std::max({line1.size(), line2.size(), line3.size()});
   const int inner = std::min(static_cast<int>(longest) + 4, kMaxInnerWidth);
   const int left = kCentre - (inner + 2) / 2;
@@ -67,12 +61,12 @@ int DrawBox(std::string_view line1, std::string_view line2, std::string_view lin
   const std::string blanks(static_cast<size_t>(inner), ' ');
   for (int row = mid - 2; row <= mid + 2; ++row) {
     const bool edge = row == mid - 2 || row == mid + 2;
-    PrintAt(left, row, edge ? "*" + border + "*" : "|" + blanks + "|");
+    PrintAt(screen, left, row, edge ? "*" + border + "*" : "|" + blanks + "|");
   }
   const std::array<std::string_view, 3> lines = {line1, line2, line3};
   for (int i = 0; i < 3; ++i) {
     if (lines[i].empty()) continue;
-    PrintHighlighted(PlaceCentred(mid - 1 + i, lines[i]));
+    PrintHighlighted(screen, PlaceCentred(screen, mid - 1 + i, lines[i]));
   }
   return left;
 }
@@ -83,29 +77,30 @@ std::string PadText(std::string_view text, size_t width) {
   return padded;
 }
 
-int InputLine(std::string_view prompt1, std::string_view prompt2, int width, std::string& result) {
-  DrawBox(prompt1, prompt2, Format("[ %*s ]", width, ""));
-  const int row = MiddleRow() + 1;
+int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2, int width,
+              std::string& result) {
+  DrawBox(screen, prompt1, prompt2, Format("[ %*s ]", width, ""));
+  const int row = screen.options.MiddleRow() + 1;
   const int field = kCentre - width / 2;
   std::string text;
   int cursor = 0;
-  SendEscape(settings.cursol_on);
-  Console& console = TheConsole();
+  SendEscape(screen, screen.options.cursol_on);
+  Console& console = screen.console();
   int ending = 0;
   while (ending == 0) {
-    MoveCursor(field + cursor, row);
-    FlushKeyboard();
+    MoveCursor(screen, field + cursor, row);
+    FlushKeyboard(screen);
     const int key = console.ReadKey();
     if (key == 0) {
       console.ReadKey();  // an extended key has no use in the field
       continue;
     }
     if (key == 0x0D) {
-      ending = 1;
+      ending = kInputEnter;
       continue;
     }
     if (key == 0x1B) {
-      ending = 2;
+      ending = kInputEscape;
       continue;
     }
     if (key == 0x08) {
@@ -117,124 +112,125 @@ int InputLine(std::string_view prompt1, std::string_view prompt2, int width, std
       cursor = std::min(cursor + 1, width - 1);
       if (text.size() > static_cast<size_t>(width)) text.resize(static_cast<size_t>(width));
     }
-    MoveCursor(field, row);
-    PrintHighlighted(PadText(text, static_cast<size_t>(width)));
+    MoveCursor(screen, field, row);
+    PrintHighlighted(screen, PadText(text, static_cast<size_t>(width)));
   }
-  SendEscape(settings.cursol_off);
+  SendEscape(screen, screen.options.cursol_off);
   result = text;
   return ending;
 }
 
-void ShowMessage(std::string_view line1, std::string_view line2, std::string_view line3,
-                 bool wait) {
-  FlushKeyboard();
-  DrawBox(line1, line2, line3);
-  MoveCursor(0, settings.max_line - 2);
-  if (wait) TheConsole().ReadKey();
-  FlushKeyboard();
+void ShowMessage(Screen& screen, std::string_view line1, std::string_view line2,
+                 std::string_view line3, Wait wait) {
+  FlushKeyboard(screen);
+  DrawBox(screen, line1, line2, line3);
+  MoveCursor(screen, 0, screen.options.LastBodyRow());
+  if (wait == Wait::kForKey) screen.console().ReadKey();
+  FlushKeyboard(screen);
 }
 
-int AskYesNo(std::string_view line1, std::string_view line2) {
-  FlushKeyboard();
-  const int left = DrawBox(line1, line2, "");
+int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2) {
+  const ScreenOptions& o = screen.options;
+  FlushKeyboard(screen);
+  const int left = DrawBox(screen, line1, line2, "");
   const int longest = static_cast<int>(std::max(line1.size(), line2.size()));
-  const int set = std::clamp(settings.language, 0, YesNoWordSetCount() - 1) * 4;
+  const int set = std::clamp(o.language, 0, YesNoWordSetCount() - 1) * 4;
   const std::string_view yes_selected = kYesNoWords[set];
   const std::string_view no_unselected = kYesNoWords[set + 1];
   const std::string_view yes_unselected = kYesNoWords[set + 2];
   const std::string_view no_selected = kYesNoWords[set + 3];
-  const int row = MiddleRow() + 1;
+  const int row = o.MiddleRow() + 1;
   const int yes_column = (left + kCentre) / 2 - static_cast<int>(yes_selected.size()) / 2;
   const int no_column =
       (left + kCentre + longest + 4) / 2 - static_cast<int>(no_unselected.size()) / 2;
-  FlushKeyboard();
+  FlushKeyboard(screen);
   bool yes = true;
   int answer = -1;
   while (answer < 0) {
-    MoveCursor(yes_column, row);
+    MoveCursor(screen, yes_column, row);
     if (yes) {
-      MarkSelection();
+      MarkSelection(screen);
     } else {
-      SendEscape(settings.default_color);
+      SendEscape(screen, o.default_color);
     }
-    Print(yes ? yes_selected : yes_unselected);
-    MoveCursor(no_column, row);
+    Print(screen, yes ? yes_selected : yes_unselected);
+    MoveCursor(screen, no_column, row);
     if (yes) {
-      SendEscape(settings.default_color);
+      SendEscape(screen, o.default_color);
     } else {
-      MarkSelection();
+      MarkSelection(screen);
     }
-    Print(yes ? no_unselected : no_selected);
-    switch (ReadCommand()) {
+    Print(screen, yes ? no_unselected : no_selected);
+    switch (ReadCommand(screen)) {
       case CmdRight:
       case CmdLeft:
         yes = !yes;
         break;
       case CmdJump:
-        if (settings.language == kGermanWords) answer = 0;
+        if (o.language == kGermanWords) answer = kYes;
         break;
       case CmdYes:
-        if (settings.language != kGermanWords) answer = 0;
+        if (o.language != kGermanWords) answer = kYes;
         break;
       case CmdNo:
       case CmdEscape:
-        answer = 1;
+        answer = kNo;
         break;
       case CmdEnter:
-        answer = yes ? 0 : 1;
+        answer = yes ? kYes : kNo;
         break;
       default:
         break;
     }
   }
   const std::string blanks(kAnswerBlankWidth, ' ');
-  if (answer == 0) {
-    MoveCursor(yes_column, row);
-    MarkSelection();
-    Print(yes_selected);
-    SendEscape(settings.default_color);
-    PrintAt(no_column, row, blanks);
+  if (answer == kYes) {
+    MoveCursor(screen, yes_column, row);
+    MarkSelection(screen);
+    Print(screen, yes_selected);
+    SendEscape(screen, o.default_color);
+    PrintAt(screen, no_column, row, blanks);
   } else {
-    SendEscape(settings.default_color);
-    PrintAt(yes_column, row, blanks);
-    MoveCursor(no_column, row);
-    MarkSelection();
-    Print(no_selected);
+    SendEscape(screen, o.default_color);
+    PrintAt(screen, yes_column, row, blanks);
+    MoveCursor(screen, no_column, row);
+    MarkSelection(screen);
+    Print(screen, no_selected);
   }
-  SendEscape(settings.default_color);
-  FlushKeyboard();
+  SendEscape(screen, o.default_color);
+  FlushKeyboard(screen);
   return answer;
 }
 
-int ConfirmQuit() {
-  return AskYesNo("終了してよろしいですか？", "");
+int ConfirmQuit(Screen& screen) {
+  return AskYesNo(screen, "終了してよろしいですか？", "");
 }
 
-void PrintCentered(int row, std::string_view text, int mode) {
-  if (mode != 0 && mode != 1) return;
-  const std::string_view placed = PlaceCentred(row, text);
-  if (mode == 0) {
-    Print(placed);
+void PrintCentered(Screen& screen, int row, std::string_view text, CenterMode mode) {
+  if (mode != CenterMode::kPlain && mode != CenterMode::kHighlighted) return;
+  const std::string_view placed = PlaceCentred(screen, row, text);
+  if (mode == CenterMode::kPlain) {
+    Print(screen, placed);
   } else {
-    PrintHighlighted(placed);
+    PrintHighlighted(screen, placed);
   }
 }
 
-void ShowNotFound(std::string_view context, std::string_view file_name) {
+void ShowNotFound(Screen& screen, std::string_view context, std::string_view file_name) {
   const std::string line =
       Format("%.*s が見つかりません", static_cast<int>(file_name.size()), file_name.data());
-  ShowMessage("エラー", context, line, true);
+  ShowMessage(screen, "エラー", context, line, Wait::kForKey);
 }
 
-void AbortProgram(int mode) {
-  if (mode == 3) {
-    FlushKeyboard();
-    ShowMessage("", "致命的なエラーにより強制終了されます", "", true);
+void AbortProgram(Screen& screen, AbortMode mode) {
+  if (mode == AbortMode::kFatalBox) {
+    FlushKeyboard(screen);
+    ShowMessage(screen, "", "致命的なエラーにより強制終了されます", "", Wait::kForKey);
   }
-  if (mode == 2 || mode == 3) {
-    PrepareScreen(0);
-    SendEscape(settings.cursol_on);
-    SendEscape(settings.console_on);
+  if (mode == AbortMode::kAfterBox || mode == AbortMode::kFatalBox) {
+    PrepareScreen(screen, PrepareMode::kClear);
+    SendEscape(screen, screen.options.cursol_on);
+    GiveScreenBack(screen);
   }
   ExitProgram(255);
 }

@@ -6,21 +6,39 @@
 #include <string>
 #include <string_view>
 
+#include "console/screen.h"
+
 namespace vope {
+
+enum class Wait { kNo, kForKey };
+enum class CenterMode { kPlain, kHighlighted };
+// How AbortProgram ends the program (always with exit code 255).
+enum class AbortMode {
+  kImmediate,  // while the configuration is read, after a plain message
+  kAfterBox,   // clear the screen and give it back, after a box of the caller's
+  kFatalBox,   // the fatal box first, then as kAfterBox
+};
+// The answers of AskYesNo; the system counts yes as 0 and no as 1.
+constexpr int kYes = 0;
+constexpr int kNo = 1;
+// How InputLine was ended.
+constexpr int kInputEnter = 1;
+constexpr int kInputEscape = 2;
 
 // Number of yes/no word sets; the valid values of the setting language.
 int YesNoWordSetCount();
-
-int DrawBox(std::string_view line1, std::string_view line2, std::string_view line3);
+int DrawBox(Screen& screen, std::string_view line1, std::string_view line2, std::string_view line3);
 std::string PadText(std::string_view text, size_t width);
-// Returns 1 when ended with Enter, 2 with ESC; the typed text is in result either way.
-int InputLine(std::string_view prompt1, std::string_view prompt2, int width, std::string& result);
-void ShowMessage(std::string_view line1, std::string_view line2, std::string_view line3, bool wait);
-// 0 for yes, 1 for no.
-int AskYesNo(std::string_view line1, std::string_view line2);
-int ConfirmQuit();
-void PrintCentered(int row, std::string_view text, int mode);
-void ShowNotFound(std::string_view context, std::string_view file_name);
-[[noreturn]] void AbortProgram(int mode);
+// Returns kInputEnter or kInputEscape; the typed text is in result either way.
+int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2, int width,
+              std::string& result);
+void ShowMessage(Screen& screen, std::string_view line1, std::string_view line2,
+                 std::string_view line3, Wait wait);
+// kYes or kNo.
+int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2);
+int ConfirmQuit(Screen& screen);
+void PrintCentered(Screen& screen, int row, std::string_view text, CenterMode mode);
+void ShowNotFound(Screen& screen, std::string_view context, std::string_view file_name);
+[[noreturn]] void AbortProgram(Screen& screen, AbortMode mode);
 
 }  // namespace vope

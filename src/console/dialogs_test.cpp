@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "config/settings.h"
-#include "console/screen.h"
+#include "support/stderr_console.h"
 #include "support/test_world.h"
 
 namespace vope {
 namespace {
 
+using testing::Literal;
+using testing::StderrConsole;
 using testing::TestWorld;
 using testing::U8;
 
@@ -16,17 +17,18 @@ class DialogTest : public ::testing::Test {
  protected:
   TestWorld world;
   testing::VirtualScreen& screen() { return world.screen(); }
+  Screen& s() { return world.display(); }
 };
 
 TEST_F(DialogTest, SmallestBox) {
-  EXPECT_EQ(DrawBox("", "", ""), 37);
+  EXPECT_EQ(DrawBox(s(), "", "", ""), 37);
   EXPECT_EQ(screen().Row(10), std::string(37, ' ') + "*----*");
   EXPECT_EQ(screen().Row(11), std::string(37, ' ') + "|    |");
   EXPECT_EQ(screen().Row(14), std::string(37, ' ') + "*----*");
 }
 
 TEST_F(DialogTest, TextsAreCentredEachOnItsOwn) {
-  const int left = DrawBox("ab", "日本語です", "");
+  const int left = DrawBox(s(), "ab", "日本語です", "");
   EXPECT_EQ(left, 40 - 16 / 2);
   EXPECT_EQ(screen().FindColumn(11, "ab"), 39);
   EXPECT_EQ(screen().FindColumn(12, U8(u8"日本語です")), 35);
@@ -34,17 +36,17 @@ TEST_F(DialogTest, TextsAreCentredEachOnItsOwn) {
 }
 
 TEST_F(DialogTest, WideTextsFillTheScreenButNeverPassIt) {
-  EXPECT_EQ(DrawBox(std::string(74, 'a'), "", ""), 0);
+  EXPECT_EQ(DrawBox(s(), std::string(74, 'a'), "", ""), 0);
   EXPECT_EQ(screen().Row(10), "*" + std::string(78, '-') + "*");
   EXPECT_EQ(screen().Row(11), "|  " + std::string(74, 'a') + "  |");
-  EXPECT_EQ(DrawBox("", std::string(100, 'b'), ""), 0);
+  EXPECT_EQ(DrawBox(s(), "", std::string(100, 'b'), ""), 0);
   EXPECT_EQ(screen().Row(12), std::string(80, 'b'));
   EXPECT_EQ(screen().Row(13), "|" + std::string(78, ' ') + "|");
 }
 
 TEST_F(DialogTest, LargerScreenPutsTheBoxLower) {
-  settings.max_line = 40;
-  DrawBox("", "x", "");
+  world.options().max_line = 40;
+  DrawBox(s(), "", "x", "");
   EXPECT_EQ(screen().Row(20), std::string(37, ' ') + "|  x  |");
 }
 
@@ -61,15 +63,15 @@ TEST_F(DialogTest, YesNoAnswers) {
       {2, "yj", 0},  {2, "Y\x1b", 1},      {2, "N", 1},   {1, "4\x1b", 1},
   };
   for (const AnswerCase& c : cases) {
-    settings.language = c.language;
+    world.options().language = c.language;
     world.console().Keys(c.keys);
-    EXPECT_EQ(AskYesNo("よろしいですか？", ""), c.answer) << c.language << " " << c.keys;
+    EXPECT_EQ(AskYesNo(s(), "よろしいですか？", ""), c.answer) << c.language << " " << c.keys;
     EXPECT_TRUE(world.console().ScriptDone()) << c.keys;
   }
 }
 
 TEST_F(DialogTest, YesNoWordsFollowTheSelection) {
-  settings.select = 1;
+  world.options().select = 1;
   auto check = [&](const char8_t* yes, const char8_t* no, bool yes_marked) {
     const int yes_col = screen().FindColumn(13, U8(yes));
     const int no_col = screen().FindColumn(13, U8(no));
@@ -80,7 +82,7 @@ TEST_F(DialogTest, YesNoWordsFollowTheSelection) {
   };
   world.console().Then([&] { check(u8"はい", u8"イイエ", true); }).Key(0x0C);
   world.console().Then([&] { check(u8"ハイ", u8"いいえ", false); }).Key('\r');
-  EXPECT_EQ(AskYesNo("終了してよろしいですか？", ""), 1);
+  EXPECT_EQ(AskYesNo(s(), "終了してよろしいですか？", ""), 1);
   EXPECT_EQ(screen().FindColumn(13, U8(u8"ハイ")), -1);
   EXPECT_GE(screen().FindColumn(13, U8(u8"いいえ")), 0);
 }
@@ -92,7 +94,7 @@ TEST_F(DialogTest, YesNoWordColumns) {
     EXPECT_EQ(screen().FindColumn(13, U8(u8"イイエ")), 43);
   });
   world.console().Key('y');
-  EXPECT_EQ(ConfirmQuit(), 0);
+  EXPECT_EQ(ConfirmQuit(s()), 0);
   EXPECT_NE(screen().Row(11).find(U8(u8"終了してよろしいですか？")), std::string::npos);
 }
 
@@ -122,7 +124,7 @@ TEST_F(DialogTest, LineInput) {
   for (const InputCase& c : cases) {
     world.console().Keys(c.keys);
     std::string result = "junk";
-    EXPECT_EQ(InputLine("番号を入れて下さい", "", c.width, result), c.ending) << c.keys;
+    EXPECT_EQ(InputLine(s(), "番号を入れて下さい", "", c.width, result), c.ending) << c.keys;
     EXPECT_EQ(result, c.text) << c.keys;
   }
 }
@@ -135,7 +137,7 @@ TEST_F(DialogTest, LineInputShowsTheFieldAndTheText) {
   });
   world.console().Key('\r');
   std::string result;
-  InputLine("", "", 8, result);
+  InputLine(s(), "", "", 8, result);
   EXPECT_EQ(result, "ab");
 }
 
@@ -147,30 +149,48 @@ TEST_F(DialogTest, PadText) {
 
 TEST_F(DialogTest, MessagesAndNotFound) {
   world.console().Key('x');
-  ShowNotFound("ヘルプファイル", "/tmp/vopehelp.txt");
+  ShowNotFound(s(), "ヘルプファイル", "/tmp/vopehelp.txt");
   EXPECT_NE(screen().Row(11).find(U8(u8"エラー")), std::string::npos);
   EXPECT_NE(screen().Row(12).find(U8(u8"ヘルプファイル")), std::string::npos);
   EXPECT_NE(screen().Row(13).find(U8(u8"/tmp/vopehelp.txt が見つかりません")), std::string::npos);
   EXPECT_TRUE(world.console().ScriptDone());
-  ShowMessage("", "☆  シーク中  ☆", "", false);
+  ShowMessage(s(), "", "☆  シーク中  ☆", "", Wait::kNo);
   // The terminal draws ☆ in one column; the second column stays blank.
   EXPECT_EQ(screen().FindColumn(12, U8(u8"☆   シーク中  ☆ ")), 32);
   EXPECT_EQ(screen().CursorRow(), 23);
 }
 
 TEST_F(DialogTest, PrintCenteredModes) {
-  PrintCentered(2, "abcd", 0);
+  PrintCentered(s(), 2, "abcd", CenterMode::kPlain);
   EXPECT_EQ(screen().Row(2), std::string(38, ' ') + "abcd");
-  PrintCentered(3, "abc", 1);
+  PrintCentered(s(), 3, "abc", CenterMode::kHighlighted);
   EXPECT_EQ(screen().Row(3), std::string(39, ' ') + "abc");
   world.console().ClearWritten();
-  PrintCentered(4, "x", 2);
+  PrintCentered(s(), 4, "x", static_cast<CenterMode>(2));
   EXPECT_EQ(world.console().written(), "");
 }
 
 TEST_F(DialogTest, AbortEndsWith255) {
-  for (int mode : {1, 2, 3, 7}) {
-    EXPECT_EXIT(AbortProgram(mode), ::testing::ExitedWithCode(255), "") << mode;
+  for (int mode : {0, 1, 2, 7}) {
+    EXPECT_EXIT(AbortProgram(s(), static_cast<AbortMode>(mode)), ::testing::ExitedWithCode(255), "")
+        << mode;
+  }
+}
+
+TEST_F(DialogTest, AbortGivesTheScreenBack) {
+  const std::pair<AbortMode, std::string> cases[] = {
+      {AbortMode::kAfterBox, "\x1b[2J\x1b[?25h\x1b[?1049l"},
+      {AbortMode::kFatalBox,
+       U8(u8"致命的なエラーにより強制終了されます") + "\x1b[24;1H" + "\x1b[2J\x1b[?25h\x1b[?1049l"},
+  };
+  for (const auto& [mode, sent] : cases) {
+    EXPECT_EXIT(
+        {
+          static StderrConsole console;
+          s().set_console(console);
+          AbortProgram(s(), mode);
+        },
+        ::testing::ExitedWithCode(255), Literal(sent) + "$");
   }
 }
 

@@ -2,11 +2,9 @@
 
 #include <array>
 
-#include "config/settings.h"
+#include "base/text_utils.h"
+#include "base/version.h"
 #include "console/dialogs.h"
-#include "console/screen.h"
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -26,8 +24,8 @@ constexpr std::array<const char*, 7> kOneLiners = {
 
 // Runs the command with the terminal out of raw mode.
 template <typename Command>
-CommandResult RunExternal(Command run) {
-  Console& console = TheConsole();
+CommandResult RunExternal(Screen& screen, Command run) {
+  Console& console = screen.console();
   console.Release();
   const CommandResult result = run();
   console.Reclaim();
@@ -36,24 +34,24 @@ CommandResult RunExternal(Command run) {
 
 }  // namespace
 
-int last_one_liner = 0;
-
-std::string EditorCommandLine(const std::string& path) {
-  return settings.editor + " " + QuoteForShell(path);
+std::string EditorCommandLine(const std::string& editor, const std::string& path) {
+  return editor + " " + QuoteForShell(path);
 }
 
-void RunEditor(const std::string& path) {
-  SendEscape(settings.default_color);
-  SendEscape(settings.cursol_on);
-  SendEscape(settings.console_on);
-  PrepareScreen(1);
-  const std::string command_line = EditorCommandLine(path);
-  const CommandResult result = RunExternal([&] { return RunCommandLine(command_line); });
-  PrepareScreen(1);
-  SendEscape(settings.default_color);
-  SendEscape(settings.cursol_off);
-  SendEscape(settings.console_off);
-  if (result.out_of_memory) ShowMessage("エラー", "", "メモリーが足りません", true);
+void RunEditor(Screen& screen, const std::string& editor, const std::string& path) {
+  const ScreenOptions& o = screen.options;
+  SendEscape(screen, o.default_color);
+  SendEscape(screen, o.cursol_on);
+  GiveScreenBack(screen);
+  PrepareScreen(screen, PrepareMode::kStandard);
+  const std::string command_line = EditorCommandLine(editor, path);
+  const CommandResult result = RunExternal(screen, [&] { return RunCommandLine(command_line); });
+  PrepareScreen(screen, PrepareMode::kStandard);
+  SendEscape(screen, o.default_color);
+  SendEscape(screen, o.cursol_off);
+  TakeScreen(screen);
+  if (result.out_of_memory)
+    ShowMessage(screen, "エラー", "", "メモリーが足りません", Wait::kForKey);
 }
 
 void DeleteFile(const std::string& path) {
@@ -61,30 +59,30 @@ void DeleteFile(const std::string& path) {
   RemoveFile(path);
 }
 
-void ShellEscape() {
-  PrepareScreen(0);
-  SendEscape(settings.cursol_on);
-  SendEscape(settings.console_on);
-  PrintF("EXITで%sに戻ります。", TitleName());
-  RunExternal(RunUserShell);
-  SendEscape(settings.cursol_off);
-  SendEscape(settings.console_off);
-  PrepareScreen(1);
+void ShellEscape(Screen& screen) {
+  PrepareScreen(screen, PrepareMode::kClear);
+  SendEscape(screen, screen.options.cursol_on);
+  GiveScreenBack(screen);
+  PrintF(screen, "EXITで%sに戻ります。", TitleName(screen.options));
+  RunExternal(screen, RunUserShell);
+  SendEscape(screen, screen.options.cursol_off);
+  TakeScreen(screen);
+  PrepareScreen(screen, PrepareMode::kStandard);
 }
 
-void ShowCredits() {
-  const std::string handle = settings.bbs.empty() ? std::string() : settings.bbs[0].user_handle;
-  ShowMessage(Format("QZ-BBS用OFF書きツール 「%s」 v1.96", TitleName()),
-              "POSIX端末版  Shift-JIS のまま読み書きします",
-              Format("%s さん ご利用ありがとうございます。m(__)m", handle.c_str()), true);
+void ShowCredits(Screen& screen, const std::string& user_handle) {
+  ShowMessage(
+      screen, Format("QZ-BBS用OFF書きツール 「%s」 %s", TitleName(screen.options), kVersionText),
+      "POSIX端末版  Shift-JIS のまま読み書きします",
+      Format("%s さん ご利用ありがとうございます。m(__)m", user_handle.c_str()), Wait::kForKey);
 }
 
-void ShowOneLiner() {
+void ShowOneLiner(Screen& screen, Random& random, int& last_one_liner) {
   int pick = 0;
   do {
-    pick = Random() % static_cast<int>(kOneLiners.size());
+    pick = random.Next() % static_cast<int>(kOneLiners.size());
   } while (pick == last_one_liner);
-  ShowMessage("", kOneLiners[pick], "", true);
+  ShowMessage(screen, "", kOneLiners[pick], "", Wait::kForKey);
   last_one_liner = pick;
 }
 

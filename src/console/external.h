@@ -4,21 +4,23 @@
 
 #include <string>
 
+#include "console/screen.h"
+#include "platform/clock.h"
+
 namespace vope {
 
-// Runs the configured editor on the file and waits for it.
-void RunEditor(const std::string& path);
+// Runs the editor command on the file and waits for it.
+void RunEditor(Screen& screen, const std::string& editor, const std::string& path);
 // Removes the file if it exists: a direct removal, never a command line.
 void DeleteFile(const std::string& path);
 // Opens the user's command shell until the user leaves it.
-void ShellEscape();
-void ShowCredits();
-// The index of the one-liner shown last; 0 when the program starts.
-extern int last_one_liner;
-void ShowOneLiner();
-
+void ShellEscape(Screen& screen);
+// The thanks go to the handle of the configuration's first bbs row.
+void ShowCredits(Screen& screen, const std::string& user_handle);
+// last_one_liner: the index of the one-liner shown last (0 when the program starts).
+void ShowOneLiner(Screen& screen, Random& random, int& last_one_liner);
 // The command line for the editor: the editor, one blank, the path quoted for
 // the shell when it holds anything but letters, digits and "/._-".
-std::string EditorCommandLine(const std::string& path);
+std::string EditorCommandLine(const std::string& editor, const std::string& path);
 
 }  // namespace vope

@@ -6,9 +6,6 @@
 
 #include <set>
 
-#include "config/settings.h"
-#include "console/screen.h"
-#include "platform/clock.h"
 #include "platform/process.h"
 #include "support/test_world.h"
 
@@ -19,8 +16,6 @@ using testing::TestWorld;
 using testing::U8;
 
 TEST(EditorCommand, PathIsQuotedOnlyWhenItNeedsIt) {
-  TestWorld world;
-  settings.editor = "myedit -r";
   const std::pair<std::string, std::string> cases[] = {
       {"/tmp/vopetxt.tmp", "myedit -r /tmp/vopetxt.tmp"},
       {"/tmp/my logs/a.txt", "myedit -r '/tmp/my logs/a.txt'"},
@@ -28,23 +23,24 @@ TEST(EditorCommand, PathIsQuotedOnlyWhenItNeedsIt) {
       {"/tmp/$(rm -rf x)", "myedit -r '/tmp/$(rm -rf x)'"},
       {"/tmp/ねこ.txt", "myedit -r '/tmp/ねこ.txt'"},
   };
-  for (const auto& [path, command] : cases) EXPECT_EQ(EditorCommandLine(path), command);
+  for (const auto& [path, command] : cases)
+    EXPECT_EQ(EditorCommandLine("myedit -r", path), command);
 }
 
 TEST(RunEditor, RunsTheEditorOnTheFileWithTheTerminalHandedOver) {
   TestWorld world;
   world.WriteFile("edit.sh", "#!/bin/sh\necho edited > \"$1\"\n");
   chmod(world.Path("edit.sh").c_str(), 0755);
-  settings.editor = world.Path("edit.sh");
   world.WriteFile("my text.txt", "before");
   world.console().ClearWritten();
-  RunEditor(world.Path("my text.txt"));
+  RunEditor(world.display(), world.Path("edit.sh"), world.Path("my text.txt"));
   EXPECT_EQ(world.ReadFile("my text.txt"), "edited\n");
   EXPECT_EQ(world.console().releases(), 1);
   EXPECT_EQ(world.console().reclaims(), 1);
   const std::string& out = world.console().written();
   EXPECT_EQ(out.rfind("\x1b[0m\x1b[?25h\x1b[?1049l", 0), 0u);
   EXPECT_NE(out.find("\x1b[0m\x1b[?25l\x1b[?1049h"), std::string::npos);
+  EXPECT_TRUE(world.console().taken_over());
 }
 
 TEST(DeleteFile, RemovesAFileAndIgnoresAMissingOne) {
@@ -61,9 +57,9 @@ TEST(DeleteFile, RemovesAFileAndIgnoresAMissingOne) {
 TEST(ShellEscape, TellsHowToComeBack) {
   TestWorld world;
   setenv("SHELL", "/bin/true", 1);
-  settings.name = 1;
+  world.options().name = 1;
   world.console().ClearWritten();
-  ShellEscape();
+  ShellEscape(world.display());
   EXPECT_NE(world.console().written().find("EXITで 妖な観 に戻ります。"), std::string::npos);
   EXPECT_EQ(world.console().releases(), 1);
   EXPECT_EQ(world.console().reclaims(), 1);
@@ -72,7 +68,6 @@ TEST(ShellEscape, TellsHowToComeBack) {
 
 TEST(Credits, ThanksTheFirstBbsRowsUser) {
   TestWorld world;
-  settings.bbs[0].user_handle = "";
   world.console().Then([&] {
     EXPECT_NE(world.screen().Row(11).find(U8(u8"QZ-BBS用OFF書きツール 「ＶＯＰＥ」 v1.96")),
               std::string::npos);
@@ -80,21 +75,23 @@ TEST(Credits, ThanksTheFirstBbsRowsUser) {
               U8(u8" さん"));
   });
   world.console().Key('x');
-  ShowCredits();
+  ShowCredits(world.display(), "");
 }
 
 TEST(OneLiner, NeverTheSameTwiceAndNotRowZeroFirst) {
   TestWorld world;
-  last_one_liner = 0;
-  SeedRandom(7);
+  int last_one_liner = 0;
+  Random random(7);
   std::set<std::string> seen;
   std::string previous;
   for (int i = 0; i < 40; ++i) {
     world.console().Key('x');
-    PrepareScreen(0);
-    ShowOneLiner();
+    PrepareScreen(world.display(), PrepareMode::kClear);
+    ShowOneLiner(world.display(), random, last_one_liner);
     const std::string shown = world.screen().Row(12);
-    if (i == 0) EXPECT_EQ(shown.find(U8(u8"見つかってしまった")), std::string::npos);
+    if (i == 0) {
+      EXPECT_EQ(shown.find(U8(u8"見つかってしまった")), std::string::npos);
+    }
     EXPECT_NE(shown, previous);
     previous = shown;
     seen.insert(shown);

@@ -1,13 +1,8 @@
 #include "console/highlight.h"
 
-#include "app/text_utils.h"
-#include "config/keywords.h"
-#include "config/settings.h"
-#include "console/screen.h"
+#include "base/sjis.h"
 
 namespace vope {
-
-size_t color_index = 0;
 
 namespace {
 
@@ -44,15 +39,16 @@ bool IsSecondByte(std::string_view run, size_t i) {
   return i > 0 && IsLeadByte(run[i - 1]) && !(i > 1 && IsLeadByte(run[i - 2]));
 }
 
-void HighlightRun(std::string_view run, std::string& out) {
-  const std::vector<std::string>& colors = settings.youbun_color;
+void HighlightRun(Screen& screen, std::string_view run, std::string& out) {
+  const std::vector<std::string>& colors = screen.options.youbun_color;
+  size_t& color_index = screen.color_index;
   for (size_t i = 0; i < run.size();) {
-    const int k = IsSecondByte(run, i) ? -1 : KeywordTable.FindAt(run, i, run.size());
+    const int k = IsSecondByte(run, i) ? -1 : screen.keywords.FindAt(run, i, run.size());
     if (k < 0) {
       out += run[i++];
       continue;
     }
-    const std::string& word = KeywordTable[static_cast<size_t>(k)];
+    const std::string& word = screen.keywords[static_cast<size_t>(k)];
     if (colors.empty()) {
       out += word;  // no colour configured: the keyword stays plain
     } else {
@@ -60,7 +56,7 @@ void HighlightRun(std::string_view run, std::string& out) {
       out += colors[color_index % colors.size()];
       out += word;
       out += '\x1b';
-      out += settings.default_color;
+      out += screen.options.default_color;
       color_index = (color_index + 1) % colors.size();
     }
     i += word.size();
@@ -88,26 +84,26 @@ std::string NeutraliseControls(std::string_view text) {
   return out;
 }
 
-std::string ComposeHighlighted(std::string_view text) {
-  if (settings.ayanami == 0) return NeutraliseControls(text);
+std::string ComposeHighlighted(Screen& screen, std::string_view text) {
+  if (screen.options.ayanami == 0) return NeutraliseControls(text);
   std::string out;
   out.reserve(text.size() * 2);
   ForEachRun(
-      text, [&](std::string_view run) { HighlightRun(run, out); },
+      text, [&](std::string_view run) { HighlightRun(screen, run, out); },
       [&](std::string_view passed) { out += passed; });
   return out;
 }
 
-void PrintHighlighted(std::string_view text) {
-  Print(ComposeHighlighted(text));
+void PrintHighlighted(Screen& screen, std::string_view text) {
+  Print(screen, ComposeHighlighted(screen, text));
 }
 
-int FindKeywordAt(std::string_view text, size_t pos) {
-  return KeywordTable.FindAt(text, pos, text.size());
+int FindKeywordAt(const KeywordTable& keywords, std::string_view text, size_t pos) {
+  return keywords.FindAt(text, pos, text.size());
 }
 
-void PrintNeutralised(std::string_view text) {
-  Print(NeutraliseControls(text));
+void PrintNeutralised(Screen& screen, std::string_view text) {
+  Print(screen, NeutraliseControls(text));
 }
 
 }  // namespace vope

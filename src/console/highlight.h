@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/screen.h"
+
 namespace vope {
 
 // CR, LF and TAB pass, and so does an SGR colour sequence (ESC [ digits and
@@ -13,16 +15,12 @@ namespace vope {
 std::string NeutraliseControls(std::string_view text);
 // Length of the SGR sequence at text[i], or 0 when none starts there.
 size_t SgrLengthAt(std::string_view text, size_t i);
-
-// The colour the next highlighted keyword gets; it never goes back to 0.
-extern size_t color_index;
-
-// The text as PrintHighlighted writes it.
-std::string ComposeHighlighted(std::string_view text);
-void PrintHighlighted(std::string_view text);
+// The text as PrintHighlighted writes it; moves the screen's colour index on.
+std::string ComposeHighlighted(Screen& screen, std::string_view text);
+void PrintHighlighted(Screen& screen, std::string_view text);
 // The index of the first keyword, in table order, that stands in the text at pos.
-int FindKeywordAt(std::string_view text, size_t pos);
+int FindKeywordAt(const KeywordTable& keywords, std::string_view text, size_t pos);
 // Prints the text neutralised, without highlighting.
-void PrintNeutralised(std::string_view text);
+void PrintNeutralised(Screen& screen, std::string_view text);
 
 }  // namespace vope

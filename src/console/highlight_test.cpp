@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "config/keywords.h"
-#include "config/settings.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -14,9 +12,11 @@ using testing::TestWorld;
 class HighlightTest : public ::testing::Test {
  protected:
   void Keywords(std::initializer_list<const char*> words) {
-    KeywordTable.Clear();
-    for (const char* w : words) KeywordTable.Add(w);
+    table().Clear();
+    for (const char* w : words) table().Add(w);
   }
+  KeywordTable& table() { return world.display().keywords; }
+  std::string Compose(std::string_view text) { return ComposeHighlighted(world.display(), text); }
   TestWorld world;
 };
 
@@ -48,36 +48,36 @@ TEST_F(HighlightTest, Cases) {
       {{}, "plain", "plain"},
   };
   for (const Case& c : cases) {
-    KeywordTable.Clear();
-    for (const char* w : c.keywords) KeywordTable.Add(w);
-    color_index = 0;
-    EXPECT_EQ(ComposeHighlighted(c.text), c.shown) << c.text;
+    table().Clear();
+    for (const char* w : c.keywords) table().Add(w);
+    world.display().color_index = 0;
+    EXPECT_EQ(Compose(c.text), c.shown) << c.text;
   }
 }
 
 TEST_F(HighlightTest, ColoursTakeTurnsAcrossLines) {
   Keywords({"ねこ"});
-  EXPECT_EQ(ComposeHighlighted("ねこ、ねこ、ねこ"), C0("ねこ") "、" C1("ねこ") "、" C0("ねこ"));
-  EXPECT_EQ(ComposeHighlighted("またねこ"), "また" C1("ねこ"));
-  EXPECT_EQ(color_index, 0u);
+  EXPECT_EQ(Compose("ねこ、ねこ、ねこ"), C0("ねこ") "、" C1("ねこ") "、" C0("ねこ"));
+  EXPECT_EQ(Compose("またねこ"), "また" C1("ねこ"));
+  EXPECT_EQ(world.display().color_index, 0u);
 }
 
 TEST_F(HighlightTest, WithoutColoursKeywordsArePlainAndWithAyanamiOffNothingIsAdded) {
   Keywords({"ねこ"});
-  settings.youbun_color.clear();
-  EXPECT_EQ(ComposeHighlighted("ねこ\x07"), "ねこ?");
-  settings.youbun_color = {"[33m"};
-  settings.ayanami = 0;
-  EXPECT_EQ(ComposeHighlighted("ねこ\x07"), "ねこ?");
+  world.options().youbun_color.clear();
+  EXPECT_EQ(Compose("ねこ\x07"), "ねこ?");
+  world.options().youbun_color = {"[33m"};
+  world.options().ayanami = 0;
+  EXPECT_EQ(Compose("ねこ\x07"), "ねこ?");
   world.console().ClearWritten();
-  PrintHighlighted("ねこ");
+  PrintHighlighted(world.display(), "ねこ");
   EXPECT_EQ(world.console().written(), "ねこ");
   EXPECT_EQ(world.console().writes(), 1);
 }
 
 TEST_F(HighlightTest, ShownInTheConfiguredColours) {
   Keywords({"ねこ"});
-  PrintHighlighted("うちのねこです");
+  PrintHighlighted(world.display(), "うちのねこです");
   EXPECT_EQ(world.screen().Attributes(0, 6).foreground, 3);
   EXPECT_EQ(world.screen().Attributes(0, 8).foreground, 3);
   EXPECT_EQ(world.screen().Attributes(0, 10).foreground, -1);
@@ -86,18 +86,18 @@ TEST_F(HighlightTest, ShownInTheConfiguredColours) {
 
 TEST_F(HighlightTest, FindKeywordAtTakesTheFirstInTableOrder) {
   Keywords({"b", "ab", "a", "abc"});
-  EXPECT_EQ(FindKeywordAt("abc", 0), 1);
-  EXPECT_EQ(FindKeywordAt("a", 0), 2);
-  EXPECT_EQ(FindKeywordAt("xbc", 1), 0);
-  EXPECT_EQ(FindKeywordAt("xyz", 0), -1);
-  EXPECT_EQ(FindKeywordAt("", 0), -1);
+  EXPECT_EQ(FindKeywordAt(table(), "abc", 0), 1);
+  EXPECT_EQ(FindKeywordAt(table(), "a", 0), 2);
+  EXPECT_EQ(FindKeywordAt(table(), "xbc", 1), 0);
+  EXPECT_EQ(FindKeywordAt(table(), "xyz", 0), -1);
+  EXPECT_EQ(FindKeywordAt(table(), "", 0), -1);
 }
 
 TEST_F(HighlightTest, LongOutputHasNoFixedSize) {
   Keywords({"a"});
-  settings.youbun_color = {"123456789012"};
-  settings.default_color = "123456789012";
-  const std::string shown = ComposeHighlighted(std::string(200, 'a'));
+  world.options().youbun_color = {"123456789012"};
+  world.options().default_color = "123456789012";
+  const std::string shown = Compose(std::string(200, 'a'));
   EXPECT_EQ(shown.size(), 200u * 27);
 }
 

@@ -3,8 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "platform/console.h"
-
 namespace vope {
 
 namespace {
@@ -94,14 +92,14 @@ int CommandForExtendedKey(int code) {
   return Tables().extended[code & 0xFF];
 }
 
-void FlushKeyboard() {
-  Console& console = TheConsole();
+void FlushKeyboard(Screen& screen) {
+  Console& console = screen.console();
   while (console.KeyWaiting()) console.ReadKey();
 }
 
-int ReadCommand() {
-  FlushKeyboard();
-  Console& console = TheConsole();
+int ReadCommand(Screen& screen) {
+  FlushKeyboard(screen);
+  Console& console = screen.console();
   const int key = console.ReadKey();
   if (key == 0) return CommandForExtendedKey(console.ReadKey());
   return CommandForKey(key);

@@ -2,6 +2,8 @@
 // command code 0 to 30 (CmdNone for a key without one), by one fixed table.
 #pragma once
 
+#include "console/screen.h"
+
 namespace vope {
 
 enum Command : int {
@@ -44,8 +46,8 @@ int CommandForKey(int byte);
 int CommandForExtendedKey(int code);
 
 // Drops every keystroke that is waiting.
-void FlushKeyboard();
+void FlushKeyboard(Screen& screen);
 // Drops what was typed ahead, waits for the next keystroke and returns its command.
-int ReadCommand();
+int ReadCommand(Screen& screen);
 
 }  // namespace vope

@@ -50,9 +50,9 @@ TEST(ReadCommand, ReadsExtendedKeysAndDropsWhatWasTypedAhead) {
   TestWorld world;
   world.console().TypeAhead("qqq");
   world.console().Extended(0x48).Key('5').Extended(0x3B);
-  EXPECT_EQ(ReadCommand(), CmdUp);
-  EXPECT_EQ(ReadCommand(), CmdDown);
-  EXPECT_EQ(ReadCommand(), CmdNone);
+  EXPECT_EQ(ReadCommand(world.display()), CmdUp);
+  EXPECT_EQ(ReadCommand(world.display()), CmdDown);
+  EXPECT_EQ(ReadCommand(world.display()), CmdNone);
   EXPECT_TRUE(world.console().ScriptDone());
 }
 

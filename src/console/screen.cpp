@@ -1,148 +1,128 @@
 #include "console/screen.h"
 
 #include <cstdarg>
-#include <cstdio>
 
-#include "app/text_utils.h"
-#include "config/settings.h"
-#include "platform/console.h"
-#include "platform/terminal.h"
+#include "base/text_utils.h"
+#include "base/version.h"
 
 namespace vope {
 
 namespace {
 
-constexpr int kTitleNameBytes = 12;  // the keyword file's field in the title bar
+constexpr int kTitleFileBytes = 12;  // the keyword file's field in the title bar
 
-std::string VFormat(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<size_t>(n) + 1, '\0');
-  std::vsnprintf(out.data(), out.size(), format, args);
-  out.resize(static_cast<size_t>(n));
-  return out;
+void ClearBodyRows(Screen& screen) {
+  for (int row = kTitleRow + 1; row <= screen.options.LastBodyRow(); ++row) {
+    MoveCursor(screen, 0, row);
+    SendEscape(screen, screen.options.clr_line);
+  }
+}
+
+void DrawRule(Screen& screen) {
+  MoveCursor(screen, 0, kRuleRow);
+  SendEscape(screen, screen.options.under_line);
+  Print(screen, BlankLine);
+  SendEscape(screen, screen.options.default_color);
 }
 
 }  // namespace
 
 const std::string BlankLine(kScreenColumns, ' ');
 
-void Print(std::string_view text) {
-  TheConsole().Write(text);
+void Print(Screen& screen, std::string_view text) {
+  screen.console().Write(text);
 }
 
-void PrintF(const char* format, ...) {
+void PrintF(Screen& screen, const char* format, ...) {
   va_list args;
   va_start(args, format);
   const std::string text = VFormat(format, args);
   va_end(args);
-  Print(text);
+  Print(screen, text);
 }
 
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = VFormat(format, args);
-  va_end(args);
-  return text;
-}
-
-void SendEscape(const std::string& setting) {
-  // The terminal must know whether the full screen is held, to give it back at any end.
-  if (&setting == &settings.console_off) SetConsoleTakenOver(true);
-  if (&setting == &settings.console_on) SetConsoleTakenOver(false);
+void SendEscape(Screen& screen, const std::string& setting) {
   std::string text = "\x1b";
   text += setting;
-  Print(text);
+  Print(screen, text);
 }
 
-void MoveCursor(int column, int row) {
-  PrintF("\x1b[%d;%dH", row + 1, column + 1);
+void MoveCursor(Screen& screen, int column, int row) {
+  PrintF(screen, "\x1b[%d;%dH", row + 1, column + 1);
 }
 
-void PrintReversed(std::string_view text) {
-  SendEscape(settings.rev_col);
-  Print(text);
-  SendEscape(settings.default_color);
+void PrintReversed(Screen& screen, std::string_view text) {
+  SendEscape(screen, screen.options.rev_col);
+  Print(screen, text);
+  SendEscape(screen, screen.options.default_color);
 }
 
-const char* TitleName() {
-  return settings.name == 0 ? "ＶＯＰＥ" : " 妖な観 ";
+const char* TitleName(const ScreenOptions& options) {
+  return options.name == 0 ? "ＶＯＰＥ" : " 妖な観 ";
 }
 
-std::string TitleBarText() {
+std::string TitleBarText(const ScreenOptions& options) {
   std::string title =
-      Format(" ～ %s %s～%22s[H] ﾍﾙﾌﾟ  妖分設定ﾌｧｲﾙ：", TitleName(), kVersionText, "");
-  if (settings.ayanami == 0) return title + "～ ＯＦＦ ～  ";
-  std::string file;
-  if (settings.youbun_index >= 0 &&
-      settings.youbun_index < static_cast<int>(settings.youbun.size())) {
-    file = settings.youbun[settings.youbun_index];
-  }
-  CutToLimit(file, kTitleNameBytes);  // a longer name would push the title past 80 columns
+      Format(" ～ %s %s～%22s[H] ﾍﾙﾌﾟ  妖分設定ﾌｧｲﾙ：", TitleName(options), kVersionText, "");
+  if (options.ayanami == 0) return title + "～ ＯＦＦ ～  ";
+  std::string file = options.keyword_file;
+  CutToLimit(file, kTitleFileBytes);  // a longer name would push the title past 80 columns
   return title +
-         Format("%s%*s  ", file.c_str(), kTitleNameBytes - static_cast<int>(file.size()), "");
+         Format("%s%*s  ", file.c_str(), kTitleFileBytes - static_cast<int>(file.size()), "");
 }
 
-void DrawTitleBar() {
-  MoveCursor(0, 0);
-  PrintReversed(TitleBarText());
+void DrawTitleBar(Screen& screen) {
+  MoveCursor(screen, 0, kTitleRow);
+  PrintReversed(screen, TitleBarText(screen.options));
 }
 
-namespace {
-
-void ClearBodyRows() {
-  for (int row = 1; row <= settings.max_line - 2; ++row) {
-    MoveCursor(0, row);
-    SendEscape(settings.clr_line);
-  }
-}
-
-void DrawRule() {
-  MoveCursor(0, 3);
-  SendEscape(settings.under_line);
-  Print(BlankLine);
-  SendEscape(settings.default_color);
-}
-
-}  // namespace
-
-void PrepareScreen(int mode) {
+void PrepareScreen(Screen& screen, PrepareMode mode) {
   switch (mode) {
-    case 0:
-      SendEscape(settings.cls);
+    case PrepareMode::kClear:
+      SendEscape(screen, screen.options.cls);
       break;
-    case 1:
-      DrawTitleBar();
-      ClearBodyRows();
-      DrawRule();
+    case PrepareMode::kStandard:
+      DrawTitleBar(screen);
+      ClearBodyRows(screen);
+      DrawRule(screen);
       break;
-    case 2:
-      DrawTitleBar();
-      ClearBodyRows();
+    case PrepareMode::kNoRule:
+      DrawTitleBar(screen);
+      ClearBodyRows(screen);
       break;
-    case 3:
-      MoveCursor(0, 1);
-      Print(BlankLine + BlankLine);
-      SendEscape(settings.under_line);
-      MoveCursor(0, 3);
-      Print(BlankLine);
-      SendEscape(settings.default_color);
+    case PrepareMode::kHeaderRows:
+      MoveCursor(screen, 0, 1);
+      Print(screen, BlankLine + BlankLine);
+      SendEscape(screen, screen.options.under_line);
+      MoveCursor(screen, 0, kRuleRow);
+      Print(screen, BlankLine);
+      SendEscape(screen, screen.options.default_color);
       break;
     default:
       break;
   }
 }
 
-void MarkSelection() {
-  if (settings.select == 0) {
-    SendEscape(settings.under_line);
-  } else if (settings.select == 1) {
-    SendEscape(settings.reverse);
+void MarkSelection(Screen& screen) {
+  if (screen.options.select == 0) {
+    SendEscape(screen, screen.options.under_line);
+  } else if (screen.options.select == 1) {
+    SendEscape(screen, screen.options.reverse);
   }
+}
+
+void TakeScreen(Screen& screen) {
+  SendEscape(screen, screen.options.console_off);
+  screen.console().SetTakenOver(true);
+}
+
+void GiveScreenBack(Screen& screen) {
+  SendEscape(screen, screen.options.console_on);
+  screen.console().SetTakenOver(false);
+}
+
+std::string RestoreText(const ScreenOptions& o) {
+  return "\x1b" + o.default_color + "\x1b" + o.cursol_on + "\x1b" + o.console_on;
 }
 
 }  // namespace vope

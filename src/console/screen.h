@@ -1,33 +1,103 @@
 // Console output and the standard screen layout: every write goes to the
 // console in one piece; colours, clearing, line insert and delete, cursor and
 // console switches are the configured escape strings; only cursor positioning
-// is fixed. Also the title bar, the four ways of preparing the screen, and the
-// marking of a selected item.
+// is fixed. The Screen owns the options it draws with, the keyword table that
+// highlighting reads, and the title bar, the four ways of preparing the screen
+// and the marking of a selected item.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/keyword_table.h"
+#include "platform/console.h"
 
 namespace vope {
 
 constexpr int kScreenColumns = 80;
-constexpr const char* kVersionText = "v1.96";
+constexpr int kMinScreenRows = 25;
+constexpr int kCentreColumn = 40;
+// Rows of the standard layout: the title bar, two header rows, the rule, the body.
+constexpr int kTitleRow = 0;
+constexpr int kRuleRow = 3;
+constexpr int kFirstBodyRow = 4;
+
+// What the console layer needs of the configuration; start-up fills it.
+// Escape strings are stored without their leading ESC.
+struct ScreenOptions {
+  std::string cls;
+  std::string clr_line;
+  std::string ins_a_line;
+  std::string del_a_line;
+  std::string under_line;
+  std::string reverse;
+  std::string rev_col;
+  std::string default_color;
+  std::string cursol_on;
+  std::string cursol_off;
+  std::string console_on;
+  std::string console_off;
+  std::vector<std::string> youbun_color;
+  int max_line = kMinScreenRows;
+  int select = 0;            // 0 underline, 1 reverse, else no mark for the selected item
+  int language = 0;          // the yes/no word set
+  int name = 0;              // 0 or 1: the program name of the titles
+  int ayanami = 1;           // 0: no keyword highlighting
+  std::string keyword_file;  // the name of the keyword file in use, for the title bar
+
+  // The body rows 4 to max_line - 2, a page of max_line - 5 of them, and half a
+  // page as the reader scrolls it.
+  int LastBodyRow() const { return max_line - 2; }
+  int PageRows() const { return max_line - 5; }
+  int HalfPageRows() const { return max_line - 10; }
+  // The row boxes are centred on.
+  int MiddleRow() const { return max_line / 2; }
+};
+
+class Screen {
+ public:
+  explicit Screen(Console& console) : console_(&console) {}
+  Console& console() { return *console_; }
+  void set_console(Console& console) { console_ = &console; }
+
+  ScreenOptions options;
+  KeywordTable keywords;
+  size_t color_index = 0;  // the colour of the next highlighted keyword; it never goes back to 0
+
+ private:
+  Console* console_;
+};
+
+enum class PrepareMode {
+  kClear,       // cls: before the screen is handed over or for a final message
+  kStandard,    // title bar, rows 1 to max_line - 2 cleared, the rule on row 3
+  kNoRule,      // as kStandard without the rule
+  kHeaderRows,  // rows 1 and 2 blanked and the rule drawn again
+};
+
 // A row of 80 blanks, to blank a row or draw the rule.
 extern const std::string BlankLine;
 
-void Print(std::string_view text);
-void PrintF(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
+void Print(Screen& screen, std::string_view text);
+void PrintF(Screen& screen, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // ESC followed by the setting's text (ESC alone for an empty setting).
-void SendEscape(const std::string& setting);
-void MoveCursor(int column, int row);
-void PrintReversed(std::string_view text);
+void SendEscape(Screen& screen, const std::string& setting);
+void MoveCursor(Screen& screen, int column, int row);
+void PrintReversed(Screen& screen, std::string_view text);
 // The program's name in the titles, picked by the setting name.
-const char* TitleName();
-std::string TitleBarText();
-void DrawTitleBar();
-void PrepareScreen(int mode);
-void MarkSelection();
+const char* TitleName(const ScreenOptions& options);
+std::string TitleBarText(const ScreenOptions& options);
+void DrawTitleBar(Screen& screen);
+void PrepareScreen(Screen& screen, PrepareMode mode);
+void MarkSelection(Screen& screen);
+
+// Sends console_off, taking the full screen, and console_on, giving it back; the
+// terminal then knows whether every end of the program must give it back.
+void TakeScreen(Screen& screen);
+void GiveScreenBack(Screen& screen);
+// What every end of the program sends while the screen is taken: the default
+// colour, cursor on, console on.
+std::string RestoreText(const ScreenOptions& options);
 
 }  // namespace vope

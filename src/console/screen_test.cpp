@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "config/settings.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -15,34 +14,37 @@ class ScreenTest : public ::testing::Test {
  protected:
   void FillScreen() {
     for (int row = 0; row < 25; ++row) {
-      MoveCursor(0, row);
-      Print(std::string(80, 'x'));
+      MoveCursor(s(), 0, row);
+      Print(s(), std::string(80, 'x'));
     }
   }
+  Screen& s() { return world.display(); }
   TestWorld world;
 };
 
 TEST_F(ScreenTest, TitleBarIsAlways80Columns) {
   const std::pair<std::string, int> names[] = {
       {"a.you", 0}, {"123456789012", 0}, {"verylongname.you", 0}, {"a.you", 1}};
+  ScreenOptions& o = world.options();
   for (const auto& [file, name] : names) {
-    settings.youbun = {file};
-    settings.name = name;
-    EXPECT_EQ(TitleBarText().size(), 80u) << file;
+    o.keyword_file = file;
+    o.name = name;
+    EXPECT_EQ(TitleBarText(o).size(), 80u) << file;
   }
-  settings.youbun = {"123456789012"};
-  settings.name = 0;
-  EXPECT_EQ(TitleBarText(), " ～ ＶＯＰＥ v1.96～" + std::string(22, ' ') +
-                                "[H] ﾍﾙﾌﾟ  妖分設定ﾌｧｲﾙ：123456789012  ");
-  settings.ayanami = 0;
-  settings.name = 1;
-  EXPECT_EQ(TitleBarText(), " ～  妖な観  v1.96～" + std::string(22, ' ') +
-                                "[H] ﾍﾙﾌﾟ  妖分設定ﾌｧｲﾙ：～ ＯＦＦ ～  ");
+  o.keyword_file = "123456789012";
+  o.name = 0;
+  EXPECT_EQ(TitleBarText(o), " ～ ＶＯＰＥ v1.96～" + std::string(22, ' ') +
+                                 "[H] ﾍﾙﾌﾟ  妖分設定ﾌｧｲﾙ：123456789012  ");
+  o.ayanami = 0;
+  o.name = 1;
+  EXPECT_EQ(TitleBarText(o), " ～  妖な観  v1.96～" + std::string(22, ' ') +
+                                 "[H] ﾍﾙﾌﾟ  妖分設定ﾌｧｲﾙ：～ ＯＦＦ ～  ");
 }
 
 TEST_F(ScreenTest, TitleBarIsReversed) {
-  settings.youbun = {"key.you"};
-  DrawTitleBar();
+  world.settings().youbun = {"key.you"};
+  world.ApplySettings();
+  DrawTitleBar(s());
   EXPECT_EQ(world.screen().Row(0),
             U8(u8" ～ ＶＯＰＥ v1.96～                      [H] ﾍﾙﾌﾟ  妖分設定ﾌｧｲﾙ：key.you"));
   EXPECT_TRUE(world.screen().Attributes(0, 0).reverse);
@@ -51,7 +53,7 @@ TEST_F(ScreenTest, TitleBarIsReversed) {
 
 TEST_F(ScreenTest, PrepareScreenModes) {
   FillScreen();
-  PrepareScreen(1);
+  PrepareScreen(s(), PrepareMode::kStandard);
   for (int row : {1, 2, 4, 23}) EXPECT_EQ(world.screen().Row(row), "") << row;
   EXPECT_EQ(world.screen().Text(3, 0, 80), std::string(80, ' '));
   EXPECT_TRUE(world.screen().Attributes(3, 0).underline);
@@ -60,13 +62,13 @@ TEST_F(ScreenTest, PrepareScreenModes) {
   EXPECT_EQ(world.screen().Row(24), std::string(80, 'x'));
 
   FillScreen();
-  PrepareScreen(2);
+  PrepareScreen(s(), PrepareMode::kNoRule);
   EXPECT_EQ(world.screen().Row(3), "");
   EXPECT_FALSE(world.screen().Attributes(3, 0).underline);
   EXPECT_EQ(world.screen().Row(24), std::string(80, 'x'));
 
   FillScreen();
-  PrepareScreen(3);
+  PrepareScreen(s(), PrepareMode::kHeaderRows);
   EXPECT_EQ(world.screen().Row(0), std::string(80, 'x'));
   EXPECT_EQ(world.screen().Row(1), "");
   EXPECT_EQ(world.screen().Row(2), "");
@@ -74,42 +76,52 @@ TEST_F(ScreenTest, PrepareScreenModes) {
   EXPECT_EQ(world.screen().Row(4), std::string(80, 'x'));
 
   world.console().ClearWritten();
-  PrepareScreen(0);
+  PrepareScreen(s(), PrepareMode::kClear);
   EXPECT_EQ(world.console().written(), "\x1b[2J");
   world.console().ClearWritten();
-  PrepareScreen(4);
+  PrepareScreen(s(), static_cast<PrepareMode>(4));
   EXPECT_EQ(world.console().written(), "");
 }
 
 TEST_F(ScreenTest, ClearsTheRowsOfALargerScreen) {
   TestWorld tall(30);
-  settings.max_line = 30;
+  tall.options().max_line = 30;
   for (int row = 0; row < 30; ++row) {
-    MoveCursor(0, row);
-    Print("x");
+    MoveCursor(tall.display(), 0, row);
+    Print(tall.display(), "x");
   }
-  PrepareScreen(1);
+  PrepareScreen(tall.display(), PrepareMode::kStandard);
   EXPECT_EQ(tall.screen().Row(28), "");
   EXPECT_EQ(tall.screen().Row(29), "x");
 }
 
 TEST_F(ScreenTest, EscapesAndCursor) {
   world.console().ClearWritten();
-  MoveCursor(0, 0);
-  MoveCursor(79, 24);
-  SendEscape(std::string());
-  PrintReversed("T");
+  MoveCursor(s(), 0, 0);
+  MoveCursor(s(), 79, 24);
+  SendEscape(s(), std::string());
+  PrintReversed(s(), "T");
   EXPECT_EQ(world.console().written(), "\x1b[1;1H\x1b[25;80H\x1b\x1b[7mT\x1b[0m");
 }
 
 TEST_F(ScreenTest, MarkSelectionBySelect) {
   const std::pair<int, std::string> cases[] = {{0, "\x1b[4m"}, {1, "\x1b[7m"}, {2, ""}, {-1, ""}};
   for (const auto& [select, sent] : cases) {
-    settings.select = select;
+    world.options().select = select;
     world.console().ClearWritten();
-    MarkSelection();
+    MarkSelection(s());
     EXPECT_EQ(world.console().written(), sent) << select;
   }
+}
+
+TEST_F(ScreenTest, TakingAndGivingBackTheScreenTellTheConsole) {
+  world.console().ClearWritten();
+  TakeScreen(s());
+  EXPECT_TRUE(world.console().taken_over());
+  GiveScreenBack(s());
+  EXPECT_FALSE(world.console().taken_over());
+  EXPECT_EQ(world.console().written(), "\x1b[?1049h\x1b[?1049l");
+  EXPECT_EQ(RestoreText(world.options()), "\x1b[0m\x1b[?25h\x1b[?1049l");
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 #include "log/entry_header.h"
 
-#include "app/program_state.h"
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 #include "config/settings.h"
 #include "console/dialogs.h"
-#include "log/index.h"
+#include "log/open_log.h"
 
 namespace vope {
-
-EntryHeader entry_header;
 
 namespace {
 
@@ -24,9 +21,10 @@ std::string Cut(std::string text, size_t limit) {
 }
 
 // A new-file notice: "NNN:" the file name in bytes 4 to 15, the uploader's ID in 35 to 42.
-void ReadNewFileHeader(InFile& log) {
-  EntryHeader& h = entry_header;
-  h.sec = current_area;
+void ReadNewFileHeader(OpenLog& open) {
+  InFile& log = *open.log;
+  EntryHeader& h = open.entry_header;
+  h.sec = open.current_area;
   h.num = static_cast<int16_t>(DecimalValue(log.Read(4).substr(0, 3)));
   std::string name = log.Read(12);
   CutAtFirstBlank(name);
@@ -36,14 +34,15 @@ void ReadNewFileHeader(InFile& log) {
   CutAtFirstBlank(id);
   h.id = Cut(id, kIdLimit);
   h.handle.clear();
-  h.brd_name =
-      Cut(ReadTableField(FileAreaTable, 48, 15, FileAreaTable.Row(h.sec)), kBoardNameLimit);
+  h.brd_name = Cut(ReadTableField(open, open.file_areas, 48, 15, open.file_areas.Row(h.sec)),
+                   kBoardNameLimit);
 }
 
 // The sender line "... #num is from: ID handle" (and for mail " to ..."),
 // then the board number of a message, then the title line.
-void ReadSenderHeader(InFile& log, int kind, int use_members) {
-  EntryHeader& h = entry_header;
+// member_path is empty when the member file is not to be consulted.
+void ReadSenderHeader(InFile& log, EntryHeader& h, int kind, Screen& screen,
+                      const std::string& member_path) {
   std::string token;
   ReadToken(token, 12, '#', 0, log);
   ReadToken(token, 5, 'i', 0, log);
@@ -62,7 +61,7 @@ void ReadSenderHeader(InFile& log, int kind, int use_members) {
     if (to != std::string::npos) rest.resize(to);
   }
   h.handle = Cut(rest, kHandleLimit);
-  if (use_members > 0 && !settings.member_file.empty()) LookupMember();
+  if (!member_path.empty()) LookupMember(h, screen, member_path);
   if (kind == kBoardMessage) {
     ReadToken(token, 40, 'n', 0, log);
     ReadToken(token, 4, ':', 0, log);
@@ -118,36 +117,42 @@ void ApplyReplyRule(const std::string& text, std::string& title, int16_t& re_num
   }
 }
 
-int ReadEntryHeader(int use_members) {
-  const int kind = ReadIndexRecord();
-  EntryHeader& h = entry_header;
+int ReadEntryHeader(OpenLog& log, Screen& screen, const Settings& settings,
+                    const std::string& program_dir, MemberLookup lookup) {
+  return ReadEntryHeaderAt(log, screen, settings, program_dir, lookup, log.current_entry);
+}
+
+int ReadEntryHeaderAt(OpenLog& log, Screen& screen, const Settings& settings,
+                      const std::string& program_dir, MemberLookup lookup, int32_t entry) {
+  const int kind = ReadIndexRecordAt(log, entry);
+  EntryHeader& h = log.entry_header;
   h.keisyo = settings.default_keisyo;
-  if (!LogFile) return kind;
+  if (!log.log) return kind;
   if (kind == kNewFileNotice) {
-    ReadNewFileHeader(*LogFile);
+    ReadNewFileHeader(log);
     return kind;
   }
   if (kind == kOneLineBoard) {
     h.handle.clear();
     h.id.clear();
     h.num = 0;
-    h.sec = static_cast<int16_t>(DecimalValue(LogFile->Read(4)));
+    h.sec = static_cast<int16_t>(DecimalValue(log.log->Read(4)));
   } else {
-    ReadSenderHeader(*LogFile, kind, use_members);
+    const bool members = lookup == MemberLookup::kUse && !log.rows.member_file.empty();
+    ReadSenderHeader(*log.log, h, kind, screen,
+                     members ? program_dir + log.rows.member_file : std::string());
   }
-  h.brd_name = Cut(ReadTableField(BoardTable, 33, 15, BoardTable.Row(h.sec)), kBoardNameLimit);
+  h.brd_name = Cut(ReadTableField(log, log.boards, 33, 15, log.boards.Row(h.sec)), kBoardNameLimit);
   if (kind == kOneLineBoard) h.title = h.brd_name;
   return kind;
 }
 
-void LookupMember() {
-  const std::string path = program_dir + settings.member_file;
-  auto file = InFile::Open(path);
+void LookupMember(EntryHeader& h, Screen& screen, const std::string& path) {
+  auto file = InFile::Open(path, NameCase::kAnyCase);
   if (!file) {
-    ShowNotFound("メンバーファイル", path);
+    ShowNotFound(screen, "メンバーファイル", path);
     return;
   }
-  EntryHeader& h = entry_header;
   std::string member_id, handle, keisyo;
   char ended_by = 0;
   while (ReadToken(member_id, kMemberIdCount, '=', 1, *file, &ended_by) >= 0) {

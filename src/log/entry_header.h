@@ -10,6 +10,10 @@
 
 namespace vope {
 
+struct OpenLog;
+struct Settings;
+class Screen;
+
 constexpr size_t kIdLimit = 12;
 constexpr size_t kHandleLimit = 32;
 constexpr size_t kTitleLimit = 64;
@@ -27,14 +31,19 @@ struct EntryHeader {
   int16_t re_num = 0;  // the message this one answers, 0 for none
 };
 
-extern EntryHeader entry_header;
+// Whether the member file of the log, if one is named, gives the sender's
+// handle and honorific: for what is written, not for what is shown.
+enum class MemberLookup { kNone, kUse };
 
-// Reads the header of entry current_entry; returns its kind. With use_members
-// above 0 the member file of the current log, if one is named, gives the
-// handle and honorific.
-int ReadEntryHeader(int use_members);
-// Replaces handle and keisyo from the member file for the current id.
-void LookupMember();
+// Reads the header of entry current_entry (or the given entry) into
+// entry_header; returns its kind. The member file lies in program_dir.
+int ReadEntryHeader(OpenLog& log, Screen& screen, const Settings& settings,
+                    const std::string& program_dir, MemberLookup lookup);
+int ReadEntryHeaderAt(OpenLog& log, Screen& screen, const Settings& settings,
+                      const std::string& program_dir, MemberLookup lookup, int32_t entry);
+// Replaces handle and keisyo from the member file for the current id; the
+// missing-file box when it cannot be opened.
+void LookupMember(EntryHeader& header, Screen& screen, const std::string& member_path);
 // Reads one token from the stream (see the member file and header layouts);
 // returns its length, or -1 at the end of the stream. terminator, when given,
 // receives the byte that ended the token (0 when its length ended it).

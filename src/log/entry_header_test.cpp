@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "config/settings.h"
-#include "log/index.h"
+#include "log/open_log.h"
 #include "support/test_world.h"
 
 namespace vope {
 namespace {
 
 using testing::LogBuilder;
-using testing::MailSpec;
-using testing::MessageSpec;
+using testing::MailFields;
+using testing::MessageFields;
 using testing::TestWorld;
 using testing::U8;
 
@@ -44,13 +43,17 @@ TEST(ReplyRule, Cases) {
 class HeaderTest : public ::testing::Test {
  protected:
   // Scans the log and reads entry n's header.
-  int Read(const LogBuilder& log, int n, int use_members = 0) {
+  int Read(const LogBuilder& log, int n, MemberLookup lookup = MemberLookup::kNone) {
     world.ScanAndOpen(log);
-    current_entry = n;
-    return ReadEntryHeader(use_members);
+    world.log().current_entry = n;
+    return ReadHeader(lookup);
+  }
+  int ReadHeader(MemberLookup lookup = MemberLookup::kNone) {
+    return ReadEntryHeader(world.log(), world.display(), world.settings(), world.dir(), lookup);
   }
   TestWorld world;
-  const EntryHeader& h = entry_header;
+  int32_t& current_entry = world.log().current_entry;
+  const EntryHeader& h = world.log().entry_header;
 };
 
 TEST_F(HeaderTest, BoardMessage) {
@@ -80,7 +83,7 @@ TEST_F(HeaderTest, MailHandleEndsBeforeTo) {
   EXPECT_EQ(h.title, "お元気ですか");
   EXPECT_EQ(h.brd_name, "");
   current_entry = 1;
-  ReadEntryHeader(0);
+  ReadHeader();
   EXPECT_EQ(h.handle, "ねこ");  // the first " to" ends it
   EXPECT_EQ(h.title, "二通目");
 }
@@ -93,7 +96,7 @@ TEST_F(HeaderTest, LongHandleIsCutBy19ByteRead) {
   EXPECT_EQ(h.handle, "ABCDEFGHIJKLMNOPQ");
   EXPECT_EQ(h.sec, 3);
   current_entry = 1;
-  ReadEntryHeader(0);
+  ReadHeader();
   EXPECT_EQ(h.handle, "ABCDEFGHIJKLMNOPQ");
 }
 
@@ -127,9 +130,9 @@ TEST_F(HeaderTest, TelegramKeepsTheBoardOfTheEntryBefore) {
   log.Telegram("A05678", "いぬ", "いまどこ？");
   world.ScanAndOpen(log);
   current_entry = 0;
-  ReadEntryHeader(0);
+  ReadHeader();
   current_entry = 1;
-  EXPECT_EQ(ReadEntryHeader(0), kTelegram);
+  EXPECT_EQ(ReadHeader(), kTelegram);
   EXPECT_EQ(h.sec, 7);
   EXPECT_LE(h.id.size(), kIdLimit);
   EXPECT_LE(h.handle.size(), kHandleLimit);
@@ -153,7 +156,7 @@ TEST_F(HeaderTest, BoardNeverListedGivesAnEmptyName) {
 class MemberTest : public HeaderTest {
  protected:
   void SetUp() override {
-    settings.member_file = "members.txt";
+    world.log().rows.member_file = "members.txt";
     world.WriteFile("members.txt",
                     "; comment=x>y\r\n"
                     "\r\n"
@@ -162,10 +165,11 @@ class MemberTest : public HeaderTest {
                     "C09012=うさぎ>\r\n"
                     "D1=\r\n");
   }
-  void ReadSender(const std::string& id, const std::string& handle, int use_members = 1) {
+  void ReadSender(const std::string& id, const std::string& handle,
+                  MemberLookup lookup = MemberLookup::kUse) {
     LogBuilder log;
     log.Message({5, id, handle, 7, "b", "t", {"x"}});
-    Read(log, 0, use_members);
+    Read(log, 0, lookup);
   }
 };
 
@@ -194,12 +198,12 @@ TEST_F(MemberTest, LowerCaseInTheLogDoesNotMatch) {
 }
 
 TEST_F(MemberTest, NotConsultedWithoutUseMembers) {
-  ReadSender("A01234", "ねこ", 0);
+  ReadSender("A01234", "ねこ", MemberLookup::kNone);
   EXPECT_EQ(h.handle, "ねこ");
 }
 
 TEST_F(MemberTest, MissingFileShowsItsBoxAndKeepsTheLogsHandle) {
-  settings.member_file = "none.txt";
+  world.log().rows.member_file = "none.txt";
   LogBuilder log;
   log.Message({5, "A01234", "ねこ", 7, "b", "t", {"x"}});
   world.ScanAndOpen(log);
@@ -209,7 +213,7 @@ TEST_F(MemberTest, MissingFileShowsItsBoxAndKeepsTheLogsHandle) {
   });
   world.console().Key('x');
   current_entry = 0;
-  ReadEntryHeader(1);
+  ReadHeader(MemberLookup::kUse);
   EXPECT_EQ(h.handle, "ねこ");
   EXPECT_TRUE(world.console().ScriptDone());
 }

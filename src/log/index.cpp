@@ -2,19 +2,6 @@
 
 namespace vope {
 
-AreaTable BoardTable;
-AreaTable FileAreaTable;
-int32_t entry_count = 0;
-int32_t message_count = 0;
-int32_t mail_count = 0;
-int32_t telegram_count = 0;
-int32_t newfile_count = 0;
-int32_t current_entry = 0;
-int16_t current_area = 0;
-std::string index_path;
-std::unique_ptr<InFile> LogFile;
-std::unique_ptr<InFile> IndexFile;
-
 void AppendIndexRecord(std::string& out, const IndexRecord& record) {
   const uint32_t pos = static_cast<uint32_t>(record.position);
   const uint16_t value = static_cast<uint16_t>(record.value);
@@ -51,36 +38,6 @@ int AreaTable::Row(int number) const {
   return index_[number];
 }
 
-void ResetEntryCounts() {
-  entry_count = 0;
-  message_count = 0;
-  mail_count = 0;
-  telegram_count = 0;
-  newfile_count = 0;
-}
-
-bool OpenEntryFiles(const std::string& log_path) {
-  IndexFile = InFile::Open(index_path);
-  LogFile = InFile::Open(log_path);
-  return IndexFile && LogFile;
-}
-
-void CloseEntryFiles() {
-  IndexFile.reset();
-  LogFile.reset();
-}
-
-int ReadIndexRecord() {
-  if (!IndexFile || !LogFile || current_entry < 0) return 0;
-  if (!IndexFile->Seek(static_cast<int64_t>(current_entry) * kIndexRecordSize)) return 0;
-  const std::string bytes = IndexFile->Read(kIndexRecordSize);
-  if (bytes.size() != kIndexRecordSize) return 0;
-  const IndexRecord record = DecodeIndexRecord(bytes);
-  LogFile->Seek(static_cast<uint32_t>(record.position));
-  current_area = record.value;
-  return record.kind;
-}
-
 void SkipLine(InFile& file) {
   int c = file.ReadByte();
   while (c >= 0) {
@@ -91,14 +48,6 @@ void SkipLine(InFile& file) {
     }
     c = file.ReadByte();
   }
-}
-
-std::string ReadTableField(const AreaTable& table, int length, int offset, int row) {
-  if (row < 0 || row >= table.RowCount() || !LogFile) return std::string();
-  LogFile->Seek(static_cast<int64_t>(static_cast<uint32_t>(table.Position(row))) + offset);
-  std::string field = LogFile->Read(static_cast<size_t>(length));
-  CutAtLastBlank(field);
-  return field;
 }
 
 void CutAtLastBlank(std::string& text) {

@@ -1,11 +1,10 @@
 // The entry index of one log: the 7-byte IndexRecord per entry in the index
-// file, the entry kinds, the board and file-area tables filled by the scan, the
-// entry counters, and the log and index files that stay open while browsing.
+// file, the entry kinds, the board and file-area tables filled by the scan, and
+// the entry counters.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,7 +24,6 @@ enum EntryKind : int {
 };
 
 constexpr size_t kIndexRecordSize = 7;
-constexpr const char* kIndexFileName = "vopelog.tmp";
 
 struct IndexRecord {
   uint8_t kind = 0;
@@ -56,35 +54,17 @@ class AreaTable {
   int16_t count_ = 0;
 };
 
-extern AreaTable BoardTable;
-extern AreaTable FileAreaTable;
-
 // Counted per scan; 32-bit so that a log of a million entries works.
-extern int32_t entry_count;
-extern int32_t message_count;
-extern int32_t mail_count;
-extern int32_t telegram_count;
-extern int32_t newfile_count;
-extern int32_t current_entry;
-extern int16_t current_area;
+struct EntryCounts {
+  int32_t entry_count = 0;
+  int32_t message_count = 0;
+  int32_t mail_count = 0;
+  int32_t telegram_count = 0;
+  int32_t newfile_count = 0;
+};
 
-extern std::string index_path;
-extern std::unique_ptr<InFile> LogFile;
-extern std::unique_ptr<InFile> IndexFile;
-
-void ResetEntryCounts();
-// Opens the index file and the log for browsing; false when either fails.
-bool OpenEntryFiles(const std::string& log_path);
-void CloseEntryFiles();
-
-// Reads record current_entry, puts LogFile at the entry's first line, sets
-// current_area and returns the kind (0 when the record cannot be read).
-int ReadIndexRecord();
 // Reads up to and including the next CR LF.
 void SkipLine(InFile& file);
-// length bytes from offset of the row's result line, cut at their last blank;
-// empty when the row does not exist.
-std::string ReadTableField(const AreaTable& table, int length, int offset, int row);
 // The text without its last blank and everything behind it; a text without a
 // blank stays whole.
 void CutAtLastBlank(std::string& text);

@@ -1,20 +1,31 @@
 #include "log/scan.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
-#include "config/settings.h"
-#include "log/index.h"
+#include "log/open_log.h"
 #include "support/test_world.h"
 
 namespace vope {
 namespace {
 
 using testing::LogBuilder;
-using testing::MailSpec;
-using testing::MessageSpec;
+using testing::MailFields;
+using testing::MessageFields;
 using testing::Separator;
 using testing::TestWorld;
 using testing::U8;
+
+// Notes what the scan tells.
+class NoteProgress : public ScanProgress {
+ public:
+  void Counted(int32_t entry_count) override { counted.push_back(entry_count); }
+  void Finished(int32_t entry_count) override { finished = entry_count; }
+  std::vector<int32_t> counted;
+  int32_t finished = -1;
+};
 
 class ScanTest : public ::testing::Test {
  protected:
@@ -22,9 +33,12 @@ class ScanTest : public ::testing::Test {
   std::vector<IndexRecord> Scan(const LogBuilder& log) {
     log.WriteTo(world.Path("test.log"));
     log_text = log.str();
-    world.console().Key('x');
-    ResetEntryCounts();
-    EXPECT_TRUE(ScanLog(world.Path("test.log")));
+    world.log().log_path = world.Path("test.log");
+    world.log().counts = EntryCounts{};
+    progress = NoteProgress{};
+    EXPECT_EQ(ScanLog(world.log(), world.run().paths.index_path, lm_writing, progress),
+              ScanResult::kDone);
+    EXPECT_EQ(progress.finished, entry_count);
     const std::string index = world.ReadFile(kIndexFileName);
     EXPECT_EQ(index.size() % kIndexRecordSize, 0u);
     std::vector<IndexRecord> records;
@@ -47,6 +61,16 @@ class ScanTest : public ::testing::Test {
 
   TestWorld world;
   std::string log_text;
+  int lm_writing = 0;
+  NoteProgress progress;
+  OpenLog& open = world.log();
+  const AreaTable& BoardTable = open.boards;
+  const AreaTable& FileAreaTable = open.file_areas;
+  const int32_t& entry_count = open.counts.entry_count;
+  const int32_t& message_count = open.counts.message_count;
+  const int32_t& mail_count = open.counts.mail_count;
+  const int32_t& telegram_count = open.counts.telegram_count;
+  const int32_t& newfile_count = open.counts.newfile_count;
 };
 
 TEST_F(ScanTest, EveryKindInLogOrderWithItsFirstLine) {
@@ -138,7 +162,7 @@ LogBuilder OwnOnlineWriting() {
 
 TEST_F(ScanTest, OwnOnlineWritingIsLeftOutUnlessLmWriting) {
   EXPECT_EQ(Scan(OwnOnlineWriting()).size(), 1u);
-  settings.lm_writing = 1;
+  lm_writing = 1;
   const auto records = Scan(OwnOnlineWriting());
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(LineAt(records[0]).substr(0, 14), "Message  #1234");
@@ -210,49 +234,58 @@ TEST_F(ScanTest, LongLineIsMatchedInPiecesOf82Bytes) {
   EXPECT_EQ(records[0].position, 82);
 }
 
-TEST_F(ScanTest, CountScreenShowsTheCountsInTheirRows) {
-  LogBuilder log;
-  log.Mail({}).Mail({});
-  log.Telegram("A1", "a", "x");
-  log.Message({}).Message({}).Message({});
-  world.console().Then([&] {
-    EXPECT_EQ(world.screen().Row(9), std::string(33, ' ') + "Message      3");
-    EXPECT_EQ(world.screen().Row(11), std::string(33, ' ') + "Mail         2");
-    EXPECT_EQ(world.screen().Row(13), std::string(33, ' ') + "Telegram     1");
-    EXPECT_EQ(world.screen().Row(15), std::string(33, ' ') + "New File     0");
-    EXPECT_EQ(world.screen().Row(17), std::string(34, ' ') + "Push any key.");
-    EXPECT_EQ(world.screen().Row(1), "");  // the running count was blanked
-    EXPECT_NE(world.screen().Row(0).find(U8(u8"ＶＯＰＥ v1.96～")), std::string::npos);
-  });
-  Scan(log);
-}
-
-TEST_F(ScanTest, EmptyLogShowsFourZeros) {
-  world.console().Then([&] {
-    for (int row : {9, 11, 13, 15}) {
-      EXPECT_EQ(world.screen().Text(row, 42, 5), "    0") << row;
-    }
-  });
+TEST_F(ScanTest, EmptyLogGivesNoRecord) {
   EXPECT_TRUE(Scan(LogBuilder().Line("ATDT").Line("NO CARRIER")).empty());
+  EXPECT_TRUE(progress.counted.empty());
+  EXPECT_EQ(progress.finished, 0);
 }
 
 TEST_F(ScanTest, CountsGoBeyond32767) {
   LogBuilder log;
   log.ReadSince();
   for (int i = 0; i < 33000; ++i) log.BoardResult(15, 1, "ひとこと", "検索中", true);
-  world.console().Then(
-      [&] { EXPECT_EQ(world.screen().Row(9), std::string(33, ' ') + "Message  33000"); });
   EXPECT_EQ(Scan(log).size(), 33000u);
   EXPECT_EQ(message_count, 33000);
+  ASSERT_EQ(progress.counted.size(), 33000u);
+  EXPECT_EQ(progress.counted.back(), 33000);
 }
 
-TEST_F(ScanTest, MissingLogShowsTheNotFoundBox) {
-  world.console().Then([&] {
-    EXPECT_NE(world.screen().Row(12).find(U8(u8"ログファイル")), std::string::npos);
-    EXPECT_NE(world.screen().Row(13).find(U8(u8"missing.log が見つかりません")), std::string::npos);
-  });
-  world.console().Key('x');
-  EXPECT_FALSE(ScanLog(world.Path("missing.log")));
+TEST_F(ScanTest, TellsTheCountAfterEveryEntryLineRecordedOrNot) {
+  LogBuilder log;
+  log.Message({}).NewFile(1, "OUT.LZH", 1, "A1", "outside a file search").Mail({});
+  Scan(log);
+  EXPECT_EQ(progress.counted, (std::vector<int32_t>{1, 1, 2}));
+}
+
+TEST_F(ScanTest, MissingLogAndIndexThatCannotBeCreated) {
+  world.log().log_path = world.Path("missing.log");
+  NoteProgress none;
+  EXPECT_EQ(ScanLog(world.log(), world.run().paths.index_path, 0, none), ScanResult::kLogMissing);
+  world.WriteFile("a.log", "x\r\n");
+  world.log().log_path = world.Path("a.log");
+  EXPECT_EQ(ScanLog(world.log(), world.Path("no/such/dir/vopelog.tmp"), 0, none),
+            ScanResult::kIndexNotCreated);
+}
+
+TEST_F(ScanTest, IndexThatCannotBeWritten) {
+  LogBuilder log;
+  for (int i = 0; i < 20000; ++i) log.Message({});
+  log.WriteTo(world.Path("a.log"));
+  world.log().log_path = world.Path("a.log");
+  const std::string index_path = world.run().paths.index_path;
+  OpenLog& open = world.log();
+  // A full disk: no file of this process may grow beyond 1 KB.
+  EXPECT_EXIT(
+      {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        NoteProgress none;
+        const ScanResult result = ScanLog(open, index_path, 0, none);
+        _exit(result == ScanResult::kIndexNotWritten ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

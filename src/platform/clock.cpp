@@ -4,10 +4,6 @@
 
 namespace vope {
 
-namespace {
-uint32_t random_state = 1;
-}
-
 LocalTime Now() {
   const time_t t = time(nullptr);
   struct tm local;
@@ -29,18 +25,8 @@ int64_t MonotonicMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void SeedRandom(uint32_t seed) {
-  random_state = seed;
-}
-
-void SeedRandomFromClock() {
-  SeedRandom(static_cast<uint32_t>(time(nullptr)));
-}
-
-int Random() {
-  // The linear congruential generator of the DOS C library.
-  random_state = random_state * 214013u + 2531011u;
-  return static_cast<int>((random_state >> 16) & kRandomMax);
+uint32_t ClockSeed() {
+  return static_cast<uint32_t>(time(nullptr));
 }
 
 }  // namespace vope

@@ -1,4 +1,4 @@
-// The local clock and the program's one random generator (0 to 32767).
+// The local clock and the program's random generator (0 to 32767).
 #pragma once
 
 #include <cstdint>
@@ -18,11 +18,25 @@ struct LocalTime {
 LocalTime Now();
 // Milliseconds of a clock that never goes back, for intervals.
 int64_t MonotonicMs();
+// A seed taken from the clock.
+uint32_t ClockSeed();
 
 constexpr int kRandomMax = 32767;
-// Seeds the generator; start-up seeds it from the clock, tests with a fixed value.
-void SeedRandom(uint32_t seed);
-void SeedRandomFromClock();
-int Random();
+
+// The linear congruential generator of the DOS C library; start-up seeds it
+// from the clock, tests with a fixed value.
+class Random {
+ public:
+  explicit Random(uint32_t seed = 1) : state_(seed) {}
+  void Seed(uint32_t seed) { state_ = seed; }
+  // 0 to 32767.
+  int Next() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<int>((state_ >> 16) & kRandomMax);
+  }
+
+ private:
+  uint32_t state_;
+};
 
 }  // namespace vope

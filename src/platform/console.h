@@ -19,9 +19,11 @@ class Console {
   // Hands the terminal to an external command, and takes it back after.
   virtual void Release() = 0;
   virtual void Reclaim() = 0;
+  // The bytes (default colour, cursor on, console on) that every end of the
+  // program sends while the full screen is taken over.
+  virtual void SetRestoreText(std::string_view) {}
+  // Whether the program holds the full screen (console_off sent, console_on not yet).
+  virtual void SetTakenOver(bool) {}
 };
-
-Console& TheConsole();
-void SetConsole(Console* console);
 
 }  // namespace vope

@@ -16,8 +16,6 @@ namespace vope {
 
 namespace {
 
-std::string case_folding_directory;
-
 // The same file name in the directory with other ASCII letter cases, if one exists.
 std::string FindFoldedName(const std::string& host_path) {
   const size_t slash = host_path.rfind('/');
@@ -36,18 +34,12 @@ std::string FindFoldedName(const std::string& host_path) {
   return found;
 }
 
-bool InCaseFoldingDirectory(const std::string& path) {
-  if (case_folding_directory.empty()) return false;
-  if (path.compare(0, case_folding_directory.size(), case_folding_directory) != 0) return false;
-  return path.find(kDirSeparator, case_folding_directory.size()) == std::string::npos;
-}
-
 }  // namespace
 
-std::unique_ptr<InFile> InFile::Open(const std::string& path) {
+std::unique_ptr<InFile> InFile::Open(const std::string& path, NameCase name_case) {
   const std::string host = HostFromSjis(path);
   std::FILE* f = std::fopen(host.c_str(), "rb");
-  if (f == nullptr && errno == ENOENT && InCaseFoldingDirectory(path)) {
+  if (f == nullptr && errno == ENOENT && name_case == NameCase::kAnyCase) {
     const std::string folded = FindFoldedName(host);
     if (!folded.empty()) f = std::fopen(folded.c_str(), "rb");
   }
@@ -93,8 +85,8 @@ int64_t InFile::Tell() {
   return static_cast<int64_t>(ftello(file_));
 }
 
-std::unique_ptr<TextInFile> TextInFile::Open(const std::string& path) {
-  auto file = InFile::Open(path);
+std::unique_ptr<TextInFile> TextInFile::Open(const std::string& path, NameCase name_case) {
+  auto file = InFile::Open(path, name_case);
   if (!file) return nullptr;
   return std::make_unique<TextInFile>(std::move(file));
 }
@@ -224,10 +216,6 @@ std::string ProgramDirectory(const char* argv0) {
   const size_t slash = resolved.rfind('/');
   if (slash == std::string::npos) return std::string();
   return SjisFromHost(resolved.substr(0, slash + 1));
-}
-
-void SetCaseFoldingDirectory(const std::string& directory) {
-  case_folding_directory = directory;
 }
 
 }  // namespace vope

@@ -13,10 +13,16 @@ namespace vope {
 
 constexpr char kDirSeparator = '/';
 
+// How a name is looked for: as written, or also with other ASCII letter cases,
+// as the user's resource files in the program directory are (files copied from
+// a DOS disk are often upper case).
+enum class NameCase { kExact, kAnyCase };
+
 class InFile {
  public:
   // Opens for binary reading; nullptr when the file cannot be opened.
-  static std::unique_ptr<InFile> Open(const std::string& path);
+  static std::unique_ptr<InFile> Open(const std::string& path,
+                                      NameCase name_case = NameCase::kExact);
   explicit InFile(std::FILE* file) : file_(file) {}
   ~InFile();
   InFile(const InFile&) = delete;
@@ -44,7 +50,8 @@ class InFile {
 // DOS text mode on top of a binary file.
 class TextInFile {
  public:
-  static std::unique_ptr<TextInFile> Open(const std::string& path);
+  static std::unique_ptr<TextInFile> Open(const std::string& path,
+                                          NameCase name_case = NameCase::kExact);
   explicit TextInFile(std::unique_ptr<InFile> file) : file_(std::move(file)) {}
   // As InFile::ReadLine, with CR LF read as one LF and 0x1A ending the file.
   bool ReadLine(std::string& line, size_t max);
@@ -100,8 +107,5 @@ bool RenameFile(const std::string& from, const std::string& to);
 // The directory of the running program, symbolic links resolved, with a
 // separator at its end; empty when it cannot be found.
 std::string ProgramDirectory(const char* argv0);
-// Files opened for reading in this directory are also found when only the case
-// of their names differs (files copied from a DOS disk are often upper case).
-void SetCaseFoldingDirectory(const std::string& directory);
 
 }  // namespace vope

@@ -67,10 +67,9 @@ TEST(ProgramDirectoryFiles, AreFoundWhateverTheirCase) {
   TestWorld world;
   world.WriteFile("VOPEHELP.TXT", "help");
   EXPECT_FALSE(InFile::Open(world.Path("vopehelp.txt")));
-  SetCaseFoldingDirectory(world.dir());
-  EXPECT_TRUE(InFile::Open(world.Path("vopehelp.txt")));
-  EXPECT_FALSE(InFile::Open(world.Path("missing.txt")));
-  SetCaseFoldingDirectory("");
+  EXPECT_TRUE(InFile::Open(world.Path("vopehelp.txt"), NameCase::kAnyCase));
+  EXPECT_TRUE(TextInFile::Open(world.Path("vopehelp.txt"), NameCase::kAnyCase));
+  EXPECT_FALSE(InFile::Open(world.Path("missing.txt"), NameCase::kAnyCase));
 }
 
 TEST(Files, ExistenceAndRemoval) {

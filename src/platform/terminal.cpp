@@ -153,14 +153,14 @@ void TerminalConsole::Reclaim() {
   EnterRawMode();
 }
 
-void SetRestoreText(std::string_view bytes) {
+void TerminalConsole::SetRestoreText(std::string_view bytes) {
   const size_t n = std::min(bytes.size(), kRestoreCapacity);
   restore_length = 0;
   std::memcpy(restore_text, bytes.data(), n);
   restore_length = static_cast<sig_atomic_t>(n);
 }
 
-void SetConsoleTakenOver(bool taken) {
+void TerminalConsole::SetTakenOver(bool taken) {
   taken_over = taken ? 1 : 0;
 }
 

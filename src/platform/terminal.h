@@ -23,6 +23,8 @@ class TerminalConsole : public Console {
   int ReadKey() override;
   void Release() override;
   void Reclaim() override;
+  void SetRestoreText(std::string_view bytes) override;
+  void SetTakenOver(bool taken) override;
 
  private:
   // Reads what the terminal has sent within the timeout (-1: wait) into the decoder.
@@ -32,11 +34,6 @@ class TerminalConsole : public Console {
   KeyDecoder decoder_;
 };
 
-// The bytes (the configured default colour, cursor-on and console-on strings)
-// that every end of the program sends while the full screen is taken over.
-void SetRestoreText(std::string_view bytes);
-// Whether the program holds the full screen (console_off sent, console_on not yet).
-void SetConsoleTakenOver(bool taken);
 // Gives the terminal back: the restore text if the screen is taken over, then
 // the terminal mode the program found. Safe to call more than once.
 void RestoreTerminal();

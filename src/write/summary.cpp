@@ -2,13 +2,7 @@
 
 #include <array>
 
-#include "config/settings.h"
-#include "console/screen.h"
-#include "write/up_file_counts.h"
-
 namespace vope {
-
-std::array<int16_t, kUpFileCountKinds> UpFileCounts = {};
 
 namespace {
 
@@ -18,24 +12,24 @@ constexpr std::array<const char*, kUpFileCountKinds> kLabels = {
     "新 規 メール", "メール  レス", " １行ボード ",
 };
 
-void PrintCountLine(const char* label, int count) {
-  PrintF("%s : %4d 件\r\n", label, count);
+void PrintCountLine(Screen& screen, const char* label, int count) {
+  PrintF(screen, "%s : %4d 件\r\n", label, count);
 }
 
 }  // namespace
 
-void ShowUpFileSummary() {
-  SendEscape(settings.console_on);
-  SendEscape(settings.cursol_on);
-  PrepareScreen(0);
+void ShowUpFileSummary(Screen& screen, const UpFileCounts& counts) {
+  GiveScreenBack(screen);
+  SendEscape(screen, screen.options.cursol_on);
+  PrepareScreen(screen, PrepareMode::kClear);
   int16_t total = 0;
   for (int kind = 0; kind < kUpFileCountKinds; ++kind) {
-    if (UpFileCounts[kind] > 0) PrintCountLine(kLabels[kind], UpFileCounts[kind]);
-    total = static_cast<int16_t>(total + UpFileCounts[kind]);
+    if (counts[kind] > 0) PrintCountLine(screen, kLabels[kind], counts[kind]);
+    total = static_cast<int16_t>(total + counts[kind]);
   }
   if (total > 0) {
-    Print("----------------------\r\n");
-    PrintCountLine("   合  計   ", total);
+    Print(screen, "----------------------\r\n");
+    PrintCountLine(screen, "   合  計   ", total);
   }
 }
 

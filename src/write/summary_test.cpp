@@ -13,17 +13,18 @@ using testing::TestWorld;
 TEST(UpFileSummary, NothingAddedLeavesAClearedScreen) {
   TestWorld world;
   world.console().ClearWritten();
-  ShowUpFileSummary();
+  ShowUpFileSummary(world.display(), world.run().counts);
   EXPECT_EQ(world.console().written(), "\x1b[?1049l\x1b[?25h\x1b[2J");
 }
 
 TEST(UpFileSummary, CountsInOrderWithTheTotal) {
   TestWorld world;
-  UpFileCounts[kNormalReplies] = 2;
-  UpFileCounts[kMailReplies] = 1;
-  UpFileCounts[kOneLineBoardPosts] = 12;
+  UpFileCounts& counts = world.run().counts;
+  counts[kNormalReplies] = 2;
+  counts[kMailReplies] = 1;
+  counts[kOneLineBoardPosts] = 12;
   world.console().ClearWritten();
-  ShowUpFileSummary();
+  ShowUpFileSummary(world.display(), counts);
   EXPECT_EQ(world.console().written(),
             "\x1b[?1049l\x1b[?25h\x1b[2J"
             "ノーマルレス :    2 件\r\n"

@@ -18,6 +18,6 @@ enum UpFileCount : int {
   kUpFileCountKinds = 7,
 };
 
-extern std::array<int16_t, kUpFileCountKinds> UpFileCounts;
+using UpFileCounts = std::array<int16_t, kUpFileCountKinds>;
 
 }  // namespace vope

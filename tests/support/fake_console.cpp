@@ -12,6 +12,13 @@ constexpr int kMaxExhaustedReads = 200;
 
 FakeConsole::FakeConsole(int rows) : screen_(rows, 80) {}
 
+FakeConsole::~FakeConsole() {
+  if (!script_.empty()) {
+    ADD_FAILURE() << script_.size() << " step(s) of the key script were left unplayed\n"
+                  << screen_.Dump();
+  }
+}
+
 void FakeConsole::Write(std::string_view text) {
   written_ += text;
   ++writes_;

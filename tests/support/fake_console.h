@@ -17,12 +17,17 @@ namespace vope::testing {
 class FakeConsole : public Console {
  public:
   explicit FakeConsole(int rows = 25);
+  // Fails the test when steps of the script were left unplayed: a check queued
+  // after a key that wrongly left the screen must not be skipped silently.
+  ~FakeConsole() override;
 
   void Write(std::string_view text) override;
   bool KeyWaiting() override { return !typed_ahead_.empty(); }
   int ReadKey() override;
   void Release() override { ++releases_; }
   void Reclaim() override { ++reclaims_; }
+  void SetRestoreText(std::string_view bytes) override { restore_text_ = bytes; }
+  void SetTakenOver(bool taken) override { taken_over_ = taken; }
 
   // Keys pressed when the program waits for them, one byte each.
   FakeConsole& Keys(std::string_view bytes);
@@ -43,6 +48,10 @@ class FakeConsole : public Console {
     writes_ = 0;
   }
   bool ScriptDone() const { return script_.empty(); }
+  // Drops the steps not played (a death test's child played them).
+  void ForgetScript() { script_.clear(); }
+  const std::string& restore_text() const { return restore_text_; }
+  bool taken_over() const { return taken_over_; }
   int releases() const { return releases_; }
   int reclaims() const { return reclaims_; }
 
@@ -60,6 +69,8 @@ class FakeConsole : public Console {
   int exhausted_reads_ = 0;
   int releases_ = 0;
   int reclaims_ = 0;
+  std::string restore_text_;
+  bool taken_over_ = false;
 };
 
 }  // namespace vope::testing

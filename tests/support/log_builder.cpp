@@ -65,14 +65,14 @@ LogBuilder& LogBuilder::BoardResult(int number, int count, std::string_view name
               " " + std::string(status));
 }
 
-LogBuilder& LogBuilder::Message(const MessageSpec& m) {
+LogBuilder& LogBuilder::Message(const MessageFields& m) {
   Line(Printf("Message  #%d is from: %s %s", m.number, m.id.c_str(), m.handle.c_str()));
   Line(Printf("Section %4d: %s   Date: 96/07/13 21:30:00", m.board, m.board_name.c_str()));
   Line("題名: " + m.title);
   return Lines(m.body);
 }
 
-LogBuilder& LogBuilder::Mail(const MailSpec& m) {
+LogBuilder& LogBuilder::Mail(const MailFields& m) {
   Line(Printf("Private Message is from: %s %s to %s %s", m.id.c_str(), m.handle.c_str(),
               m.to_id.c_str(), m.to_handle.c_str()));
   Line("Date: 96/07/13 21:10:05");

@@ -10,7 +10,7 @@ namespace vope::testing {
 
 enum class Separator { kBell, kPlain, kBlank };
 
-struct MessageSpec {
+struct MessageFields {
   int number = 1;
   std::string id = "A01234";
   std::string handle = "ねこまた";
@@ -20,7 +20,7 @@ struct MessageSpec {
   std::vector<std::string> body = {"本文です。"};
 };
 
-struct MailSpec {
+struct MailFields {
   std::string id = "A01234";
   std::string handle = "ねこまた";
   std::string to_id = "A09999";
@@ -42,8 +42,8 @@ class LogBuilder {
   LogBuilder& SearchEnd();
   LogBuilder& BoardResult(int number, int count, std::string_view name, std::string_view status,
                           bool one_line = false);
-  LogBuilder& Message(const MessageSpec& message);
-  LogBuilder& Mail(const MailSpec& mail);
+  LogBuilder& Message(const MessageFields& message);
+  LogBuilder& Mail(const MailFields& mail);
   LogBuilder& Telegram(std::string_view id, std::string_view handle, std::string_view text,
                        Separator separator = Separator::kBell);
   LogBuilder& NewFile(int number, std::string_view name, int size_kb, std::string_view id,

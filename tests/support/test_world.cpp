@@ -8,16 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/program_state.h"
-#include "config/keywords.h"
-#include "console/external.h"
-#include "console/highlight.h"
-#include "log/index.h"
-#include "log/scan.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "write/up_file_counts.h"
+#include "app/scan_screen.h"
+#include "base/text_utils.h"
 
 namespace vope::testing {
 
@@ -72,46 +64,31 @@ void WriteStandardProgramFiles(const std::string& dir) {
   }
 }
 
-TestWorld::TestWorld(int rows) : console_(rows) {
+TestWorld::TestWorld(int rows) : console_(rows), run_(console_) {
   char pattern[] = "/tmp/vope_test_XXXXXX";
   const char* made = mkdtemp(pattern);
   EXPECT_NE(made, nullptr);
   dir_ = std::string(made != nullptr ? made : "/tmp") + "/";
-
   WriteStandardProgramFiles(dir_);
-
-  settings = Settings{};
-  UseTerminalEscapes(settings);
-  settings.editor = "true";
-  settings.youbun = {"test.you"};
-  settings.youbun_color = {"[33m", "[36m"};
-  settings.bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
-  program_dir = dir_;
-  temp_dir = dir_;
-  log_path.clear();
-  log_base_name.clear();
-  index_path = dir_ + kIndexFileName;
-  CloseEntryFiles();
-  BoardTable.Clear();
-  FileAreaTable.Clear();
-  ResetEntryCounts();
-  current_entry = 0;
-  current_area = 0;
-  scan_mode = 2;
-  UpFileCounts = {};
-  KeywordTable.Clear();
-  color_index = 0;
-  last_one_liner = 0;
-  SetCaseFoldingDirectory("");
-  SeedRandom(1);
-  SetConsole(&console_);
+  Settings& s = run_.settings;
+  UseTerminalEscapes(s);
+  s.editor = "true";
+  s.youbun = {"test.you"};
+  s.youbun_color = {"[33m", "[36m"};
+  s.bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
+  run_.paths.program_dir = dir_;
+  run_.paths.SetTempDir(dir_);
+  ApplySettings();
 }
 
 TestWorld::~TestWorld() {
-  CloseEntryFiles();
-  SetConsole(nullptr);
+  CloseEntryFiles(log_);
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
+}
+
+void TestWorld::ApplySettings() {
+  run_.screen.options = ScreenOptionsFrom(run_.settings, run_.youbun_index);
 }
 
 void TestWorld::WriteFile(std::string_view name, std::string_view bytes) const {
@@ -130,12 +107,15 @@ bool TestWorld::Exists(std::string_view name) const {
 }
 
 void TestWorld::ScanAndOpen(const LogBuilder& log, std::string_view name) {
+  CloseEntryFiles(log_);
   log.WriteTo(Path(name));
-  log_path = Path(name);
+  log_.log_path = Path(name);
+  log_.log_base_name = BaseNameOf(log_.log_path);
+  log_.counts = EntryCounts{};
   console_.Key('x');  // the count screen's key
-  ASSERT_TRUE(ScanLog(log_path));
-  current_entry = 0;
-  ASSERT_TRUE(OpenEntryFiles(log_path));
+  ASSERT_TRUE(ScanWithCounts(run_, log_));
+  log_.current_entry = 0;
+  ASSERT_TRUE(OpenEntryFiles(log_, run_.paths.index_path));
 }
 
 }  // namespace vope::testing

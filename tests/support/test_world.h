@@ -1,13 +1,17 @@
 // A fresh world for a test: a temporary program directory holding a complete
-// set of files, the program's global state reset, and a fake console in place.
+// set of files, a fake console, and new state objects (the run, an open log and
+// a reader's page) made as start-up and the log loop make them.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "browse/browsing.h"
 #include "config/settings.h"
+#include "log/open_log.h"
 #include "support/fake_console.h"
 #include "support/log_builder.h"
+#include "write/run.h"
 
 namespace vope::testing {
 
@@ -28,14 +32,25 @@ class TestWorld {
   TestWorld& operator=(const TestWorld&) = delete;
 
   FakeConsole& console() { return console_; }
+  // What a person sees.
   VirtualScreen& screen() { return console_.screen(); }
+  // The program's screen state (options, keyword table, colour index).
+  Screen& display() { return run_.screen; }
+  ScreenOptions& options() { return run_.screen.options; }
+  Run& run() { return run_; }
+  Settings& settings() { return run_.settings; }
+  OpenLog& log() { return log_; }
+  ReaderPage& page() { return page_; }
+  Browsing& browsing() { return browsing_; }
+  // Takes the screen options from the settings again, after a test changed them.
+  void ApplySettings();
+
   // The program directory, ending in the separator.
   const std::string& dir() const { return dir_; }
   std::string Path(std::string_view name) const { return dir_ + std::string(name); }
   void WriteFile(std::string_view name, std::string_view bytes) const;
   std::string ReadFile(std::string_view name) const;
   bool Exists(std::string_view name) const;
-
   // Writes the log, scans it as the log loop does (the count screen takes one
   // key from the script) and opens the log and the index for browsing.
   void ScanAndOpen(const LogBuilder& log, std::string_view name = "test.log");
@@ -43,6 +58,10 @@ class TestWorld {
  private:
   std::string dir_;
   FakeConsole console_;
+  Run run_;
+  OpenLog log_;
+  ReaderPage page_;
+  Browsing browsing_{run_, log_, page_};
 };
 
 }  // namespace vope::testing

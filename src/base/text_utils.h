@@ -1,23 +1,18 @@
 // Small routines on Shift-JIS byte strings that every subsystem shares: ASCII
 // case conversion, the token copier, cutting at a line end or a blank, the
-// directory separator at a path's end, numbers at a text's start.
+// directory separator at a path's end, a path's file name, numbers at a text's
+// start, and printf-style formatting into a string.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/charset.h"
+#include "base/sjis.h"
 #include "platform/files.h"
 
 namespace vope {
-
-inline bool IsLeadByte(unsigned char b) {
-  return IsShiftJisLead(b);
-}
-inline bool IsLeadByte(char c) {
-  return IsLeadByte(static_cast<unsigned char>(c));
-}
 
 void ToLowerAscii(std::string& text);
 void ToUpperAscii(std::string& text);
@@ -40,5 +35,11 @@ void CutToLimit(std::string& text, size_t limit);
 int32_t DecimalValue(std::string_view text);
 // An optional sign and the digits at the text's start, as a 16-bit integer.
 int16_t ReadNumber16(std::string_view text);
+
+// The file name of a path: the bytes behind its last separator or colon.
+std::string BaseNameOf(const std::string& path, char separator = kDirSeparator);
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string VFormat(const char* format, va_list args);
 
 }  // namespace vope

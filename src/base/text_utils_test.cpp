@@ -1,8 +1,6 @@
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 
 #include <gtest/gtest.h>
-
-#include "app/program_state.h"
 
 namespace vope {
 namespace {

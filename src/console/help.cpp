@@ -1,13 +1,8 @@
-#include "browse/help.h"
+#include "console/help.h"
 
-#include <string>
-
-#include "app/program_state.h"
-#include "app/text_utils.h"
-#include "config/settings.h"
+#include "base/text_utils.h"
 #include "console/dialogs.h"
 #include "console/keys.h"
-#include "console/screen.h"
 #include "platform/files.h"
 
 namespace vope {
@@ -20,17 +15,17 @@ constexpr int kRowsBelowMiddle = 10;
 
 }  // namespace
 
-void ShowHelp() {
+void ShowHelp(Screen& screen, const std::string& program_dir) {
   const std::string path = program_dir + kHelpFileName;
-  auto file = TextInFile::Open(path);
+  auto file = TextInFile::Open(path, NameCase::kAnyCase);
   if (!file) {
-    ShowNotFound("ヘルプファイル", path);
+    ShowNotFound(screen, "ヘルプファイル", path);
     return;
   }
-  const int middle = settings.max_line / 2;
+  const int middle = screen.options.MiddleRow();
   std::string line;
   for (;;) {
-    PrepareScreen(2);
+    PrepareScreen(screen, PrepareMode::kNoRule);
     bool at_end = false;
     int shown = 0;
     for (int row = middle - kRowsAboveMiddle; row <= middle + kRowsBelowMiddle; ++row) {
@@ -39,11 +34,11 @@ void ShowHelp() {
         break;
       }
       CutAtLineEnd(line);
-      PrintCentered(row, line, 1);
+      PrintCentered(screen, row, line, CenterMode::kHighlighted);
       ++shown;
     }
     if (at_end && shown == 0) return;
-    if (ReadCommand() == CmdEscape || at_end) return;
+    if (ReadCommand(screen) == CmdEscape || at_end) return;
   }
 }
 

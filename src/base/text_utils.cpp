@@ -1,4 +1,6 @@
-#include "app/text_utils.h"
+#include "base/text_utils.h"
+
+#include <cstdio>
 
 namespace vope {
 
@@ -80,6 +82,31 @@ int16_t ReadNumber16(std::string_view text) {
   }
   if (negative) value = (0x10000 - value) & 0xFFFF;
   return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
+std::string BaseNameOf(const std::string& path, char separator) {
+  const size_t cut = path.find_last_of(std::string{separator, ':'});
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string VFormat(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n <= 0) return std::string();
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(out.data(), out.size(), format, args);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = VFormat(format, args);
+  va_end(args);
+  return text;
 }
 
 }  // namespace vope

@@ -1,4 +1,4 @@
-#include "browse/help.h"
+#include "console/help.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@ std::string HelpLines(int count) {
 class HelpTest : public ::testing::Test {
  protected:
   std::string Row(int r) { return world.screen().Row(r); }
+  void ShowHelp() { vope::ShowHelp(world.display(), world.dir()); }
   TestWorld world;
 };
 

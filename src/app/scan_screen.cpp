@@ -1,0 +1,75 @@
+#include "app/scan_screen.h"
+
+#include "console/dialogs.h"
+#include "platform/clock.h"
+
+namespace vope {
+
+namespace {
+
+constexpr int kCountColumn = 33;
+constexpr int kPromptColumn = 34;
+
+}  // namespace
+
+void ProgressCount::Counted(int32_t entry_count) {
+  if (entry_count == shown_) return;
+  if (shown_ >= 0 && ++entries_since_clock_read_ < kEntriesBetweenClockReads) return;
+  entries_since_clock_read_ = 0;
+  const int64_t now = clock_();
+  if (shown_ >= 0 && now - last_ < kIntervalMs) return;
+  Show(entry_count, now);
+}
+
+void ProgressCount::Finished(int32_t entry_count) {
+  if (entry_count != shown_) Show(entry_count, clock_());
+  Print(screen_, "\r       ");
+}
+
+void ProgressCount::Show(int32_t entry_count, int64_t now) {
+  PrintF(screen_, "\r%d", entry_count);
+  shown_ = entry_count;
+  last_ = now;
+}
+
+bool ScanWithCounts(Run& run, OpenLog& log) {
+  Screen& screen = run.screen;
+  PrepareScreen(screen, PrepareMode::kNoRule);
+  MoveCursor(screen, 0, 1);
+  ProgressCount progress(screen, MonotonicMs);
+  const std::string& index_path = run.paths.index_path;
+  switch (ScanLog(log, index_path, run.settings.lm_writing, progress)) {
+    case ScanResult::kDone:
+      break;
+    case ScanResult::kLogMissing:
+      ShowNotFound(screen, "ログファイル", log.log_path);
+      return false;
+    case ScanResult::kIndexNotCreated:
+      ShowMessage(screen, "エラー", "テンポラリファイルが作成できません", index_path,
+                  Wait::kForKey);
+      AbortProgram(screen, AbortMode::kAfterBox);
+    case ScanResult::kIndexNotWritten:
+      ShowMessage(screen, "エラー", "テンポラリファイルに書き込めません", index_path,
+                  Wait::kForKey);
+      AbortProgram(screen, AbortMode::kAfterBox);
+  }
+  ShowEntryCounts(screen, log.counts);
+  return true;
+}
+
+void ShowEntryCounts(Screen& screen, const EntryCounts& counts) {
+  const int m = (screen.options.max_line + 1) / 2;
+  MoveCursor(screen, kCountColumn, m - 4);
+  PrintF(screen, "Message  %5d", counts.message_count);
+  MoveCursor(screen, kCountColumn, m - 2);
+  PrintF(screen, "Mail     %5d", counts.mail_count);
+  MoveCursor(screen, kCountColumn, m);
+  PrintF(screen, "Telegram %5d", counts.telegram_count);
+  MoveCursor(screen, kCountColumn, m + 2);
+  PrintF(screen, "New File %5d", counts.newfile_count);
+  MoveCursor(screen, kPromptColumn, m + 4);
+  Print(screen, "Push any key.");
+  screen.console().ReadKey();
+}
+
+}  // namespace vope

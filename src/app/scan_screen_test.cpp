@@ -1,0 +1,127 @@
+#include "app/scan_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+namespace vope {
+namespace {
+
+using testing::LogBuilder;
+using testing::TestWorld;
+using testing::U8;
+
+class ScanScreenTest : public ::testing::Test {
+ protected:
+  bool Scan(const LogBuilder& log, std::string_view name = "test.log") {
+    log.WriteTo(world.Path(name));
+    world.log().log_path = world.Path(name);
+    world.log().counts = EntryCounts{};
+    return ScanWithCounts(world.run(), world.log());
+  }
+  testing::VirtualScreen& screen() { return world.screen(); }
+  TestWorld world;
+};
+
+TEST_F(ScanScreenTest, CountScreenShowsTheCountsInTheirRows) {
+  LogBuilder log;
+  log.Mail({}).Mail({});
+  log.Telegram("A1", "a", "x");
+  log.Message({}).Message({}).Message({});
+  world.console().Then([&] {
+    EXPECT_EQ(screen().Row(9), std::string(33, ' ') + "Message      3");
+    EXPECT_EQ(screen().Row(11), std::string(33, ' ') + "Mail         2");
+    EXPECT_EQ(screen().Row(13), std::string(33, ' ') + "Telegram     1");
+    EXPECT_EQ(screen().Row(15), std::string(33, ' ') + "New File     0");
+    EXPECT_EQ(screen().Row(17), std::string(34, ' ') + "Push any key.");
+    EXPECT_EQ(screen().Row(1), "");  // the running count was blanked
+    EXPECT_NE(screen().Row(0).find(U8(u8"ＶＯＰＥ v1.96～")), std::string::npos);
+  });
+  world.console().Key('x');
+  EXPECT_TRUE(Scan(log));
+}
+
+TEST_F(ScanScreenTest, EmptyLogShowsFourZeros) {
+  world.console().Then([&] {
+    for (int row : {9, 11, 13, 15}) {
+      EXPECT_EQ(screen().Text(row, 42, 5), "    0") << row;
+    }
+  });
+  world.console().Key('x');
+  EXPECT_TRUE(Scan(LogBuilder().Line("ATDT").Line("NO CARRIER")));
+}
+
+TEST_F(ScanScreenTest, CountsBeyond32767TakeMoreColumns) {
+  LogBuilder log;
+  log.ReadSince();
+  for (int i = 0; i < 33000; ++i) log.BoardResult(15, 1, "ひとこと", "検索中", true);
+  world.console().Then(
+      [&] { EXPECT_EQ(screen().Row(9), std::string(33, ' ') + "Message  33000"); });
+  world.console().Key('x');
+  EXPECT_TRUE(Scan(log));
+}
+
+TEST_F(ScanScreenTest, MissingLogShowsTheNotFoundBox) {
+  world.console().Then([&] {
+    EXPECT_NE(screen().Row(12).find(U8(u8"ログファイル")), std::string::npos);
+    EXPECT_NE(screen().Row(13).find(U8(u8"missing.log が見つかりません")), std::string::npos);
+  });
+  world.console().Key('x');
+  world.log().log_path = world.Path("missing.log");
+  EXPECT_FALSE(ScanWithCounts(world.run(), world.log()));
+}
+
+TEST_F(ScanScreenTest, IndexThatCannotBeCreatedEndsTheProgramAfterItsBox) {
+  LogBuilder log;
+  log.Message({});
+  log.WriteTo(world.Path("a.log"));
+  world.log().log_path = world.Path("a.log");
+  world.run().paths.SetTempDir(world.Path("gone/"));
+  EXPECT_EXIT(
+      {
+        world.console().Then([&] {
+          const bool shown = screen().Row(12).find(U8(u8"テンポラリファイルが作成できません")) !=
+                             std::string::npos;
+          if (!shown) _exit(3);
+        });
+        world.console().Key('x');
+        ScanWithCounts(world.run(), world.log());
+      },
+      ::testing::ExitedWithCode(255), "");
+}
+
+// A clock the test moves by hand.
+struct FakeClock {
+  int64_t now = 1000;
+  std::function<int64_t()> Function() {
+    return [this] { return now; };
+  }
+};
+
+TEST_F(ScanScreenTest, RunningCountIsWrittenAtMostEvery50Ms) {
+  FakeClock clock;
+  ProgressCount progress(world.display(), clock.Function());
+  world.console().ClearWritten();
+  progress.Counted(1);  // the first count is shown at once
+  for (int32_t n = 2; n <= 1000; ++n) progress.Counted(n);
+  EXPECT_EQ(world.console().written(), "\r1");
+  // The clock is read every 64 entries: within the next 64, one count shows.
+  clock.now += ProgressCount::kIntervalMs;
+  for (int32_t n = 1001; n <= 1064; ++n) progress.Counted(n);
+  const std::string& out = world.console().written();
+  ASSERT_EQ(out.rfind('\r'), 2u) << out;
+  const int shown = std::stoi(out.substr(3));
+  EXPECT_GT(shown, 1000);
+  EXPECT_LE(shown, 1064);
+  for (int32_t n = 1065; n <= 1100; ++n) progress.Counted(n);
+  EXPECT_EQ(out.rfind('\r'), 2u);  // not again within the interval
+  world.console().ClearWritten();
+  progress.Finished(1100);
+  EXPECT_EQ(world.console().written(), "\r1100\r       ");
+  world.console().ClearWritten();
+  progress.Finished(1100);
+  EXPECT_EQ(world.console().written(), "\r       ");  // nothing new to show
+}
+
+}  // namespace
+}  // namespace vope

@@ -1,0 +1,104 @@
+#include "browse/browse_commands.h"
+
+#include "browse/search.h"
+#include "config/keywords.h"
+#include "console/dialogs.h"
+#include "console/external.h"
+#include "console/help.h"
+#include "console/keys.h"
+
+namespace vope {
+
+namespace {
+
+// What a shared command is given.
+struct Call {
+  Browsing& b;
+  int kind;
+  const std::function<void()>& redraw;
+  Run& run() { return b.run; }
+  Screen& screen() { return b.run.screen; }
+};
+
+ScreenResult Quit(Call& c) {
+  return ConfirmQuit(c.screen()) == kYes ? ScreenResult::kEndProgram : ScreenResult::kRedraw;
+}
+
+ScreenResult Credits(Call& c) {
+  const std::vector<BbsRow>& rows = c.run().settings.bbs;
+  ShowCredits(c.screen(), rows.empty() ? std::string() : rows[0].user_handle);
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult OneLiner(Call& c) {
+  ShowOneLiner(c.screen(), c.run().random, c.run().last_one_liner);
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult Shell(Call& c) {
+  ShellEscape(c.screen());
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult Help(Call& c) {
+  ShowHelp(c.screen(), c.run().paths.program_dir);
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult NextKeywordFile(Call& c) {
+  Run& run = c.run();
+  if (run.settings.ayanami == 0) return ScreenResult::kStay;
+  LoadKeywords(run.screen, run.settings, run.paths.program_dir, run.youbun_index,
+               KeywordFile::kNext);
+  return ScreenResult::kRedraw;
+}
+
+template <int kDirection>
+ScreenResult Seek(Call& c) {
+  SeekBoard(c.b, kDirection);
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult AnsweredMessage(Call& c) {
+  if (c.kind != kBoardMessage) return ScreenResult::kStay;
+  SearchAnsweredMessage(c.b);
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult Answers(Call& c) {
+  if (c.kind != kBoardMessage) return ScreenResult::kStay;
+  return FollowAnswers(c.b, c.redraw) ? ScreenResult::kRedraw : ScreenResult::kStay;
+}
+
+struct SharedCommand {
+  int command;
+  ScreenResult (*action)(Call& c);
+};
+
+const SharedCommand kSharedCommands[] = {
+    {CmdQuit, Quit},
+    {CmdAbout, Credits},
+    {CmdOneLiner, OneLiner},
+    {CmdShell, Shell},
+    {CmdHelp, Help},
+    {CmdYes, NextKeywordFile},
+    {CmdSeekBack, Seek<-1>},
+    {CmdSeekBackAlt, Seek<-1>},
+    {CmdSeekForward, Seek<1>},
+    {CmdSeekForwardAlt, Seek<1>},
+    {CmdThreadBack, AnsweredMessage},
+    {CmdThreadForward, Answers},
+};
+
+}  // namespace
+
+std::optional<ScreenResult> RunBrowseCommand(Browsing& b, int command, int kind,
+                                             const std::function<void()>& redraw) {
+  Call call{b, kind, redraw};
+  for (const SharedCommand& c : kSharedCommands) {
+    if (c.command == command) return c.action(call);
+  }
+  return std::nullopt;
+}
+
+}  // namespace vope

@@ -1,0 +1,46 @@
+// The open log: everything one turn of the log loop holds for the log being
+// read. The log and its index file stay open while the user browses; the index,
+// the tables and the counts come from the scan; current_entry is the entry the
+// list, the reader, the searches and the writing flows stand on; entry_header
+// holds the fields of the header read last; the rows are the log's choices
+// from the configuration.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "config/log_rows.h"
+#include "log/entry_header.h"
+#include "log/index.h"
+#include "platform/files.h"
+
+namespace vope {
+
+struct OpenLog {
+  std::string log_path;       // the log being read
+  std::string log_base_name;  // its file name, which chooses the rows
+  std::unique_ptr<InFile> log;
+  std::unique_ptr<InFile> index;
+  EntryCounts counts;
+  AreaTable boards;      // BoardTable
+  AreaTable file_areas;  // FileAreaTable
+  int32_t current_entry = 0;
+  int16_t current_area = 0;  // the value of the record read last
+  EntryHeader entry_header;
+  LogRows rows;
+};
+
+// Opens the index file and the log for browsing; false when either fails.
+bool OpenEntryFiles(OpenLog& log, const std::string& index_path);
+void CloseEntryFiles(OpenLog& log);
+// Reads record current_entry (or the given entry), puts the log at the entry's
+// first line, sets current_area and returns the kind (0 when the record cannot
+// be read).
+int ReadIndexRecord(OpenLog& log);
+int ReadIndexRecordAt(OpenLog& log, int32_t entry);
+// length bytes from offset of the row's result line, cut at their last blank;
+// empty when the row does not exist.
+std::string ReadTableField(OpenLog& log, const AreaTable& table, int length, int offset, int row);
+
+}  // namespace vope

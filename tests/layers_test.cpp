@@ -1,0 +1,45 @@
+// The house rule of the source tree: each folder of src/ uses only the folders
+// below it (app on top, platform at the bottom; browse and chooser side by side).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+
+namespace vope::testing {
+namespace {
+
+const std::map<std::string, int> kFloors = {
+    {"platform", 0}, {"base", 1},   {"console", 2}, {"config", 3}, {"log", 4},
+    {"write", 5},    {"browse", 6}, {"chooser", 6}, {"app", 7},
+};
+
+TEST(Layers, EveryFolderUsesOnlyTheFoldersBelowIt) {
+  const std::filesystem::path src = std::filesystem::path(VOPE_SOURCE_DIR) / "src";
+  const std::regex include(R"re(^\s*#\s*include\s+"(\w+)/)re");
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 9 && name.compare(name.size() - 9, 9, "_test.cpp") == 0) continue;
+    const std::string folder = entry.path().parent_path().filename().string();
+    ASSERT_TRUE(kFloors.count(folder)) << "a folder outside the layout: " << folder;
+    ++files;
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include)) continue;
+      const std::string used = m[1];
+      if (used == folder) continue;
+      ASSERT_TRUE(kFloors.count(used)) << entry.path() << ": " << line;
+      EXPECT_LT(kFloors.at(used), kFloors.at(folder)) << entry.path() << ": " << line;
+    }
+  }
+  EXPECT_GT(files, 40);
+}
+
+}  // namespace
+}  // namespace vope::testing
