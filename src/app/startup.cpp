@@ -41,7 +41,7 @@ void LoadConfiguration(Run& run, const char* argv0) {
   run.paths.program_dir = ProgramDirectory(argv0);
   run.paths.SetTempDir(run.paths.program_dir);
   const std::string config_path = run.paths.program_dir + kConfigFileName;
-  auto config = InFile::Open(config_path, NameCase::kAnyCase);
+  auto config = InFile::OpenResource(config_path);
   if (!config) {
     PrintF(run.screen, "%sが見つかりません。_oﾛ=ﾊﾟﾀ\r\n", config_path.c_str());
     ExitProgram(255);

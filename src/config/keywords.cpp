@@ -23,7 +23,7 @@ void LoadKeywords(Screen& screen, const Settings& settings, const std::string& p
     screen.options.keyword_file = name;
   }
   const std::string path = program_dir + name;
-  auto file = InFile::Open(path, NameCase::kAnyCase);
+  auto file = InFile::OpenResource(path);
   if (!file) {
     ShowNotFound(screen, "", path);
     return;

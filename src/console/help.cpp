@@ -17,7 +17,7 @@ constexpr int kRowsBelowMiddle = 10;
 
 void ShowHelp(Screen& screen, const std::string& program_dir) {
   const std::string path = program_dir + kHelpFileName;
-  auto file = TextInFile::Open(path, NameCase::kAnyCase);
+  auto file = TextInFile::OpenResource(path);
   if (!file) {
     ShowNotFound(screen, "ヘルプファイル", path);
     return;

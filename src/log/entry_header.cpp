@@ -148,7 +148,7 @@ int ReadEntryHeaderAt(OpenLog& log, Screen& screen, const Settings& settings,
 }
 
 void LookupMember(EntryHeader& h, Screen& screen, const std::string& path) {
-  auto file = InFile::Open(path, NameCase::kAnyCase);
+  auto file = InFile::OpenResource(path);
   if (!file) {
     ShowNotFound(screen, "メンバーファイル", path);
     return;

@@ -85,6 +85,16 @@ int64_t InFile::Tell() {
   return static_cast<int64_t>(ftello(file_));
 }
 
+std::unique_ptr<InFile> InFile::OpenResource(const std::string& path) {
+  return Open(path, NameCase::kAnyCase);
+}
+
+std::unique_ptr<TextInFile> TextInFile::OpenResource(const std::string& path) {
+  auto file = InFile::OpenResource(path);
+  if (!file) return nullptr;
+  return std::make_unique<TextInFile>(std::move(file));
+}
+
 std::unique_ptr<TextInFile> TextInFile::Open(const std::string& path, NameCase name_case) {
   auto file = InFile::Open(path, name_case);
   if (!file) return nullptr;

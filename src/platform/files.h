@@ -23,6 +23,9 @@ class InFile {
   // Opens for binary reading; nullptr when the file cannot be opened.
   static std::unique_ptr<InFile> Open(const std::string& path,
                                       NameCase name_case = NameCase::kExact);
+  // One of the user's own files (vope.cfg, keyword, header, footer, template,
+  // member and help files): found whatever the case of its name.
+  static std::unique_ptr<InFile> OpenResource(const std::string& path);
   explicit InFile(std::FILE* file) : file_(file) {}
   ~InFile();
   InFile(const InFile&) = delete;
@@ -52,6 +55,8 @@ class TextInFile {
  public:
   static std::unique_ptr<TextInFile> Open(const std::string& path,
                                           NameCase name_case = NameCase::kExact);
+  // A resource file (see InFile::OpenResource) in text mode.
+  static std::unique_ptr<TextInFile> OpenResource(const std::string& path);
   explicit TextInFile(std::unique_ptr<InFile> file) : file_(std::move(file)) {}
   // As InFile::ReadLine, with CR LF read as one LF and 0x1A ending the file.
   bool ReadLine(std::string& line, size_t max);
