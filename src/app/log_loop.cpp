@@ -3,12 +3,20 @@
 #include "app/scan_screen.h"
 #include "base/text_utils.h"
 #include "browse/entry_list.h"
+#include "config/header_footer.h"
+#include "config/log_rows.h"
+#include "config/up_file_prep.h"
 #include "console/dialogs.h"
 #include "console/external.h"
 
 namespace vope {
 
 ScreenResult RunTurn(Run& run, OpenLog& log) {
+  const std::string& program_dir = run.paths.program_dir;
+  SelectBbsRows(run.screen, run.settings, log.log_base_name, log.rows);
+  LoadHeaderFooter(run.screen, program_dir, log.rows, run.settings.shuffle_flag != 0, run.random,
+                   log.lists);
+  PrepareUpFile(run.screen, run.up_dir, program_dir, log.rows.up_file);
   log.counts = EntryCounts{};
   if (!ScanWithCounts(run, log)) return ScreenResult::kToChooser;
   log.current_entry = 0;

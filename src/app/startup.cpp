@@ -9,10 +9,12 @@
 #include "config/config_file.h"
 #include "config/keywords.h"
 #include "config/settings.h"
+#include "config/up_file_prep.h"
 #include "console/screen.h"
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "write/run.h"
 #include "write/summary.h"
@@ -47,6 +49,8 @@ void LoadConfiguration(Run& run, const char* argv0) {
     ExitProgram(255);
   }
   ReadConfig(*config, run.settings, run.screen);
+  SetupTempDir(run.screen, EnvironmentStrings(), run.paths);
+  run.up_dir = run.settings.updir;
   run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
 }
 

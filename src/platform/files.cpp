@@ -148,6 +148,18 @@ std::unique_ptr<OutFile> OutFile::Append(const std::string& path) {
   return std::make_unique<OutFile>(f);
 }
 
+std::unique_ptr<OutFile> OutFile::AppendTemporary(const std::string& path) {
+  const int fd = open(HostFromSjis(path).c_str(),
+                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  std::FILE* f = fdopen(fd, "ab");
+  if (f == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<OutFile>(f);
+}
+
 OutFile::~OutFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
@@ -165,6 +177,11 @@ bool OutFile::WriteText(std::string_view text) {
     dos += c;
   }
   return Write(dos);
+}
+
+bool OutFile::Sync() {
+  if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) ok_ = false;
+  return ok_;
 }
 
 bool OutFile::Close() {
@@ -201,6 +218,16 @@ size_t SequentialFile::Read(char* buffer, size_t size) {
 
 bool FileExists(const std::string& path) {
   return InFile::Open(path) != nullptr;
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st;
+  if (stat(HostFromSjis(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool TruncateFile(const std::string& path, int64_t size) {
+  return truncate(HostFromSjis(path).c_str(), static_cast<off_t>(size)) == 0;
 }
 
 bool RemoveFile(const std::string& path) {

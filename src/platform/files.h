@@ -60,9 +60,10 @@ class TextInFile {
   explicit TextInFile(std::unique_ptr<InFile> file) : file_(std::move(file)) {}
   // As InFile::ReadLine, with CR LF read as one LF and 0x1A ending the file.
   bool ReadLine(std::string& line, size_t max);
+  // One character (CR LF as one LF), or -1 at the end of the file.
+  int ReadChar();
 
  private:
-  int ReadChar();
   std::unique_ptr<InFile> file_;
   int pushed_back_ = -1;
   bool at_end_ = false;
@@ -75,6 +76,9 @@ class OutFile {
   static std::unique_ptr<OutFile> CreateTemporary(const std::string& path);
   // Appends to the file, creating it when it does not exist.
   static std::unique_ptr<OutFile> Append(const std::string& path);
+  // Appends to a temporary file of the program's own, never through a symbolic
+  // link, creating it with mode 0600 when it does not exist.
+  static std::unique_ptr<OutFile> AppendTemporary(const std::string& path);
   explicit OutFile(std::FILE* file) : file_(file) {}
   ~OutFile();
   OutFile(const OutFile&) = delete;
@@ -83,6 +87,8 @@ class OutFile {
   bool Write(std::string_view bytes);
   // Writes text with every newline as CR LF.
   bool WriteText(std::string_view text);
+  // Flushes what was written to the disk; false when any write failed.
+  bool Sync();
   bool Close();
 
  private:
@@ -106,6 +112,10 @@ class SequentialFile {
 };
 
 bool FileExists(const std::string& path);
+// The size of a file in bytes, or -1 when it does not exist.
+int64_t FileSize(const std::string& path);
+// Cuts the file back to the size.
+bool TruncateFile(const std::string& path, int64_t size);
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 

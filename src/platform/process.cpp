@@ -66,6 +66,12 @@ CommandResult RunUserShell() {
   return Run({shell != nullptr && *shell != '\0' ? shell : "/bin/sh"});
 }
 
+std::vector<std::string> EnvironmentStrings() {
+  std::vector<std::string> strings;
+  for (char** e = environ; *e != nullptr; ++e) strings.push_back(SjisFromHost(*e));
+  return strings;
+}
+
 std::string QuoteForShell(const std::string& path) {
   bool plain = !path.empty();
   for (unsigned char c : path) {

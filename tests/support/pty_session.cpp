@@ -13,6 +13,8 @@
 
 #include "platform/clock.h"
 
+extern char** environ;
+
 namespace vope::testing {
 
 PtySession::PtySession(const std::string& program, const std::vector<std::string>& args,
@@ -36,6 +38,15 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   pid_ = forkpty(&master_, nullptr, &mode, &size);
   if (pid_ == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
+    // The temporary directory is the program directory unless a test names one.
+    std::vector<std::string> temp_names;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("TEMP", 0) == 0 || entry.rfind("TMP", 0) == 0) {
+        temp_names.push_back(entry.substr(0, entry.find('=')));
+      }
+    }
+    for (const std::string& name : temp_names) unsetenv(name.c_str());
     setenv("TERM", "xterm", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);

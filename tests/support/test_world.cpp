@@ -64,6 +64,18 @@ void WriteStandardProgramFiles(const std::string& dir) {
   }
 }
 
+LocalTime FixedTime() {
+  LocalTime t;
+  t.year = 1996;
+  t.month = 7;
+  t.day = 13;
+  t.hour = 21;
+  t.minute = 5;
+  t.second = 9;
+  t.weekday = 6;  // a Saturday
+  return t;
+}
+
 TestWorld::TestWorld(int rows) : console_(rows), run_(console_) {
   char pattern[] = "/tmp/vope_test_XXXXXX";
   const char* made = mkdtemp(pattern);
@@ -78,6 +90,8 @@ TestWorld::TestWorld(int rows) : console_(rows), run_(console_) {
   s.bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
   run_.paths.program_dir = dir_;
   run_.paths.SetTempDir(dir_);
+  run_.up_dir = dir_;
+  run_.clock = [] { return FixedTime(); };
   ApplySettings();
 }
 

@@ -1,6 +1,7 @@
-// A fresh world for a test: a temporary program directory holding a complete
-// set of files, a fake console, and new state objects (the run, an open log and
-// a reader's page) made as start-up and the log loop make them.
+// A fresh world for a test: a temporary program directory (also the temporary
+// and the up directory) holding a complete set of files, a fake console, a
+// fixed clock, and new state objects (the run, an open log and a reader's page)
+// made as start-up and the log loop make them.
 #pragma once
 
 #include <string>
@@ -23,6 +24,8 @@ std::string StandardConfig();
 // the directory (whose path ends in the separator).
 void WriteStandardProgramFiles(const std::string& dir);
 void WriteBytes(const std::string& path, std::string_view bytes);
+// The clock of a test world: Saturday 1996-07-13 21:05:09.
+LocalTime FixedTime();
 
 class TestWorld {
  public:
