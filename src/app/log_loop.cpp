@@ -8,6 +8,7 @@
 #include "config/up_file_prep.h"
 #include "console/dialogs.h"
 #include "console/external.h"
+#include "write/compose.h"
 
 namespace vope {
 

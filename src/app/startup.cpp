@@ -88,6 +88,7 @@ int Main(int argc, char** argv) {
   console.Open();
   Run run(console);
   run.random.Seed(ClockSeed());
+  run.convert_drafts = !HostUsesShiftJis();
   LoadConfiguration(run, argv[0]);
   TakeOverConsole(run.screen);
   if (run.settings.ayanami != 0) {

@@ -39,7 +39,6 @@ class ListTest : public ::testing::Test {
     return vope::ListLineText(world.browsing(), current_entry, kind);
   }
   ScreenResult RunEntryList() { return vope::RunEntryList(world.browsing()); }
-  ScreenResult RunNoEntries() { return vope::RunNoEntries(world.run(), world.log()); }
   TestWorld world;
   int32_t& current_entry = world.log().current_entry;
 };
@@ -220,7 +219,7 @@ TEST_F(ListTest, ReaderKeepsTheHighlightRow) {
 TEST_F(ListTest, KeysOfLaterScreensDoNothing) {
   world.ScanAndOpen(Messages(2));
   world.console().Then([&] { world.console().ClearWritten(); });
-  world.console().Keys("RWJBMNTKZ09").Then([&] { EXPECT_EQ(world.console().writes(), 0); });
+  world.console().Keys("LEDGKZ09").Then([&] { EXPECT_EQ(world.console().writes(), 0); });
   world.console().Key(0x1B);
   EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
 }
@@ -238,15 +237,6 @@ TEST_F(ListTest, YWithHighlightingOffDoesNothing) {
   });
   world.console().Key(0x1B);
   EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
-}
-
-TEST_F(ListTest, NoEntriesShowsItsBox) {
-  world.ScanAndOpen(LogBuilder().Line("x"));
-  world.console().Then([&] {
-    EXPECT_NE(Row(12).find(U8(u8"メッセージが見つかりませんでした。")), std::string::npos);
-  });
-  world.console().Key('x');
-  EXPECT_EQ(RunNoEntries(), ScreenResult::kToChooser);
 }
 
 }  // namespace

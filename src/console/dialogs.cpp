@@ -87,9 +87,11 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
   SendEscape(screen, screen.options.cursol_on);
   Console& console = screen.console();
   int ending = 0;
+  // What was typed before the field showed is dropped; what is typed into it
+  // is kept, a pasted text or the two bytes of a character alike.
+  FlushKeyboard(screen);
   while (ending == 0) {
     MoveCursor(screen, field + cursor, row);
-    FlushKeyboard(screen);
     const int key = console.ReadKey();
     if (key == 0) {
       console.ReadKey();  // an extended key has no use in the field

@@ -106,4 +106,26 @@ void PrintNeutralised(Screen& screen, std::string_view text) {
   Print(screen, NeutraliseControls(text));
 }
 
+void PrintPadded(Screen& screen, std::string_view text) {
+  // Columns are counted without the colour sequences that pass; the text ends
+  // at column 80, never in the middle of a character.
+  const std::string shown = NeutraliseControls(text);
+  std::string out;
+  int columns = 0;
+  for (size_t i = 0; i < shown.size();) {
+    if (const size_t sgr = SgrLengthAt(shown, i)) {
+      out.append(shown, i, sgr);
+      i += sgr;
+      continue;
+    }
+    const size_t width = IsLeadByte(shown[i]) && i + 1 < shown.size() ? 2 : 1;
+    if (columns + static_cast<int>(width) > kScreenColumns) break;
+    out.append(shown, i, width);
+    columns += static_cast<int>(width);
+    i += width;
+  }
+  out.append(static_cast<size_t>(kScreenColumns - columns), ' ');
+  Print(screen, out);
+}
+
 }  // namespace vope

@@ -188,4 +188,40 @@ std::string HostFromSjis(std::string_view sjis) {
   return out;
 }
 
+std::string HostTextFromSjis(std::string_view sjis) {
+  const std::string host = HostFromSjis(sjis);
+  std::string out;
+  out.reserve(host.size());
+  for (size_t i = 0; i < host.size(); ++i) {
+    if (host[i] == '\r' && i + 1 < host.size() && host[i + 1] == '\n') continue;
+    out += host[i];
+  }
+  return out;
+}
+
+std::string SjisTextFromHost(std::string_view host, int& unmappable) {
+  unmappable = 0;
+  std::string out;
+  out.reserve(host.size());
+  for (size_t i = 0; i < host.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(host, i, cp);
+    if (len == 0) {
+      out += kGetaMarkSjis;
+      ++unmappable;
+      ++i;
+      continue;
+    }
+    i += len;
+    if (cp == '\n' && !(out.size() > 0 && out.back() == '\r')) out += '\r';
+    if (auto bytes = Cp932FromCodepoint(cp)) {
+      out += *bytes;
+    } else {
+      out += kGetaMarkSjis;
+      ++unmappable;
+    }
+  }
+  return out;
+}
+
 }  // namespace vope

@@ -40,4 +40,12 @@ bool HostUsesShiftJis();
 std::string SjisFromHost(std::string_view host);
 std::string HostFromSjis(std::string_view sjis);
 
+// A text the user edits, for an editor in the host's (UTF-8) charset: CR LF
+// becomes LF there, and LF becomes CR LF on the way back. A character that
+// Shift-JIS lacks, or a byte that is no UTF-8, comes back as 〓, counted in
+// unmappable.
+std::string HostTextFromSjis(std::string_view sjis);
+std::string SjisTextFromHost(std::string_view host, int& unmappable);
+constexpr const char* kGetaMarkSjis = "\x81\xac";  // 〓
+
 }  // namespace vope

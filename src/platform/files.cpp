@@ -220,6 +220,16 @@ bool FileExists(const std::string& path) {
   return InFile::Open(path) != nullptr;
 }
 
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  auto file = InFile::Open(path);
+  if (!file) return false;
+  bytes.clear();
+  for (std::string block = file->Read(1 << 16); !block.empty(); block = file->Read(1 << 16)) {
+    bytes += block;
+  }
+  return true;
+}
+
 int64_t FileSize(const std::string& path) {
   struct stat st;
   if (stat(HostFromSjis(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;

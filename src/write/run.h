@@ -34,8 +34,9 @@ struct Run {
   UpFileCounts counts = {};
   std::string up_dir;  // updir, or the program directory once updir failed its test
   HeaderFooterPositions positions;
-  int youbun_index = 0;    // the keyword file in use, in the youbun list
-  int last_one_liner = 0;  // the one-liner shown last
+  bool convert_drafts = false;  // the user's editor takes the terminal's charset, not Shift-JIS
+  int youbun_index = 0;         // the keyword file in use, in the youbun list
+  int last_one_liner = 0;       // the one-liner shown last
 };
 
 }  // namespace vope

@@ -65,6 +65,8 @@ TEST_F(BrowseE2E, LogWithoutEntriesShowsItsBoxAndEnds) {
   ASSERT_TRUE(run->WaitForText("Push any key."));
   run->WaitQuiet();
   Press("x", U8(u8"メッセージが見つかりませんでした。"));
+  // Without a board list there is no board to post to either.
+  Press("x", U8(u8"ボード情報がログファイル中にありません。"));
   run->Send("x");
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_FALSE(dir.Exists("vopelog.tmp"));
