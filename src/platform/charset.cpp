@@ -57,7 +57,8 @@ const std::vector<char32_t>& DoubleByteTable() {
   return table;
 }
 
-// Decodes one UTF-8 character at text[i]; returns its length (0 for an invalid byte).
+// Decodes one UTF-8 character at text[i]; returns its length, 0 for a byte that
+// starts no well-formed character (overlong forms and surrogates included).
 size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
   const unsigned char b = static_cast<unsigned char>(text[i]);
   size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
@@ -68,6 +69,8 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
     if ((c >> 6) != 2) return 0;
     cp = (cp << 6) | (c & 0x3F);
   }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return len;
 }
 
@@ -163,6 +166,33 @@ std::string SjisFromHost(std::string_view host) {
     } else {
       out += '?';
     }
+  }
+  return out;
+}
+
+bool IsUtf8Text(std::string_view bytes) {
+  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return true;
+  bool multi_byte = false;
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(bytes, i, cp);
+    if (len == 0) return false;
+    multi_byte = multi_byte || len > 1;
+    i += len;
+  }
+  return multi_byte;
+}
+
+std::string SjisFromUtf8(std::string_view utf8) {
+  if (utf8.substr(0, kUtf8Bom.size()) == kUtf8Bom) utf8.remove_prefix(kUtf8Bom.size());
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(utf8, i, cp);
+    i += len == 0 ? 1 : len;
+    const auto bytes = len == 0 ? std::nullopt : Cp932FromCodepoint(cp);
+    out += bytes ? *bytes : std::string(kSjisGeta);
   }
   return out;
 }
