@@ -63,7 +63,7 @@ void ShellEscape(Screen& screen) {
   PrepareScreen(screen, PrepareMode::kClear);
   SendEscape(screen, screen.options.cursol_on);
   GiveScreenBack(screen);
-  PrintF(screen, "EXITで%sに戻ります。", TitleName(screen.options));
+  PrintF(screen, "EXITで%sに戻ります。\r\n", TitleName(screen.options));
   RunExternal(screen, RunUserShell);
   SendEscape(screen, screen.options.cursol_off);
   TakeScreen(screen);

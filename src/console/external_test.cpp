@@ -60,7 +60,7 @@ TEST(ShellEscape, TellsHowToComeBack) {
   world.options().name = 1;
   world.console().ClearWritten();
   ShellEscape(world.display());
-  EXPECT_NE(world.console().written().find("EXITで 妖な観 に戻ります。"), std::string::npos);
+  EXPECT_NE(world.console().written().find("EXITで 妖な観 に戻ります。\r\n"), std::string::npos);
   EXPECT_EQ(world.console().releases(), 1);
   EXPECT_EQ(world.console().reclaims(), 1);
   unsetenv("SHELL");
