@@ -3,15 +3,8 @@
 # its dry run against a dpkg database of the test's making; and where it cannot
 # install (not root, no sudo) and where the demo's tools are missing, with a
 # PATH of the test's making.
-set -euo pipefail
-script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/install-deps"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/script_test.sh"
+script="$source_dir/scripts/install-deps"
 expect_output() {  # what, expected status, expected output, command...
   local what=$1 status=$2 expected=$3
   shift 3
@@ -71,5 +64,4 @@ ln -s "$(command -v cmake)" "$bin/cmake"
 ln -s "$(command -v bash)" "$bin/c++"  # any command stands for the compiler
 expect_output "the demo with its tools" 0 "" env PATH="$bin" "$script" demo
 
-if ((failures)); then exit 1; fi
-echo "install-deps: all cases passed"
+finish install-deps

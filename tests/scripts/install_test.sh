@@ -3,16 +3,8 @@
 # directory and the link in place; the second replaces the executable and keeps
 # the user's edited vope.cfg and every other resource file already there.
 #   install_test.sh EXECUTABLE
-set -euo pipefail
-source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$(dirname "$0")/script_test.sh"
 executable=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
 
 # The Makefile's install is the script with PREFIX, by default ~/.local.
 plan=$(make -s -n -C "$source_dir" install PREFIX="$work/p q")
@@ -55,5 +47,4 @@ output=$("$prefix/bin/vope" -h) && rc=0 || rc=$?
 [ "$rc" = 1 ] || fail "vope -h through the link: status $rc"
 [[ "$output" == *"Usage : vope.exe [file_name]"* ]] || fail "vope -h printed: $output"
 
-if ((failures)); then exit 1; fi
-echo "install: all cases passed"
+finish install
