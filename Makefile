@@ -1,13 +1,17 @@
-# The two commands: `make demo` and `make test`; `make bench` measures.
+# The two commands: `make demo` and `make test`; `make bench` measures and
+# `make install` installs into PREFIX. scripts/install-deps holds the Debian
+# packages each needs and installs those that are missing.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 DEMO := $(BUILD)/demo
+PREFIX ?= $(HOME)/.local
 
-.PHONY: all vope demo test bench clean
+.PHONY: all vope demo test bench install clean
 
 all: vope
 
 vope:
+	@scripts/install-deps demo
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target vope make_demo_log
 
@@ -23,15 +27,22 @@ demo: vope
 	cd $(DEMO) && ./vope sample.log
 
 test:
+	@scripts/install-deps test
 	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DVOPE_SANITIZE=ON -DVOPE_TESTS=ON >/dev/null
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
 
 bench:
+	@scripts/install-deps bench
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DVOPE_BENCH=ON >/dev/null
 	cmake --build $(BUILD)/bench -j $(JOBS) --target scan_bench scan_probe screen_bench
 	$(BUILD)/bench/scan_bench $(BUILD)/bench
 	$(BUILD)/bench/screen_bench
+
+# The program directory PREFIX/share/vope (the user's files there are kept) and
+# the link PREFIX/bin/vope.
+install: vope
+	scripts/install-vope "$(PREFIX)" $(BUILD)/vope demo/files
 
 clean:
 	rm -rf $(BUILD)

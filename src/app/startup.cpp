@@ -54,6 +54,9 @@ void LoadConfiguration(Run& run, const char* argv0) {
   run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
 }
 
+constexpr const char* kNotATerminal =
+    "ＶＯＰＥは端末の中で起動して下さい（標準入力か標準出力が端末ではありません）。";
+
 void TakeOverConsole(Screen& screen) {
   screen.console().SetRestoreText(RestoreText(screen.options));
   SendEscape(screen, screen.options.default_color);
@@ -77,12 +80,21 @@ void ShowUsage() {
   std::fflush(stdout);
 }
 
+void EndRun(Run& run) {
+  SendEscape(run.screen, run.screen.options.default_color);
+  ShowUpFileSummary(run.screen, run.counts);
+}
+
 int Main(int argc, char** argv) {
   const std::string argument = argc > 1 ? SjisFromHost(argv[1]) : std::string();
   // Without a log name the file chooser would open; it is not part of the program yet.
   if (argc < 2 || IsUsageRequest(argument)) {
     ShowUsage();
     return 1;
+  }
+  if (!StandardStreamsAreTerminals()) {
+    std::fprintf(stderr, "%s\n", HostFromSjis(kNotATerminal).c_str());
+    return 255;
   }
   TerminalConsole console;
   console.Open();
@@ -96,7 +108,7 @@ int Main(int argc, char** argv) {
                  KeywordFile::kInUse);
   }
   RunLogLoop(run, argument);
-  ShowUpFileSummary(run.screen, run.counts);
+  EndRun(run);
   RestoreTerminal();
   return 0;
 }

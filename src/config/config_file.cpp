@@ -1,5 +1,6 @@
 #include "config/config_file.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -366,6 +367,7 @@ void ReadConfig(InFile& file, Settings& settings, Screen& screen) {
   ReadState state{settings, screen};
   std::string line;
   while (file.ReadLine(line, kLineRead)) {
+    line.resize(std::min(line.find('\0'), line.size()));  // a line is a C string
     CutAtLineEnd(line);
     std::string lower = line;
     ToLowerAscii(lower);

@@ -57,7 +57,8 @@ const std::vector<char32_t>& DoubleByteTable() {
   return table;
 }
 
-// Decodes one UTF-8 character at text[i]; returns its length (0 for an invalid byte).
+// Decodes one UTF-8 character at text[i]; returns its length, 0 for a byte that
+// starts no well-formed character (overlong forms and surrogates included).
 size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
   const unsigned char b = static_cast<unsigned char>(text[i]);
   size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
@@ -68,6 +69,8 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
     if ((c >> 6) != 2) return 0;
     cp = (cp << 6) | (c & 0x3F);
   }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return len;
 }
 
@@ -167,6 +170,34 @@ std::string SjisFromHost(std::string_view host) {
   return out;
 }
 
+bool IsUtf8Text(std::string_view bytes) {
+  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return true;
+  bool multi_byte = false;
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(bytes, i, cp);
+    if (len == 0) return false;
+    multi_byte = multi_byte || len > 1;
+    i += len;
+  }
+  return multi_byte;
+}
+
+std::string SjisFromUtf8(std::string_view utf8, int* unmappable) {
+  if (utf8.substr(0, kUtf8Bom.size()) == kUtf8Bom) utf8.remove_prefix(kUtf8Bom.size());
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(utf8, i, cp);
+    i += len == 0 ? 1 : len;
+    const auto bytes = len == 0 ? std::nullopt : Cp932FromCodepoint(cp);
+    if (!bytes && unmappable != nullptr) ++*unmappable;
+    out += bytes ? *bytes : std::string(kSjisGeta);
+  }
+  return out;
+}
+
 std::string HostFromSjis(std::string_view sjis) {
   if (HostUsesShiftJis()) return std::string(sjis);
   std::string out;
@@ -201,25 +232,13 @@ std::string HostTextFromSjis(std::string_view sjis) {
 
 std::string SjisTextFromHost(std::string_view host, int& unmappable) {
   unmappable = 0;
+  const std::string sjis = SjisFromUtf8(host, &unmappable);
+  // No second byte of a double-byte character is an LF.
   std::string out;
-  out.reserve(host.size());
-  for (size_t i = 0; i < host.size();) {
-    char32_t cp = 0;
-    const size_t len = DecodeUtf8(host, i, cp);
-    if (len == 0) {
-      out += kGetaMarkSjis;
-      ++unmappable;
-      ++i;
-      continue;
-    }
-    i += len;
-    if (cp == '\n' && !(out.size() > 0 && out.back() == '\r')) out += '\r';
-    if (auto bytes = Cp932FromCodepoint(cp)) {
-      out += *bytes;
-    } else {
-      out += kGetaMarkSjis;
-      ++unmappable;
-    }
+  out.reserve(sjis.size() + sjis.size() / 16);
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    if (sjis[i] == '\n' && (i == 0 || sjis[i - 1] != '\r')) out += '\r';
+    out += sjis[i];
   }
   return out;
 }

@@ -35,6 +35,19 @@ bool IsWideCodepoint(char32_t cp);
 // program's bytes as they are.
 bool HostUsesShiftJis();
 
+// The byte order mark that may open a UTF-8 file, and "〓", the character that
+// stands for one that Shift-JIS lacks.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kSjisGeta = "\x81\xAC";
+
+// True for text written in UTF-8: it opens with the byte order mark, or it is
+// valid UTF-8 throughout and holds at least one multi-byte character (Shift-JIS
+// Japanese text practically never is).
+bool IsUtf8Text(std::string_view bytes);
+// UTF-8 text as Shift-JIS (CP932), without its byte order mark; a character
+// CP932 lacks, and a byte that is no UTF-8, becomes "〓", counted in unmappable.
+std::string SjisFromUtf8(std::string_view utf8, int* unmappable = nullptr);
+
 // Paths, arguments, environment strings: host charset to Shift-JIS and back.
 // Characters that the other side lacks become '?'.
 std::string SjisFromHost(std::string_view host);
@@ -46,6 +59,5 @@ std::string HostFromSjis(std::string_view sjis);
 // unmappable.
 std::string HostTextFromSjis(std::string_view sjis);
 std::string SjisTextFromHost(std::string_view host, int& unmappable);
-constexpr const char* kGetaMarkSjis = "\x81\xac";  // 〓
 
 }  // namespace vope

@@ -4,7 +4,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +23,7 @@ std::string FindFoldedName(const std::string& host_path) {
   std::string found;
   if (DIR* d = opendir(dir.c_str())) {
     while (struct dirent* e = readdir(d)) {
-      if (strcasecmp(e->d_name, name.c_str()) == 0) {
+      if (SameNameAnyCase(e->d_name, name, HostUsesShiftJis())) {
         found = (slash == std::string::npos ? "" : dir) + e->d_name;
         break;
       }
@@ -53,7 +52,7 @@ std::unique_ptr<InFile> InFile::Open(const std::string& path, NameCase name_case
 }
 
 InFile::~InFile() {
-  std::fclose(file_);
+  if (file_ != nullptr) std::fclose(file_);
 }
 
 int InFile::ReadByte() {
@@ -77,6 +76,16 @@ std::string InFile::Read(size_t n) {
   return out;
 }
 
+std::string InFile::ReadToEnd() {
+  constexpr size_t kBlock = 64 * 1024;
+  std::string out;
+  for (;;) {
+    const std::string block = Read(kBlock);
+    out += block;
+    if (block.size() < kBlock) return out;
+  }
+}
+
 bool InFile::Seek(int64_t position) {
   return fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0;
 }
@@ -86,7 +95,22 @@ int64_t InFile::Tell() {
 }
 
 std::unique_ptr<InFile> InFile::OpenResource(const std::string& path) {
-  return Open(path, NameCase::kAnyCase);
+  auto file = Open(path, NameCase::kAnyCase);
+  if (!file) return nullptr;
+  std::string bytes = file->ReadToEnd();
+  if (IsUtf8Text(bytes)) return FromBytes(SjisFromUtf8(bytes));
+  file->Seek(0);
+  return file;
+}
+
+std::unique_ptr<InFile> InFile::FromBytes(std::string bytes) {
+  auto file = std::make_unique<InFile>(nullptr);
+  file->bytes_ = std::move(bytes);
+  // A memory stream cannot be empty everywhere; an empty file reads as /dev/null.
+  file->file_ = file->bytes_.empty() ? std::fopen("/dev/null", "rb")
+                                     : fmemopen(file->bytes_.data(), file->bytes_.size(), "rb");
+  if (file->file_ == nullptr) return nullptr;
+  return file;
 }
 
 std::unique_ptr<TextInFile> TextInFile::OpenResource(const std::string& path) {
@@ -226,6 +250,22 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
   for (std::string block = file->Read(1 << 16); !block.empty(); block = file->Read(1 << 16)) {
     bytes += block;
+  }
+  return true;
+}
+
+bool SameNameAnyCase(std::string_view a, std::string_view b, bool shift_jis_names) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  for (size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    if (shift_jis_names && IsShiftJisLead(x)) {
+      if (x != y || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
+      ++i;
+    } else if (lower(x) != lower(y)) {
+      return false;
+    }
   }
   return true;
 }

@@ -24,8 +24,11 @@ class InFile {
   static std::unique_ptr<InFile> Open(const std::string& path,
                                       NameCase name_case = NameCase::kExact);
   // One of the user's own files (vope.cfg, keyword, header, footer, template,
-  // member and help files): found whatever the case of its name.
+  // member and help files): found whatever the case of its name, and read as
+  // Shift-JIS also when the user saved it in UTF-8 (see IsUtf8Text).
   static std::unique_ptr<InFile> OpenResource(const std::string& path);
+  // Reads the bytes as a file.
+  static std::unique_ptr<InFile> FromBytes(std::string bytes);
   explicit InFile(std::FILE* file) : file_(file) {}
   ~InFile();
   InFile(const InFile&) = delete;
@@ -43,11 +46,14 @@ class InFile {
   }
   // Up to n bytes (fewer at the end of the file).
   std::string Read(size_t n);
+  // Everything from the current position to the end.
+  std::string ReadToEnd();
   bool Seek(int64_t position);
   int64_t Tell();
 
  private:
   std::FILE* file_;
+  std::string bytes_;  // what a file made from bytes reads
 };
 
 // DOS text mode on top of a binary file.
@@ -118,6 +124,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 int64_t FileSize(const std::string& path);
 // Cuts the file back to the size.
 bool TruncateFile(const std::string& path, int64_t size);
+// Whether two names are the same but for the case of ASCII letters; in names
+// in Shift-JIS a double-byte character is compared whole.
+bool SameNameAnyCase(std::string_view a, std::string_view b, bool shift_jis_names);
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 

@@ -6,12 +6,14 @@
 
 #include <filesystem>
 
+#include "platform/charset.h"
 #include "support/test_world.h"
 
 namespace vope {
 namespace {
 
 using testing::TestWorld;
+using testing::U8;
 
 TEST(TextMode, ReadsCrLfAsNewlineAndEndsAtCtrlZ) {
   TestWorld world;
@@ -96,6 +98,116 @@ TEST(Files, BinaryLinesKeepTheirEnds) {
   EXPECT_EQ(file->ReadByte(), -1);
   EXPECT_TRUE(file->Seek(1));
   EXPECT_EQ(file->Read(3), "b\r\n");
+}
+
+TEST(ProgramDirectoryFiles, NamesDifferingInASecondByteAreDifferentNames) {
+  struct Case {
+    std::string a, b;
+    bool shift_jis_names, same;
+  };
+  // アカ is 83 41 83 4A, ヂニ 83 61 83 6A.
+  const Case cases[] = {
+      {"VOPEHELP.TXT", "vopehelp.txt", false, true},
+      {"アカ.TXT", "アカ.txt", true, true},
+      {"アカ.txt", "ヂニ.txt", true, false},
+      {"A.TXT", "A.TX", true, false},
+      {"\x83", "\x83", true, true},  // a lead byte at the end
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameNameAnyCase(c.a, c.b, c.shift_jis_names), c.same) << c.a << " " << c.b;
+  }
+}
+
+// The same text in Shift-JIS and in UTF-8, as a user's editor may save it.
+struct ResourceText {
+  const char* kind;
+  std::string sjis;
+  std::string utf8;
+};
+
+std::vector<ResourceText> ResourceTexts() {
+  return {
+      {"vope.cfg", "editor = vi\r\nbbs = >A09999>じぶん>vope.up>>\r\ninyou = ＞\r\n",
+       U8(u8"editor = vi\r\nbbs = >A09999>じぶん>vope.up>>\r\ninyou = ＞\r\n")},
+      {"keyword file", "ねこ\r\n表示\r\nｶﾀｶﾅ\r\n~\\\r\n", U8(u8"ねこ\r\n表示\r\nｶﾀｶﾅ\r\n~\\\r\n")},
+      {"help file", "ＶＯＰＥ  ヘルプ\n\n↑ ↓  ①  カーソル\n",
+       U8(u8"ＶＯＰＥ  ヘルプ\n\n↑ ↓  ①  カーソル\n")},
+      {"header or template", "#\r\n%tm%、%name%です。～\r\n#\r\n%mes%\r\n",
+       U8(u8"#\r\n%tm%、%name%です。～\r\n#\r\n%mes%\r\n")},
+  };
+}
+
+TEST(ResourceFiles, Utf8AndShiftJisGiveTheSameBytes) {
+  TestWorld world;
+  for (const ResourceText& t : ResourceTexts()) {
+    for (const std::string& saved : {t.sjis, t.utf8, std::string(kUtf8Bom) + t.utf8}) {
+      world.WriteFile("res.txt", saved);
+      auto file = InFile::OpenResource(world.Path("res.txt"));
+      ASSERT_TRUE(file) << t.kind;
+      EXPECT_EQ(file->ReadToEnd(), t.sjis) << t.kind;
+      auto text = TextInFile::OpenResource(world.Path("RES.TXT"));
+      ASSERT_TRUE(text) << t.kind;
+      std::string line, lines;
+      while (text->ReadLine(line, 81)) lines += line;
+      std::string expected = t.sjis;
+      for (size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.erase(at, 1);
+      EXPECT_EQ(lines, expected) << t.kind;
+    }
+  }
+}
+
+TEST(ResourceFiles, WhatIsConvertedAndWhatIsNot) {
+  struct Case {
+    const char* why;
+    std::string saved;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"CP932 lacks U+00E9 and U+1F600", U8(u8"é😀ね\r\n"), "〓〓ね\r\n"},
+      {"a byte order mark alone", std::string(kUtf8Bom), ""},
+      {"a byte order mark before text that is no UTF-8", std::string(kUtf8Bom) + "a\x93\xfa",
+       "a〓〓"},
+      {"ASCII only", "cls = [2J\r\n", "cls = [2J\r\n"},
+      {"ﾁｰ is C1 B0, an overlong form", "ﾁｰ\r\n", "ﾁｰ\r\n"},
+      {"ED A0 80 is a surrogate", "\xed\xa0\x80\r\n", "\xed\xa0\x80\r\n"},
+      {"日本 is 93 FA 96 7B", "日本\r\n", "日本\r\n"},
+      {"UTF-8 cut in the middle", U8(u8"ねこ").substr(0, 5), U8(u8"ねこ").substr(0, 5)},
+  };
+  TestWorld world;
+  for (const Case& c : cases) {
+    world.WriteFile("res.txt", c.saved);
+    auto file = InFile::OpenResource(world.Path("res.txt"));
+    ASSERT_TRUE(file) << c.why;
+    EXPECT_EQ(file->ReadToEnd(), c.read) << c.why;
+  }
+}
+
+TEST(ResourceFiles, LogsAreNeverConverted) {
+  TestWorld world;
+  const std::string utf8 = U8(u8"Message  #1 is from: A1 ねこ\r\n");
+  world.WriteFile("utf8.log", utf8);
+  auto file = InFile::Open(world.Path("utf8.log"));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->ReadToEnd(), utf8);
+  auto sequential = SequentialFile::Open(world.Path("utf8.log"));
+  ASSERT_TRUE(sequential);
+  std::string read(100, '\0');
+  read.resize(sequential->Read(read.data(), read.size()));
+  EXPECT_EQ(read, utf8);
+}
+
+TEST(ResourceFiles, AConvertedFileSeeksAndTellsAsAFile) {
+  TestWorld world;
+  world.WriteFile("res.txt", U8(u8"ねこ\r\nいぬ\r\n"));
+  auto file = InFile::OpenResource(world.Path("res.txt"));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->ReadLine(82), "ねこ\r\n");
+  EXPECT_EQ(file->Tell(), 6);
+  EXPECT_TRUE(file->Seek(2));
+  EXPECT_EQ(file->Read(2), "こ");
+  EXPECT_EQ(file->ReadLine(82), "\r\n");
+  EXPECT_EQ(file->ReadLine(82), "いぬ\r\n");
+  EXPECT_EQ(file->ReadByte(), -1);
 }
 
 }  // namespace

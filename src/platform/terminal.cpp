@@ -164,6 +164,10 @@ void TerminalConsole::SetTakenOver(bool taken) {
   taken_over = taken ? 1 : 0;
 }
 
+bool StandardStreamsAreTerminals() {
+  return isatty(kInputFd) == 1 && isatty(kOutputFd) == 1;
+}
+
 void RestoreTerminal() {
   GiveTerminalBack();
 }

@@ -34,6 +34,9 @@ class TerminalConsole : public Console {
   KeyDecoder decoder_;
 };
 
+// Whether standard input and standard output are both terminals, as the full
+// screen needs them.
+bool StandardStreamsAreTerminals();
 // Gives the terminal back: the restore text if the screen is taken over, then
 // the terminal mode the program found. Safe to call more than once.
 void RestoreTerminal();

@@ -1,7 +1,10 @@
 // The program in a pseudo-terminal: the command line, vope.cfg, the scan's
 // count screen, and the terminal given back at every end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,6 +37,71 @@ TEST(StartupE2E, UsageRequestsPrintTheUsageTextAndEndWith1) {
               U8(u8"                                 省略時：簡易ファイラー起動"))
         << run->screen().Dump();
     EXPECT_FALSE(run->screen().AltScreen());
+  }
+}
+
+// The program's end when its standard input or output is a pipe or a file.
+struct PlainRun {
+  int status = -1;
+  std::string out;  // what reached standard output, a pipe or the terminal
+  std::string err;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof(buf))) > 0;) text.append(buf, static_cast<size_t>(n));
+  return text;
+}
+
+PlainRun RunWithoutATerminal(const ProgramDir& dir, bool input_is_terminal,
+                             bool output_is_terminal) {
+  int master = -1, slave = -1;
+  EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  int out_pipe[2], err_pipe[2];
+  EXPECT_EQ(pipe(out_pipe), 0);
+  EXPECT_EQ(pipe(err_pipe), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_RDONLY);
+    dup2(input_is_terminal ? slave : null_fd, 0);
+    dup2(output_is_terminal ? slave : out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(dir.program().c_str(), dir.program().c_str(), "a.log", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(slave);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  PlainRun run;
+  run.err = ReadAll(err_pipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadAll(out_pipe[0]);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  run.out += ReadAll(master);
+  close(master);
+  close(out_pipe[0]);
+  close(err_pipe[0]);
+  return run;
+}
+
+TEST(StartupE2E, NotATerminalSaysSoInOneLineAndEndsWith255) {
+  ProgramDir dir;
+  dir.WriteLog("a.log", LogBuilder().Message({}));
+  for (const auto& [input, output] : {std::pair{false, false}, {false, true}, {true, false}}) {
+    const PlainRun run = RunWithoutATerminal(dir, input, output);
+    EXPECT_EQ(run.status, 255) << input << output;
+    EXPECT_EQ(
+        run.err,
+        U8(u8"ＶＯＰＥは端末の中で起動して下さい（標準入力か標準出力が端末ではありません）。\n"))
+        << input << output;
+    EXPECT_EQ(run.out, "") << input << output;  // the screen was never taken
+    EXPECT_FALSE(dir.Exists("vopelog.tmp"));
   }
 }
 

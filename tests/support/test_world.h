@@ -16,7 +16,8 @@
 
 namespace vope::testing {
 
-// Escape strings for an xterm-compatible terminal, as the demo's vope.cfg has them.
+// Escape strings for an xterm-compatible terminal, as the demo's vope.cfg has them
+// (cls without the cursor home, [2J).
 void UseTerminalEscapes(Settings& s);
 // A vope.cfg with those strings, an editor, a keyword file and a default bbs row.
 std::string StandardConfig();
