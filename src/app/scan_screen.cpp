@@ -2,12 +2,15 @@
 
 #include "console/dialogs.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace vope {
 
 namespace {
 
 constexpr int kCountColumn = 33;
+// Log positions are 32-bit in the index file.
+constexpr int64_t kLogSizeLimit = int64_t{1} << 32;
 constexpr int kPromptColumn = 34;
 
 }  // namespace
@@ -34,6 +37,11 @@ void ProgressCount::Show(int32_t entry_count, int64_t now) {
 
 bool ScanWithCounts(Run& run, OpenLog& log) {
   Screen& screen = run.screen;
+  if (FileSize(log.log_path) >= kLogSizeLimit) {
+    ShowMessage(screen, "エラー", "ログファイルが大きすぎます。", "4GB未満のログを指定して下さい。",
+                Wait::kForKey);
+    return false;
+  }
   PrepareScreen(screen, PrepareMode::kNoRule);
   MoveCursor(screen, 0, 1);
   ProgressCount progress(screen, MonotonicMs);

@@ -367,6 +367,8 @@ void ReadConfig(InFile& file, Settings& settings, Screen& screen) {
   ReadState state{settings, screen};
   std::string line;
   while (file.ReadLine(line, kLineRead)) {
+    // A longer line is its first piece: the rest never becomes a line of its own.
+    file.SkipRestOfLine(line);
     line.resize(std::min(line.find('\0'), line.size()));  // a line is a C string
     CutAtLineEnd(line);
     std::string lower = line;

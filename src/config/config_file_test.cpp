@@ -295,9 +295,17 @@ TEST_F(ConfigTest, TimeMessages) {
   EXPECT_EQ(settings.time_mes[1].from, 2230);
 }
 
-TEST_F(ConfigTest, LongLinesAreReadInPiecesOf82Bytes) {
-  // The second piece of the long comment line begins with a key.
+TEST_F(ConfigTest, ALongLineIsOneLine) {
+  // What stands behind the first 82 bytes of a line is never a line of its own.
   Read(std::string(kRequired) + ";" + std::string(81, 'x') + "cls = [2J\r\n");
+  EXPECT_EQ(settings.cls, "");
+  for (int dashes : {80, 81}) {
+    Read(std::string(kRequired) + ";" + std::string(dashes, '-') + "editor=echo SPLIT\r\n");
+    EXPECT_EQ(settings.editor, "vi") << dashes;
+  }
+  // A long value line is taken by its first piece.
+  Read(std::string(kRequired) + "mr_title = " + std::string(200, 'm') + "\r\ncls = [2J\r\n");
+  EXPECT_EQ(settings.mr_title, std::string(71, 'm'));
   EXPECT_EQ(settings.cls, "[2J");
 }
 

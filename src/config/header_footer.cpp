@@ -31,6 +31,7 @@ int CountSeparatorLines(InFile& file) {
   std::string line;
   while (file.ReadLine(line, kSeparatorLineRead)) {
     if (line[0] == '#') ++separators;
+    file.SkipRestOfLine(line);  // only a line's start can make a separator
   }
   return separators;
 }

@@ -96,5 +96,13 @@ TEST_F(HeaderFooterTest, ShuffleNeverOpensACycleWithTheEntryThatEndedTheLast) {
   EXPECT_EQ(none.count, 0);
 }
 
+TEST_F(HeaderFooterTest, OnlyALinesStartMakesASeparator) {
+  // The 82nd byte of this line is "#": a piece of a line is no line.
+  world.WriteFile("head.txt", "#\r\n" + std::string(81, 'a') + "#\r\n#\r\n");
+  world.WriteFile("foot.txt", "#\r\n#\r\n");
+  Load();
+  EXPECT_EQ(lists.headers.count, 1);
+}
+
 }  // namespace
 }  // namespace vope

@@ -36,6 +36,7 @@ bool LoadKeywordsInto(Screen& screen, const Settings& settings, const std::strin
   table.Clear();
   std::string line;
   while (file->ReadLine(line, kKeywordLineRead)) {
+    file->SkipRestOfLine(line);  // a longer line is its first piece, reported once
     CutAtLineEnd(line);
     // A comment, and an empty line, which would match everywhere without length.
     if (line.empty() || line[0] == ';') continue;

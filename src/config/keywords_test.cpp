@@ -117,5 +117,16 @@ TEST_F(KeywordFileTest, HitCountFileAndBack) {
   EXPECT_EQ(Table(), std::vector<std::string>{"ねこ"});
 }
 
+TEST_F(KeywordFileTest, ALongLineIsOneLineWithOneBox) {
+  world.WriteFile("test.you", "ねこ\r\n" + std::string(10000, 'k') + "\r\nいぬ\r\n");
+  world.console().Then([&] {
+    EXPECT_NE(world.screen().Row(12).find(U8(u8"妖分の文字列が制限を超えています。")),
+              std::string::npos);
+  });
+  world.console().Key('x');
+  LoadKeywords(KeywordFile::kInUse);
+  EXPECT_EQ(Table(), (std::vector<std::string>{"ねこ", "いぬ"}));
+}
+
 }  // namespace
 }  // namespace vope

@@ -5,6 +5,7 @@
 #include "console/dialogs.h"
 #include "console/external.h"
 #include "platform/files.h"
+#include "platform/instance_lock.h"
 
 namespace vope {
 
@@ -48,6 +49,11 @@ void SetupTempDir(Screen& screen, const std::vector<std::string>& environment, P
     dir = paths.program_dir;
   }
   paths.SetTempDir(dir);
+  // Two runs on one temporary directory would delete each other's index and drafts.
+  if (TakeInstanceLock(dir + kLockFileName) == LockResult::kHeld) {
+    ShowMessage(screen, "", "ＶＯＰＥはすでに起動しています。", "", Wait::kForKey);
+    AbortProgram(screen, AbortMode::kImmediate);
+  }
   // A draft left by a run that ended during a compose is kept; an empty one goes.
   if (FileSize(paths.text_file) > 0) {
     if (KeepDraft(paths)) {

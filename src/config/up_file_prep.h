@@ -14,10 +14,13 @@
 namespace vope {
 
 constexpr const char* kTempTestFileName = "vopetest.tmp";
+// The lock by which one run holds the temporary directory.
+constexpr const char* kLockFileName = "vope.lck";
 // A draft kept from a compose that did not reach the up file.
 constexpr const char* kSavedTextFileName = "vopetxt.sav";
 
-// environment: the process's strings of the form name=value.
+// environment: the process's strings of the form name=value. A second run on
+// the same temporary directory ends here after its box.
 void SetupTempDir(Screen& screen, const std::vector<std::string>& environment, Paths& paths);
 // Keeps a non-empty draft as vopetxt.sav in the temporary directory (one
 // generation); returns whether it was kept.

@@ -70,6 +70,12 @@ bool InFile::ReadLine(std::string& line, size_t max) {
   return !line.empty();
 }
 
+void InFile::SkipRestOfLine(const std::string& piece) {
+  if (!piece.empty() && piece.back() == '\n') return;
+  for (int c = ReadByte(); c >= 0 && c != '\n'; c = ReadByte()) {
+  }
+}
+
 std::string InFile::Read(size_t n) {
   std::string out(n, '\0');
   out.resize(std::fread(out.data(), 1, n, file_));
@@ -140,6 +146,12 @@ int TextInFile::ReadChar() {
     pushed_back_ = next;
   }
   return c;
+}
+
+void TextInFile::SkipRestOfLine(const std::string& piece) {
+  if (!piece.empty() && piece.back() == '\n') return;
+  for (int c = ReadChar(); c >= 0 && c != '\n'; c = ReadChar()) {
+  }
 }
 
 bool TextInFile::ReadLine(std::string& line, size_t max) {

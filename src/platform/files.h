@@ -38,6 +38,9 @@ class InFile {
   int ReadByte();
   // Up to and including the next LF, at most max bytes; false when nothing was read.
   bool ReadLine(std::string& line, size_t max);
+  // Reads past the rest of the line a bounded read has cut (nothing when the
+  // line was read to its LF).
+  void SkipRestOfLine(const std::string& piece);
   // The same line as a value, empty at the end of the file.
   std::string ReadLine(size_t max) {
     std::string line;
@@ -68,6 +71,7 @@ class TextInFile {
   bool ReadLine(std::string& line, size_t max);
   // One character (CR LF as one LF), or -1 at the end of the file.
   int ReadChar();
+  void SkipRestOfLine(const std::string& piece);
 
  private:
   std::unique_ptr<InFile> file_;

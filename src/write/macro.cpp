@@ -228,6 +228,7 @@ bool FindEntry(Writing& w, TextInFile& in, MacroPart part) {
   int separators = 0;
   std::string line;
   while (in.ReadLine(line, kTemplateLineRead)) {
+    in.SkipRestOfLine(line);  // only a line's start can make a separator
     if (line[0] != '#') continue;
     if (entry < 0) return false;  // a file with separators but no counted entry
     if (++separators == entry + 1) return true;
@@ -257,7 +258,8 @@ void WriteMacro(Writing& w, std::string& out, TextInFile& in, MacroPart part) {
   std::string text;
   for (int c = in.ReadChar(); c >= 0; c = in.ReadChar()) {
     if (prev == '\n' && c == ';') {
-      in.ReadLine(text, kTemplateLineRead);  // a comment line
+      in.ReadLine(text, kTemplateLineRead);  // a comment line, however long
+      in.SkipRestOfLine(text);
       continue;
     }
     if (prev == '\n' && c == '#' && IsHeaderOrFooter(part)) return;  // the entry ends

@@ -135,6 +135,16 @@ TEST_F(MacroTest, TemplateEndingInsideANameKeepsWhatWasWritten) {
   EXPECT_EQ(Expand(kMessage, MacroPart::kTemplate, "kept %num% then %num"), "kept 1230 then ");
 }
 
+TEST_F(MacroTest, LongCommentAndSeparatorLinesAreWholeLines) {
+  EXPECT_EQ(
+      Expand(kMessage, MacroPart::kTemplate, ";" + std::string(200, 'c') + " %num%\r\nkept\r\n"),
+      "kept\n");
+  world.log().lists.headers = EntryOrder{2, {0, 1}};
+  world.run().positions.header_pos = 1;
+  const std::string file = "#\r\nfirst\r\n#" + std::string(100, 's') + "\r\nsecond\r\n#\r\n";
+  EXPECT_EQ(Expand(kMessage, MacroPart::kHeader, file), "second\n");
+}
+
 TEST_F(MacroTest, LongNamesAreReadToTheirEnd) {
   const std::string name(5000, 'n');
   EXPECT_EQ(Expand(kMessage, MacroPart::kTemplate, "a%" + name + "%b"), "a%b");

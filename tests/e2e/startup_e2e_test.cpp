@@ -217,5 +217,27 @@ TEST(StartupE2E, ProgramDirectoryIsFoundThroughASymlink) {
   EXPECT_EQ(run.WaitExit(), 0);
 }
 
+TEST(StartupE2E, ASecondRunOnTheSameTemporaryDirectoryEnds) {
+  ProgramDir dir;
+  dir.WriteLog("a.log", CountedLog());
+  auto first = dir.Run({"a.log"});
+  ASSERT_TRUE(first->WaitForText("Push any key.")) << first->screen().Dump();
+  EXPECT_TRUE(dir.Exists("vope.lck"));
+  auto second = dir.Run({"a.log"});
+  ASSERT_TRUE(second->WaitForText(U8(u8"ＶＯＰＥはすでに起動しています。")))
+      << second->screen().Dump();
+  second->WaitQuiet();
+  second->Send("x");
+  EXPECT_EQ(second->WaitExit(), 255);
+  EXPECT_TRUE(dir.Exists("vopelog.tmp"));  // the first run's index is untouched
+  first->WaitQuiet();
+  first->Send("x");
+  ASSERT_TRUE(first->WaitForText("M003 0101")) << first->screen().Dump();
+  first->WaitQuiet();
+  first->Send("\x1b");
+  EXPECT_EQ(first->WaitExit(), 0);
+  EXPECT_FALSE(dir.Exists("vope.lck"));
+}
+
 }  // namespace
 }  // namespace vope::testing
