@@ -1,6 +1,7 @@
 #include "app/scan_screen.h"
 
 #include "console/dialogs.h"
+#include "console/keys.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -61,11 +62,16 @@ bool ScanWithCounts(Run& run, OpenLog& log) {
                   Wait::kForKey);
       AbortProgram(screen, AbortMode::kAfterBox);
   }
-  ShowEntryCounts(screen, log.counts);
+  const ScreenLayer layer(screen, [&] {
+    PrepareScreen(screen, PrepareMode::kNoRule);
+    DrawEntryCounts(screen, log.counts);
+  });
+  DrawEntryCounts(screen, log.counts);
+  ReadKeyByte(screen);
   return true;
 }
 
-void ShowEntryCounts(Screen& screen, const EntryCounts& counts) {
+void DrawEntryCounts(Screen& screen, const EntryCounts& counts) {
   const int m = (screen.options.max_line + 1) / 2;
   MoveCursor(screen, kCountColumn, m - 4);
   PrintF(screen, "Message  %5d", counts.message_count);
@@ -77,7 +83,6 @@ void ShowEntryCounts(Screen& screen, const EntryCounts& counts) {
   PrintF(screen, "New File %5d", counts.newfile_count);
   MoveCursor(screen, kPromptColumn, m + 4);
   Print(screen, "Push any key.");
-  screen.console().ReadKey();
 }
 
 }  // namespace vope

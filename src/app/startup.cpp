@@ -103,6 +103,7 @@ int Main(int argc, char** argv) {
   run.convert_drafts = !HostUsesShiftJis();
   LoadConfiguration(run, argv[0]);
   TakeOverConsole(run.screen);
+  WaitForRoom(run.screen);
   if (run.settings.ayanami != 0) {
     LoadKeywords(run.screen, run.settings, run.paths.program_dir, run.youbun_index,
                  KeywordFile::kInUse);

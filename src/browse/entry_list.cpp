@@ -223,6 +223,10 @@ ScreenResult RunEntryList(Run& run, OpenLog& log) {
 
 ScreenResult RunEntryList(Browsing& b) {
   ListState state{b};
+  const ScreenLayer layer(b.screen(), [&] {
+    DrawListPage(b, state.list_row);
+    ShowCurrentLine(b, state.list_row);
+  });
   ScreenResult result = ScreenResult::kRedraw;
   for (;;) {
     if (result == ScreenResult::kToChooser || result == ScreenResult::kEndProgram) return result;

@@ -338,6 +338,10 @@ ScreenResult Dispatch(Browsing& b, int command, int& kind) {
 }  // namespace
 
 ScreenResult RunReader(Browsing& b) {
+  const ScreenLayer layer(b.screen(), [&] {
+    ShowEntry(b);
+    MoveCursor(b.screen(), 0, 0);
+  });
   for (;;) {
     int kind = ShowEntry(b);
     MoveCursor(b.screen(), 0, 0);

@@ -25,6 +25,7 @@ class TerminalConsole : public Console {
   void Reclaim() override;
   void SetRestoreText(std::string_view bytes) override;
   void SetTakenOver(bool taken) override;
+  bool Size(int& columns, int& rows) override;
 
  private:
   // Reads what the terminal has sent within the timeout (-1: wait) into the decoder.

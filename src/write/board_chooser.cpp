@@ -139,6 +139,10 @@ int ChooseBoard(Run& run, OpenLog& log, std::string_view prompt) {
     return kNoBoardList;
   }
   DrawPage(c);
+  const ScreenLayer layer(run.screen, [&] {
+    DrawPage(c);
+    DrawLine(c, true);
+  });
   ScreenResult result = ScreenResult::kShowLine;
   for (;;) {
     // Up on the first line and Down on the last leave the line as it stands.

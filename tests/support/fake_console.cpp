@@ -10,7 +10,7 @@ namespace {
 constexpr int kMaxExhaustedReads = 200;
 }
 
-FakeConsole::FakeConsole(int rows) : screen_(rows, 80) {}
+FakeConsole::FakeConsole(int rows) : screen_(rows, 80), rows_(rows) {}
 
 FakeConsole::~FakeConsole() {
   if (!script_.empty()) {

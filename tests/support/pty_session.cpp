@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +145,12 @@ int PtySession::WaitExit(int timeout_ms) {
     }
   }
   return -1;
+}
+
+void PtySession::Resize(int rows, int columns) {
+  struct winsize size = {static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0,
+                         0};
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PtySession::Kill(int signal) {
