@@ -49,9 +49,9 @@ void LoadConfiguration(Run& run, const char* argv0) {
     ExitProgram(255);
   }
   ReadConfig(*config, run.settings, run.screen);
+  run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
   SetupTempDir(run.screen, EnvironmentStrings(), run.paths);
   run.up_dir = run.settings.updir;
-  run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
 }
 
 constexpr const char* kNotATerminal =

@@ -72,6 +72,18 @@ void CutToLimit(std::string& text, size_t limit) {
   text.resize(end);
 }
 
+std::vector<std::string> SplitAtLimit(std::string_view text, size_t limit) {
+  std::vector<std::string> pieces;
+  while (!text.empty()) {
+    std::string piece(text);
+    CutToLimit(piece, limit);
+    if (piece.empty()) piece = text.substr(0, 1);  // a lone lead byte at the end
+    text.remove_prefix(piece.size());
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
 int32_t DecimalValue(std::string_view text) {
   int32_t value = 0;
   for (char c : text) {

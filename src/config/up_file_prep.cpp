@@ -71,7 +71,11 @@ bool KeepDraft(const Paths& paths) {
   if (FileSize(paths.text_file) <= 0) return false;
   const std::string saved = paths.temp_dir + kSavedTextFileName;
   RemoveFile(saved);
-  return RenameFile(paths.text_file, saved);
+  if (RenameFile(paths.text_file, saved)) return true;
+  // Where it cannot be renamed, a copy keeps it.
+  std::string text;
+  auto copy = ReadWholeFile(paths.text_file, text) ? OutFile::CreateTemporary(saved) : nullptr;
+  return copy && copy->Write(text) && copy->Close();
 }
 
 std::string BackupName(const std::string& up_file) {

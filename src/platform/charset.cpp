@@ -170,6 +170,16 @@ std::string SjisFromHost(std::string_view host) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(bytes, i, cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
 bool IsUtf8Text(std::string_view bytes) {
   if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return true;
   bool multi_byte = false;
@@ -219,20 +229,34 @@ std::string HostFromSjis(std::string_view sjis) {
   return out;
 }
 
-std::string HostTextFromSjis(std::string_view sjis) {
-  const std::string host = HostFromSjis(sjis);
+std::string HostTextFromSjis(std::string_view sjis, int& unmappable) {
+  unmappable = 0;
   std::string out;
-  out.reserve(host.size());
-  for (size_t i = 0; i < host.size(); ++i) {
-    if (host[i] == '\r' && i + 1 < host.size() && host[i + 1] == '\n') continue;
-    out += host[i];
+  out.reserve(sjis.size() * 3 / 2);
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(sjis[i]);
+    if (b == '\r' && i + 1 < sjis.size() && sjis[i + 1] == '\n') continue;
+    char32_t cp = 0;
+    if (IsShiftJisLead(b) && i + 1 < sjis.size() &&
+        IsShiftJisTrail(static_cast<unsigned char>(sjis[i + 1]))) {
+      cp = Cp932DoubleByte(b, static_cast<unsigned char>(sjis[++i]));
+    } else {
+      cp = Cp932SingleByte(b);
+    }
+    if (cp == 0) {
+      cp = kGeta;
+      ++unmappable;
+    }
+    AppendUtf8(out, cp);
   }
   return out;
 }
 
 std::string SjisTextFromHost(std::string_view host, int& unmappable) {
   unmappable = 0;
-  const std::string sjis = SjisFromUtf8(host, &unmappable);
+  // An editor that saved Shift-JIS after all: its bytes are kept as they are.
+  const bool utf8 = IsValidUtf8(host);
+  const std::string sjis = utf8 ? SjisFromUtf8(host, &unmappable) : std::string(host);
   // No second byte of a double-byte character is an LF.
   std::string out;
   out.reserve(sjis.size() + sjis.size() / 16);

@@ -282,6 +282,11 @@ bool SameNameAnyCase(std::string_view a, std::string_view b, bool shift_jis_name
   return true;
 }
 
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return lstat(HostFromSjis(path).c_str(), &st) == 0;
+}
+
 int64_t FileSize(const std::string& path) {
   struct stat st;
   if (stat(HostFromSjis(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;

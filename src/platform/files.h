@@ -124,6 +124,8 @@ class SequentialFile {
 bool FileExists(const std::string& path);
 // The whole file's bytes; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Whether anything stands at the path (a dangling symbolic link included).
+bool PathExists(const std::string& path);
 // The size of a file in bytes, or -1 when it does not exist.
 int64_t FileSize(const std::string& path);
 // Cuts the file back to the size.

@@ -95,6 +95,9 @@ void InstallHandlers() {
   sigemptyset(&action.sa_mask);
   for (int sig : kHandledSignals) sigaction(sig, &action, &previous_actions[sig]);
   if (pipe2(resize_pipe, O_NONBLOCK | O_CLOEXEC) != 0) resize_pipe[0] = resize_pipe[1] = -1;
+  // A write beyond a file-size limit fails (and the piece is cut back) instead
+  // of ending the program half-way.
+  signal(SIGXFSZ, SIG_IGN);
   struct sigaction resize;
   std::memset(&resize, 0, sizeof(resize));
   resize.sa_handler = OnResize;

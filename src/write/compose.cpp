@@ -53,6 +53,12 @@ bool IsOneLineBoard(Writing& w, int board) {
   return w.log.log->ReadByte() == '#';
 }
 
+int PiecesAdded(const Writing& w) {
+  int pieces = 0;
+  for (int16_t count : w.run.counts) pieces += count;
+  return pieces;
+}
+
 bool Assemble(Writing& w, ComposeKind k) {
   switch (k) {
     case ComposeKind::kNormalReply:
@@ -98,6 +104,14 @@ void PostTo(Writing& w, ComposeKind k) {
   EditAndFinish(w, one_line ? ComposeKind::kOneLinePost : k);
 }
 
+// A new post goes to the chosen board; the templates see its name too.
+void UseChosenBoard(Writing& w, int board) {
+  EntryHeader& h = w.header();
+  h.sec = static_cast<int16_t>(board);
+  h.brd_name = ReadTableField(w.log, w.log.boards, kBoardNameBytes, kBoardNameOffset,
+                              w.log.boards.Row(board));
+}
+
 void MoveReply(Writing& w) {
   const int destination = ChooseBoard(w.run, w.log, "移動先のボードを選んで下さい。");
   if (destination < 0) return;
@@ -132,11 +146,7 @@ void NewPost(Writing& w) {
   }
   const int board = ChooseBoard(w.run, w.log, "書き込むボードを選んで下さい。");
   if (board < 0) return;
-  EntryHeader& h = w.header();
-  h.sec = static_cast<int16_t>(board);
-  // The templates see the chosen board's name.
-  h.brd_name = ReadTableField(w.log, w.log.boards, kBoardNameBytes, kBoardNameOffset,
-                              w.log.boards.Row(board));
+  UseChosenBoard(w, board);
   PostTo(w, ComposeKind::kNewPostChosen);
 }
 
@@ -146,13 +156,11 @@ int EditDraft(Writing& w) {
   const std::string& path = w.run.paths.text_file;
   std::string text;
   const bool convert = w.run.convert_drafts && ReadWholeFile(path, text);
-  if (convert) WriteDraft(path, "", HostTextFromSjis(text));
+  int going = 0, coming = 0;
+  if (convert) WriteDraft(path, "", HostTextFromSjis(text, going));
   RunEditor(w.screen(), w.run.settings.editor, path);
-  int unmappable = 0;
-  if (convert && ReadWholeFile(path, text)) {
-    WriteDraft(path, "", SjisTextFromHost(text, unmappable));
-  }
-  return unmappable;
+  if (convert && ReadWholeFile(path, text)) WriteDraft(path, "", SjisTextFromHost(text, coming));
+  return going + coming;
 }
 
 void ReplyToEntry(Writing& w, ComposeKind k) {
@@ -225,8 +233,10 @@ bool FinishCompose(Writing& w, ComposeKind k, int unmappable) {
                   Wait::kForKey);
     }
     if (AskYesNo(screen, "アップファイルに追加しますか？", "") == kYes) {
-      added = Assemble(w, k);
-      build_failed = !added;
+      const int before = PiecesAdded(w);
+      build_failed = !Assemble(w, k);
+      // One-line posts that went in before one failed are added all the same.
+      added = PiecesAdded(w) > before;
       DeleteFile(paths.message_file);
     }
   }
@@ -253,7 +263,7 @@ ScreenResult RunNoEntries(Run& run, OpenLog& log) {
       if (ConfirmQuit(run.screen) == kYes) return ScreenResult::kEndProgram;
       continue;
     }
-    w.header().sec = static_cast<int16_t>(board);
+    UseChosenBoard(w, board);
     WriteDraft(run.paths.text_file, kTitlePlace, "");
     EditAndFinish(w, ComposeKind::kNewPostChosen);
   }

@@ -119,6 +119,29 @@ TEST_F(ComposeTest, AFailedPieceIsNeverReportedAsAdded) {
       ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(ComposeTest, OneLinePostsThatFailKeepTheLinesNotYetPosted) {
+  world.WriteFile("vopealin.txt", std::string(60, 'T') + " %title%\r\n");
+  world.log().current_entry = testing::kOneLineEntry;
+  world.WriteFile("vopetxt.tmp", "first\r\nsecond\r\nthird\r\n");
+  EXPECT_EXIT(
+      {
+        world.console().Key('y').Key('x').Then([&] {
+          if (!Shows(12, u8"アップファイルに追加しました。")) _exit(3);
+        });
+        world.console().Key('x');
+        // Room for one post only.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 100;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        FinishCompose(w, ComposeKind::kOneLinePost);
+        const bool one = world.run().counts[kOneLineBoardPosts] == 1;
+        const bool rest_kept = world.ReadFile("vopetxt.sav") == "second\r\nthird\r\n";
+        _exit(one && rest_kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ComposeTest, NoEntriesOffersNewPostsUntilTheUserQuits) {
   world.ScanAndOpen(LogBuilder().ReadSince().BoardResult(3, 1, "ホビー", "未読なし"));
   world.console().Then([&] { EXPECT_TRUE(Shows(12, u8"メッセージが見つかりませんでした。")); });
@@ -129,6 +152,7 @@ TEST_F(ComposeTest, NoEntriesOffersNewPostsUntilTheUserQuits) {
   EXPECT_EQ(RunNoEntries(world.run(), world.log()), ScreenResult::kEndProgram);
   EXPECT_EQ(world.ReadFile("vope.up"), "WRIT 3 [タイトル行]\r\nadded\r\nフッタ\r\n");
   EXPECT_EQ(world.run().counts[kNewPosts], 1);
+  EXPECT_EQ(world.log().entry_header.brd_name.substr(0, 6), "ホビー");
 }
 
 TEST_F(ComposeTest, NoEntriesWithoutABoardListGoesBackToTheChooser) {

@@ -77,30 +77,31 @@ Variable VariableOf(std::string name) {
 }
 
 // The decimal number after "rand": blanks and tabs skipped, an optional sign,
-// the digits up to the first other character; as a 32-bit value.
-int64_t RandUpper(std::string_view rest) {
+// the digits up to the first other character; a 32-bit value.
+int32_t RandUpper(std::string_view rest) {
   size_t i = 0;
   while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
   bool negative = false;
   if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) negative = rest[i++] == '-';
-  int64_t value = 0;
+  uint32_t value = 0;
   for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
-    value = std::min<int64_t>(value * 10 + (rest[i] - '0'), INT32_MAX);
+    value = value * 10 + static_cast<uint32_t>(rest[i] - '0');
   }
-  return negative ? -value : value;
+  return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
 void WriteRand(Expansion& e, std::string_view name) {
-  const int64_t lower = e.w.run.settings.head_random;
-  const int64_t upper = RandUpper(name.substr(kRandName.size()));
-  int64_t range = upper - lower + 1;
+  const int32_t lower = e.w.run.settings.head_random;
+  const int32_t upper = RandUpper(name.substr(kRandName.size()));
+  // The range is a 32-bit value as well, and it wraps.
+  int32_t range =
+      static_cast<int32_t>(static_cast<uint32_t>(upper) - static_cast<uint32_t>(lower) + 1u);
   if (range < 2) {
-    e.out += Format("%d", static_cast<int>(lower));
+    e.out += Format("%d", lower);
     return;
   }
-  range = std::min<int64_t>(range, kRandomMax);
-  const int64_t r = e.w.run.random.Next();
-  e.out += Format("%d", static_cast<int>(r % range + lower));
+  range = std::min(range, kRandomMax);
+  e.out += Format("%d", e.w.run.random.Next() % range + lower);
 }
 
 void WriteMessageFile(Expansion& e) {

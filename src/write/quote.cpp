@@ -24,6 +24,7 @@ bool EndsInACutCharacter(std::string_view line, size_t start) {
 }  // namespace
 
 void QuoteEntry(Writing& w, std::string& out) {
+  if (!w.log.log) return;
   InFile& log = *w.log.log;
   const std::string& mark = w.run.settings.inyou[0];
   std::string carried;  // a character moved from the end of the line before

@@ -11,7 +11,7 @@ namespace vope {
 namespace {
 
 constexpr size_t kTitleLineRead = 4096;
-constexpr size_t kOneLinePostRead = 82;
+constexpr size_t kOneLinePostRead = 4096;
 
 // The title line, cut at its line end and at the title's limit; the rest of a
 // longer first line is passed over.
@@ -36,14 +36,14 @@ std::string CopyRest(TextInFile& in) {
 
 // Appends the text with CR LF line ends in one write and flushes it to the
 // disk; on any failure the file is cut back to what it held before.
-bool AppendWhole(OutFile& file, const std::string& path, int64_t size_before,
+bool AppendWhole(OutFile& file, const std::string& path, bool existed, int64_t size_before,
                  const std::string& text) {
   const bool written = file.WriteText(text) && file.Sync();
   const bool closed = file.Close();
   if (written && closed) return true;
-  if (size_before < 0) {
+  if (!existed) {
     RemoveFile(path);
-  } else {
+  } else if (size_before >= 0) {
     TruncateFile(path, size_before);
   }
   return false;
@@ -138,6 +138,7 @@ bool WriteUpFile(Writing& w, const std::string& source_dir, const std::string& s
     ShowNotFound(w.screen(), "(WriteUpFile関数内 読込失敗)", source_path);
     AbortProgram(w.screen(), AbortMode::kFatalBox);
   }
+  const bool existed = PathExists(dest_path);
   const int64_t size_before = FileSize(dest_path);
   auto dest = dest_path == w.run.paths.message_file ? OutFile::AppendTemporary(dest_path)
                                                     : OutFile::Append(dest_path);
@@ -152,7 +153,7 @@ bool WriteUpFile(Writing& w, const std::string& source_dir, const std::string& s
   } else {
     WriteMacro(w, piece, *source, part);
   }
-  return AppendWhole(*dest, dest_path, size_before, piece);
+  return AppendWhole(*dest, dest_path, existed, size_before, piece);
 }
 
 bool AssembleNormalReply(Writing& w) {
@@ -189,18 +190,35 @@ bool AssembleMoveReply(Writing& w) {
 
 bool AssembleOneLinePosts(Writing& w) {
   StartMessage(w);
-  auto text = TextInFile::Open(w.run.paths.text_file);
+  const std::string& path = w.run.paths.text_file;
+  auto text = TextInFile::Open(path);
   if (!text) {
-    ShowNotFound(w.screen(), "(WriteUpFile関数内 読込失敗)", w.run.paths.text_file);
+    ShowNotFound(w.screen(), "(WriteUpFile関数内 読込失敗)", path);
     AbortProgram(w.screen(), AbortMode::kFatalBox);
   }
-  std::string line;
-  while (text->ReadLine(line, kOneLinePostRead)) {
+  // One post a line; a line longer than a title is posted in pieces of a
+  // title's length, so that none of it is lost.
+  std::vector<std::string> posts;
+  for (std::string line; text->ReadLine(line, kOneLinePostRead);) {
+    text->SkipRestOfLine(line);
     CutAtLineEnd(line);
-    if (line.empty()) continue;
-    CutToLimit(line, kTitleLimit);
-    w.header().title = line;
-    if (!AppendPiece(w, kOneLinePostTemplate, kOneLineBoardPosts)) return false;
+    for (std::string& piece : SplitAtLimit(line, kTitleLimit)) posts.push_back(std::move(piece));
+  }
+  text.reset();
+  for (size_t i = 0; i < posts.size(); ++i) {
+    w.header().title = posts[i];
+    if (Template(w, kOneLinePostTemplate)) {
+      ++w.run.counts[kOneLineBoardPosts];
+      continue;
+    }
+    // The posts not yet added are the text that is kept.
+    std::string rest;
+    for (size_t k = i; k < posts.size(); ++k) rest += posts[k] + "\r\n";
+    if (auto kept = OutFile::CreateTemporary(path)) {
+      kept->Write(rest);
+      kept->Close();
+    }
+    return Failed(w);
   }
   return true;
 }

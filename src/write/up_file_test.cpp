@@ -131,11 +131,16 @@ TEST_F(UpFileTest, KindsWithoutAHeader) {
 
 TEST_F(UpFileTest, OneLinePostsArePiecesOfTheirOwn) {
   Stand(kOneLine);
-  Text("１行メッセージ\r\n\r\nやあ\r\n" + std::string(70, 'x') + "\r\n");
+  std::string kanji;
+  for (int i = 0; i < 40; ++i) kanji += "字";
+  Text("１行メッセージ\r\n\r\nやあ\r\n" + std::string(70, 'x') + "\r\na" + kanji + "\r\n");
   ASSERT_TRUE(AssembleOneLinePosts(w));
-  EXPECT_EQ(UpFile(),
-            "ALIN 15 １行メッセージ\r\nALIN 15 やあ\r\nALIN 15 " + std::string(64, 'x') + "\r\n");
-  EXPECT_EQ(Count(kOneLineBoardPosts), 3);
+  // A line longer than a title goes in pieces of a title's length, none lost,
+  // no character split.
+  EXPECT_EQ(UpFile(), "ALIN 15 １行メッセージ\r\nALIN 15 やあ\r\nALIN 15 " + std::string(64, 'x') +
+                          "\r\nALIN 15 xxxxxx\r\nALIN 15 a" + kanji.substr(0, 62) + "\r\nALIN 15 " +
+                          kanji.substr(62) + "\r\n");
+  EXPECT_EQ(Count(kOneLineBoardPosts), 6);
 }
 
 TEST_F(UpFileTest, ALongTitleLineIsCutAndTheBodyStartsOnTheSecondLine) {
