@@ -262,7 +262,7 @@ bool ChangeDrive(Screen& screen, FileChooser& c) {
   DrawBox(screen, "ドライブ名を入れて下さい", "", "[   ]");
   const int row = screen.options.MiddleRow() + 1;
   MoveCursor(screen, kCentreColumn, row);
-  PrintF(screen, "%c", c.drive_letter);
+  if (c.drive_letter != 0) Print(screen, std::string(1, c.drive_letter));
   const int key = screen.console().ReadKey();
   if (key == 0) {
     screen.console().ReadKey();  // an extended key names no drive
@@ -278,7 +278,7 @@ bool ChangeDrive(Screen& screen, FileChooser& c) {
   c.drive_letter = letter;
   MakeCurrent(c, "");
   MoveCursor(screen, kCentreColumn, row);
-  PrintF(screen, "%c", c.drive_letter);
+  Print(screen, std::string(1, c.drive_letter));
   ListDirectory(c);
   return true;
 }
@@ -330,9 +330,10 @@ int RunChooser(Run& run, FileChooser& chooser) {
 }
 
 int BrowseLogDir(Run& run, FileChooser& c) {
-  if (!c.logdir.empty()) c.drive_letter = UpperLetter(c.logdir[0]);
   TestDirectory(run.screen, c.logdir, run.paths.program_dir);
   MakeCurrent(c, c.logdir);
+  // The drive of the directory listed: its path's first byte ("/" on POSIX).
+  if (!c.logdir.empty()) c.drive_letter = UpperLetter(c.logdir[0]);
   ListDirectory(c);
   KeepCursorInList(c, ChooserPage(run.screen.options));
   for (;;) {
