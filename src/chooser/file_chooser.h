@@ -1,7 +1,6 @@
 // The file chooser: a directory's subdirectories and the files of the user's
-// masks, five to a row, and its commands. Where it stands (the directory, the
-// masks, the page, the cursor and the listing) is a FileChooser that lives for
-// the whole run, so that coming back after a log shows the same place.
+// masks, five to a row, and its commands; its place (directory, masks, page,
+// cursor, listing) is a FileChooser that lives for the whole run.
 #pragma once
 
 #include <string>

@@ -269,8 +269,12 @@ std::string SjisPathFromHost(std::string_view host) {
 }
 
 std::string ShownPath(std::string_view path) {
-  if (HostUsesShiftJis()) return std::string(path);
-  return SjisFromHost(HostFromSjis(path));
+  std::string shown = HostUsesShiftJis() ? std::string(path) : SjisFromHost(HostFromSjis(path));
+  for (char& c : shown) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';  // never the second byte of a character
+  }
+  return shown;
 }
 
 std::string HostTextFromSjis(std::string_view sjis) {

@@ -58,7 +58,8 @@ std::string HostFromSjis(std::string_view sjis);
 // byte that is no UTF-8) are kept as escapes, 0xFF and two hex digits, which
 // HostFromSjis turns back; so the host's name comes back byte for byte.
 std::string SjisPathFromHost(std::string_view host);
-// A path so held as the screen shows it: "?" for each character Shift-JIS lacks.
+// A path so held as the screen shows it: "?" for each character Shift-JIS
+// lacks and for each control byte.
 std::string ShownPath(std::string_view path);
 
 // A text the user edits, for an editor in the host's (UTF-8) charset: CR LF

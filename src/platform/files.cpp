@@ -355,15 +355,6 @@ int ListingRank(const std::string& host_name) {
   return host_name == "." ? 0 : host_name == ".." ? 1 : 2;
 }
 
-std::string DisplayName(const std::string& host_name) {
-  std::string shown = ShownPath(SjisPathFromHost(host_name));
-  for (char& c : shown) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) c = '?';  // never the second byte of a character
-  }
-  return shown;
-}
-
 }  // namespace
 
 bool MaskMatches(std::string_view mask, std::string_view name) {
@@ -390,7 +381,8 @@ std::vector<DirectoryEntry> ListMatches(const std::string& dir, std::string_view
       const bool wanted =
           kind == ListingKind::kDirectories ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
       if (!wanted) continue;
-      DirectoryEntry entry{SjisPathFromHost(host_name), DisplayName(host_name)};
+      std::string name = SjisPathFromHost(host_name);
+      DirectoryEntry entry{name, ShownPath(name)};
       if (!MaskMatches(mask, entry.display)) continue;
       found.emplace_back(host_name, std::move(entry));
     }
