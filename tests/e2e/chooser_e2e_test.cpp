@@ -57,7 +57,7 @@ class ChooserE2E : public ::testing::Test {
 };
 
 TEST_F(ChooserE2E, LogsChosenReadLeftAndAnsweredUntilTheChoosersQuit) {
-  run = dir.Run({});
+  run = dir.Run({}, {"SHELL=/bin/sh"});
   ASSERT_TRUE(run->WaitForText("File Mask : [ *.LOG ]")) << run->screen().Dump();
   run->WaitQuiet();
   const VirtualScreen& screen = run->screen();
@@ -71,6 +71,12 @@ TEST_F(ChooserE2E, LogsChosenReadLeftAndAnsweredUntilTheChoosersQuit) {
   Press("\r", Shown(dir.Path("logs")));
   EXPECT_EQ(Cell(2), "a       .log ");
   EXPECT_EQ(Cell(3), "atl0713 .log ");
+  EXPECT_TRUE(Marked(0));
+  // The shell opens in the directory listed.
+  Press("o", U8(u8"EXITでＶＯＰＥに戻ります。"));
+  Press("pwd > here.txt; exit\r", "File Mask : [ *.LOG ]");
+  EXPECT_EQ(dir.ReadFile("logs/here.txt"),
+            std::filesystem::canonical(dir.Path("logs")).string() + "\n");
   EXPECT_TRUE(Marked(0));
 
   // The first log: the default row, no up file yet, so no question.
