@@ -87,8 +87,7 @@ void EndRun(Run& run) {
 
 int Main(int argc, char** argv) {
   const std::string argument = argc > 1 ? SjisFromHost(argv[1]) : std::string();
-  // Without a log name the file chooser would open; it is not part of the program yet.
-  if (argc < 2 || IsUsageRequest(argument)) {
+  if (IsUsageRequest(argument)) {
     ShowUsage();
     return 1;
   }

@@ -120,9 +120,9 @@ TEST_F(HelpTest, TheDemoHelpFileLinesUpEveryBlock) {
     }
     check_block();
   };
-  world.console().Then(check_page).Key('x').Then(check_page).Key('x');
+  world.console().Then(check_page).Key('x').Then(check_page).Key('x').Then(check_page).Key('x');
   ShowHelp();
-  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(pages, 3);
   EXPECT_TRUE(world.console().ScriptDone());
 }
 

@@ -4,6 +4,7 @@
 
 #include "browse/entry_list.h"
 #include "browse/reader.h"
+#include "chooser/file_chooser.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -66,6 +67,19 @@ TEST_F(ResizeTest, ATooSmallTerminalIsToldToGrowFirst) {
   });
   world.console().Key(0x1B);
   EXPECT_EQ(RunEntryList(world.browsing()), ScreenResult::kToChooser);
+}
+
+TEST_F(ResizeTest, TheFileChooserIsDrawnAgain) {
+  world.WriteFile("a.log", "");
+  FileChooser chooser;
+  chooser.logdir = world.dir();
+  chooser.masks = {"*.log"};
+  world.console().Then([&] { Garble(); }).Key(kResizedKey).Then([&] {
+    EXPECT_NE(Row(2).find("Now Dir"), std::string::npos);
+    EXPECT_EQ(Row(24), std::string(80, '#'));  // the row below the body is not the chooser's
+  });
+  world.console().Key('q').Key('y');
+  EXPECT_FALSE(ChooseLog(world.run(), chooser, world.log()));
 }
 
 }  // namespace

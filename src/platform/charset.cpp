@@ -74,6 +74,31 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
   return len;
 }
 
+// A host byte that a path keeps as it is: 0xFF (no Shift-JIS byte) and the
+// byte in two upper-case hex digits. Only bytes of 0x80 and above are kept so,
+// so that an escape never stands for a separator, a quote or a control byte.
+constexpr unsigned char kHostByteEscape = 0xFF;
+constexpr size_t kHostByteEscapeLength = 3;
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+// The byte of the escape at text[i], or -1 when none starts there.
+int EscapedHostByte(std::string_view text, size_t i) {
+  if (static_cast<unsigned char>(text[i]) != kHostByteEscape ||
+      i + kHostByteEscapeLength > text.size()) {
+    return -1;
+  }
+  const size_t high = kHexDigits.find(text[i + 1]);
+  const size_t low = kHexDigits.find(text[i + 2]);
+  if (high == std::string_view::npos || low == std::string_view::npos || high < 8) return -1;
+  return static_cast<int>(high * 16 + low);
+}
+
+void AppendHostByteEscape(std::string& out, unsigned char byte) {
+  out += static_cast<char>(kHostByteEscape);
+  out += kHexDigits[byte >> 4];
+  out += kHexDigits[byte & 0x0F];
+}
+
 }  // namespace
 
 char32_t Cp932DoubleByte(unsigned char lead, unsigned char trail) {
@@ -213,6 +238,11 @@ std::string HostFromSjis(std::string_view sjis) {
   std::string out;
   for (size_t i = 0; i < sjis.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(sjis[i]);
+    if (const int kept = EscapedHostByte(sjis, i); kept >= 0) {
+      out += static_cast<char>(kept);
+      i += kHostByteEscapeLength - 1;
+      continue;
+    }
     char32_t cp = 0;
     if (IsShiftJisLead(b) && i + 1 < sjis.size()) {
       cp = Cp932DoubleByte(b, static_cast<unsigned char>(sjis[i + 1]));
@@ -227,6 +257,34 @@ std::string HostFromSjis(std::string_view sjis) {
     }
   }
   return out;
+}
+
+std::string SjisPathFromHost(std::string_view host) {
+  if (HostUsesShiftJis()) return std::string(host);
+  std::string out;
+  for (size_t i = 0; i < host.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(host, i, cp);
+    const std::string_view original = host.substr(i, len == 0 ? 1 : len);
+    i += original.size();
+    // A character is converted only when it converts back to the same bytes.
+    const auto sjis = len == 0 ? std::nullopt : Cp932FromCodepoint(cp);
+    if (sjis && HostFromSjis(*sjis) == original) {
+      out += *sjis;
+      continue;
+    }
+    for (char c : original) AppendHostByteEscape(out, static_cast<unsigned char>(c));
+  }
+  return out;
+}
+
+std::string ShownPath(std::string_view path) {
+  std::string shown = HostUsesShiftJis() ? std::string(path) : SjisFromHost(HostFromSjis(path));
+  for (char& c : shown) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';  // never the second byte of a character
+  }
+  return shown;
 }
 
 std::string HostTextFromSjis(std::string_view sjis, int& unmappable) {

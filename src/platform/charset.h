@@ -56,6 +56,15 @@ std::string SjisFromUtf8(std::string_view utf8, int* unmappable = nullptr);
 std::string SjisFromHost(std::string_view host);
 std::string HostFromSjis(std::string_view sjis);
 
+// A host file name or path as the program holds paths, without loss: each
+// character that Shift-JIS has is converted, and the bytes of any other (and a
+// byte that is no UTF-8) are kept as escapes, 0xFF and two hex digits, which
+// HostFromSjis turns back; so the host's name comes back byte for byte.
+std::string SjisPathFromHost(std::string_view host);
+// A path so held as the screen shows it: "?" for each character Shift-JIS
+// lacks and for each control byte.
+std::string ShownPath(std::string_view path);
+
 // A text the user edits, for an editor in the host's (UTF-8) charset: CR LF
 // becomes LF there, and LF becomes CR LF on the way back. A Shift-JIS code
 // without a Unicode form goes out as 〓, and a character that Shift-JIS lacks

@@ -59,7 +59,7 @@ TEST_F(BrowseE2E, ListReaderAndQuit) {
   EXPECT_FALSE(screen.AltScreen());
 }
 
-TEST_F(BrowseE2E, LogWithoutEntriesShowsItsBoxAndEnds) {
+TEST_F(BrowseE2E, LogWithoutEntriesShowsItsBoxAndLeavesForTheChooser) {
   dir.WriteLog("empty.log", LogBuilder().Line("ATDT").Line("NO CARRIER"));
   run = dir.Run({"empty.log"});
   ASSERT_TRUE(run->WaitForText("Push any key."));
@@ -67,7 +67,9 @@ TEST_F(BrowseE2E, LogWithoutEntriesShowsItsBoxAndEnds) {
   Press("x", U8(u8"メッセージが見つかりませんでした。"));
   // Without a board list there is no board to post to either.
   Press("x", U8(u8"ボード情報がログファイル中にありません。"));
-  run->Send("x");
+  Press("x", "File Mask : [ *.LOG ]");
+  Press("q", U8(u8"終了してよろしいですか？"));
+  run->Send("y");
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_FALSE(dir.Exists("vopelog.tmp"));
 }

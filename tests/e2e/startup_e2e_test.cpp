@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "support/program_dir.h"
@@ -111,7 +112,14 @@ TEST(StartupE2E, HIsALogName) {
   ASSERT_TRUE(run->WaitForText(U8(u8"h が見つかりません"))) << run->screen().Dump();
   run->WaitQuiet();
   EXPECT_TRUE(Shows(run->screen(), U8(u8"ログファイル")));
+  // A log that cannot be opened leaves for the file chooser.
   run->Send("\r");
+  ASSERT_TRUE(run->WaitForText("File Mask : [ *.LOG ]")) << run->screen().Dump();
+  run->WaitQuiet();
+  run->Send("q");
+  ASSERT_TRUE(run->WaitForText(U8(u8"終了してよろしいですか？")));
+  run->WaitQuiet();
+  run->Send("y");
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_FALSE(Shows(run->screen(), "Usage"));
 }
@@ -213,7 +221,17 @@ TEST(StartupE2E, ProgramDirectoryIsFoundThroughASymlink) {
   run.Send("x");
   ASSERT_TRUE(run.WaitForText("M003 0101")) << run.screen().Dump();
   run.WaitQuiet();
-  run.Send("\x1b");
+  run.Send("\x1b");  // to the chooser, in the program directory, not the link's
+  ASSERT_TRUE(run.WaitForText("a       .log")) << run.screen().Dump();
+  run.WaitQuiet();
+  std::string shown = std::filesystem::canonical(dir.path()).string() + "/";
+  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_NE(run.screen().Row(2).find("[ " + shown + " ]"), std::string::npos)
+      << run.screen().Dump();
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForText(U8(u8"終了してよろしいですか？")));
+  run.WaitQuiet();
+  run.Send("y");
   EXPECT_EQ(run.WaitExit(), 0);
 }
 
@@ -234,7 +252,10 @@ TEST(StartupE2E, ASecondRunOnTheSameTemporaryDirectoryEnds) {
   first->Send("x");
   ASSERT_TRUE(first->WaitForText("M003 0101")) << first->screen().Dump();
   first->WaitQuiet();
-  first->Send("\x1b");
+  first->Send("q");
+  ASSERT_TRUE(first->WaitForText(U8(u8"終了してよろしいですか？"))) << first->screen().Dump();
+  first->WaitQuiet();
+  first->Send("y");
   EXPECT_EQ(first->WaitExit(), 0);
   EXPECT_FALSE(dir.Exists("vope.lck"));
 }

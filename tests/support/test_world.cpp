@@ -76,7 +76,8 @@ LocalTime FixedTime() {
   return t;
 }
 
-TestWorld::TestWorld(int rows) : console_(rows), run_(console_) {
+TestWorld::TestWorld(int rows)
+    : working_directory_(std::filesystem::current_path()), console_(rows), run_(console_) {
   char pattern[] = "/tmp/vope_test_XXXXXX";
   const char* made = mkdtemp(pattern);
   EXPECT_NE(made, nullptr);
@@ -97,6 +98,8 @@ TestWorld::TestWorld(int rows) : console_(rows), run_(console_) {
 
 TestWorld::~TestWorld() {
   CloseEntryFiles(log_);
+  std::error_code kept;
+  std::filesystem::current_path(working_directory_, kept);
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
 }

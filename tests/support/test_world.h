@@ -60,6 +60,7 @@ class TestWorld {
   void ScanAndOpen(const LogBuilder& log, std::string_view name = "test.log");
 
  private:
+  std::string working_directory_;  // given back when the world ends (the chooser changes it)
   std::string dir_;
   FakeConsole console_;
   Run run_;
