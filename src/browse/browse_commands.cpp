@@ -26,8 +26,7 @@ ScreenResult Quit(Call& c) {
 }
 
 ScreenResult Credits(Call& c) {
-  const std::vector<BbsRow>& rows = c.run().settings.bbs;
-  ShowCredits(c.screen(), rows.empty() ? std::string() : rows[0].user_handle);
+  ShowCredits(c.screen(), CreditedHandle(c.run().settings));
   return ScreenResult::kRedraw;
 }
 

@@ -151,8 +151,7 @@ ScreenResult Help(Visit& v) {
 }
 
 ScreenResult Credits(Visit& v) {
-  const std::vector<BbsRow>& rows = v.run.settings.bbs;
-  ShowCredits(v.screen(), rows.empty() ? std::string() : rows[0].user_handle);
+  ShowCredits(v.screen(), CreditedHandle(v.run.settings));
   return ScreenResult::kRedraw;
 }
 
