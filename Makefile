@@ -24,7 +24,7 @@ demo: vope
 	  iconv -f UTF-8 -t CP932 "$$f" | sed 's/$$/\r/' > $(DEMO)/$$(basename "$$f") || exit 1; \
 	done
 	$(BUILD)/make_demo_log $(DEMO)
-	cd $(DEMO) && ./vope sample.log
+	cd $(DEMO) && ./vope
 
 test:
 	@scripts/install-deps test
