@@ -90,12 +90,8 @@ Outcome Read(std::unique_ptr<InFile> file) {
 
 std::string WithoutComments(std::string_view text) {
   std::string kept;
-  while (!text.empty()) {
-    const size_t lf = text.find('\n');
-    const std::string_view line =
-        text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1);
+  for (std::string_view line : LinesOf(text)) {
     if (line[0] != ';') kept += line;
-    text.remove_prefix(line.size());
   }
   return kept;
 }

@@ -69,12 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.ayanami = !text.empty() && (text[0] & 1) != 0 ? 1 : 0;
   if (!text.empty()) text.remove_prefix(1);
   world.ApplySettings();
-  std::string_view words = parts[0];
-  while (!words.empty()) {
-    const size_t lf = words.find('\n');
-    const std::string_view word = words.substr(0, lf);
-    if (!world.screen().keywords.Add(word)) break;
-    words.remove_prefix(lf == std::string_view::npos ? words.size() : lf + 1);
+  for (std::string_view line : LinesOf(parts[0])) {
+    if (!world.screen().keywords.Add(line.substr(0, line.find('\n')))) break;
   }
   Screen& screen = world.screen();
   CheckedConsole& console = world.console();

@@ -22,11 +22,7 @@ struct Expected {
 
 Expected ExpectedOf(std::string_view text) {
   Expected e;
-  while (!text.empty()) {
-    const size_t lf = text.find('\n');
-    const std::string_view line =
-        text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1);
-    text.remove_prefix(line.size());
+  for (std::string_view line : LinesOf(text)) {
     const std::string_view word = line.substr(0, line.find_first_of("\r\n"));
     if (word.empty() || word[0] == ';') continue;
     if (word.size() > kKeywordLimit) {

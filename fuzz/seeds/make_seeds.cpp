@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets: small inputs of every kind the
 // targets take, built from the host's layouts, and the reproducers of faults
 // found, each named after its case. Run by make fuzz-seeds; the files are
-// kept in the tree (fuzz/corpus/TARGET/NAME).
+// kept in the tree (fuzz/corpus/TARGET/NAME), beside the inputs of faults the
+// fuzzers found, which are kept as they found them.
 //
 //   fuzz_seeds CORPUS_DIR
 #include <sys/stat.h>
@@ -157,11 +158,11 @@ int main(int argc, char** argv) {
        "editor=vi\r\nyoubun=a.you\r\nmax_line=10\r\nlanguage=9\r\n"
        "default_keisyo=とても長い敬称\r\n");
   Seed("config", "fatal_escape", "editor=vi\r\nyoubun=a.you\r\ncls=[H[2J[H[2J[H[2J\r\n");
-  // Issue 12, item 2: a comment longer than the read limit, then a key.
+  // Issue 12, item 2: a comment of 80 or 81 dashes behind its ";", then a key.
   Seed("config", "long_comment_80",
-       "youbun=a.you\r\n;" + std::string(79, '-') + "editor=echo SPLIT\r\n");
-  Seed("config", "long_comment_81",
        "youbun=a.you\r\n;" + std::string(80, '-') + "editor=echo SPLIT\r\n");
+  Seed("config", "long_comment_81",
+       "youbun=a.you\r\n;" + std::string(81, '-') + "editor=echo SPLIT\r\n");
 
   Seed("keywords", "plain", "ねこ\r\nいぬ\r\n; comment\r\n\r\nmessage\r\n");
   Seed("keywords", "too_long", "ねこ\r\n" + std::string(21, 'k') + "\r\nいぬ\r\n");

@@ -108,6 +108,7 @@ void CheckedConsole::SetKeys(std::string_view keys) {
   keys_ = keys;
   next_key_ = 0;
   keys_read_ = 0;
+  last_key_ = -1;
   written_.clear();
 }
 
@@ -123,7 +124,11 @@ void CheckedConsole::Write(std::string_view text) {
 
 int CheckedConsole::ReadKey() {
   ++keys_read_;
-  if (next_key_ < keys_.size()) return static_cast<unsigned char>(keys_[next_key_++]);
+  if (next_key_ < keys_.size()) {
+    last_key_ = static_cast<unsigned char>(keys_[next_key_++]);
+    return last_key_;
+  }
+  last_key_ = 0x1B;
   if (keys_read_ - static_cast<int>(keys_.size()) > kMaxReadsAfterKeys) {
     Fail("the screen does not leave on ESC");
   }

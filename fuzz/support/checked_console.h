@@ -39,7 +39,9 @@ class CheckedConsole : public Console {
   void SetKeys(std::string_view keys);
 
   void Write(std::string_view text) override;
-  bool KeyWaiting() override { return false; }
+  // The scan code of an extended key arrives with its 0, as from the terminal:
+  // it waits once the 0 was read (a flush drops it).
+  bool KeyWaiting() override { return last_key_ == 0 && next_key_ < keys_.size(); }
   int ReadKey() override;
   // No target may hand the terminal to an external command.
   void Release() override { Fail("an external command would run"); }
@@ -55,6 +57,7 @@ class CheckedConsole : public Console {
   std::string keys_;
   size_t next_key_ = 0;
   int keys_read_ = 0;
+  int last_key_ = -1;
   std::string written_;
 };
 

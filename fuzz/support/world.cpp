@@ -75,6 +75,16 @@ std::vector<std::string_view> Parts(const uint8_t* data, size_t size, size_t cou
   return parts;
 }
 
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t lf = text.find('\n');
+    lines.push_back(text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1));
+    text.remove_prefix(lines.back().size());
+  }
+  return lines;
+}
+
 const std::string& ProgramDir() {
   // Never destroyed: the exit handler that removes the directory reads it.
   static const std::string* const dir = [] {

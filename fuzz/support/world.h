@@ -27,6 +27,9 @@ struct ProgramEnded {
 // last one taking the rest; missing parts are empty.
 std::vector<std::string_view> Parts(const uint8_t* data, size_t size, size_t count);
 constexpr std::string_view kPartSeparator = "\n--8<--\n";
+// The lines of a text, each up to and including its LF (the last perhaps
+// without one).
+std::vector<std::string_view> LinesOf(std::string_view text);
 
 // The program directory of this process, ending in the separator.
 const std::string& ProgramDir();

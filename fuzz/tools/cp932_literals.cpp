@@ -11,6 +11,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,10 +40,17 @@ class Copier {
  public:
   Copier(std::string source_name, std::string text)
       : name_(std::move(source_name)), in_(std::move(text)) {
-    to_cp932_ = iconv_open("CP932", "UTF-8");
-    if (to_cp932_ == reinterpret_cast<iconv_t>(-1)) Fail(name_, 0, "iconv has no CP932");
+    from_utf8_ = iconv_open("CP932", "UTF-8");
+    from_utf32_ = iconv_open("CP932", "UTF-32LE");
+    if (from_utf8_ == reinterpret_cast<iconv_t>(-1) ||
+        from_utf32_ == reinterpret_cast<iconv_t>(-1)) {
+      Fail(name_, 0, "iconv has no CP932");
+    }
   }
-  ~Copier() { iconv_close(to_cp932_); }
+  ~Copier() {
+    iconv_close(from_utf8_);
+    iconv_close(from_utf32_);
+  }
 
   std::string Run() {
     while (i_ < in_.size()) Step();
@@ -157,14 +165,14 @@ class Copier {
     }
   }
 
-  // The CP932 bytes of UTF-8 text, as \x escapes.
-  void AppendCp932(std::string_view utf8) {
-    std::string bytes(utf8.size() * 2 + 8, '\0');
-    char* from = const_cast<char*>(utf8.data());
-    size_t from_left = utf8.size();
+  // The CP932 bytes of UTF-8 text (or of UTF-32 through from_utf32_), as \x escapes.
+  void AppendCp932(std::string_view text, iconv_t converter) {
+    std::string bytes(text.size() * 2 + 8, '\0');
+    char* from = const_cast<char*>(text.data());
+    size_t from_left = text.size();
     char* to = bytes.data();
     size_t to_left = bytes.size();
-    if (iconv(to_cp932_, &from, &from_left, &to, &to_left) == static_cast<size_t>(-1)) {
+    if (iconv(converter, &from, &from_left, &to, &to_left) == static_cast<size_t>(-1)) {
       Fail(name_, line_, std::string("no CP932 form for a character: ") + std::strerror(errno));
     }
     bytes.resize(bytes.size() - to_left);
@@ -174,24 +182,6 @@ class Copier {
       out_ += escape;
     }
     after_hex_escape_ = true;
-  }
-
-  static void AppendUtf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
   }
 
   // An unprefixed string literal: the narrow charset applies to it.
@@ -204,16 +194,17 @@ class Copier {
       if (static_cast<unsigned char>(c) >= 0x80) {
         size_t end = i_;
         while (end < in_.size() && static_cast<unsigned char>(in_[end]) >= 0x80) ++end;
-        AppendCp932(std::string_view(in_.data() + i_, end - i_));
+        AppendCp932(std::string_view(in_.data() + i_, end - i_), from_utf8_);
         i_ = end;
         continue;
       }
       if (c == '\\' && (At(i_ + 1) == 'u' || At(i_ + 1) == 'U')) {
         const size_t digits = At(i_ + 1) == 'u' ? 4 : 8;
-        const unsigned long cp = std::strtoul(in_.substr(i_ + 2, digits).c_str(), nullptr, 16);
-        std::string utf8;
-        AppendUtf8(utf8, cp);
-        AppendCp932(utf8);
+        const uint32_t cp =
+            static_cast<uint32_t>(std::strtoul(in_.substr(i_ + 2, digits).c_str(), nullptr, 16));
+        const char utf32[4] = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF),
+                               static_cast<char>((cp >> 16) & 0xFF), static_cast<char>(cp >> 24)};
+        AppendCp932(std::string_view(utf32, 4), from_utf32_);
         i_ += 2 + digits;
         continue;
       }
@@ -232,7 +223,8 @@ class Copier {
   size_t i_ = 0;
   size_t line_ = 1;
   bool after_hex_escape_ = false;
-  iconv_t to_cp932_;
+  iconv_t from_utf8_;
+  iconv_t from_utf32_;
 };
 
 }  // namespace
