@@ -1,10 +1,14 @@
 // Macro expansion, on any template, header and footer files, log entry,
 // hit-count keywords and message text: beside memory safety and the console's
 // rule (its boxes), an expansion ends only where it may (a header or footer
-// file without its separators ends the program with 255). The input, in
-// parts: four setting bytes (the entry, is_random, head_random, level_cnt),
-// the log, the template, the header file, the footer file, the keywords to
-// count and the message text.
+// file without its separators ends the program with 255); a header or footer
+// file has one entry fewer than it has lines that begin with "#" (at most 256);
+// and a comment line (one that begins with ";") adds nothing: each part
+// expanded from its file with the comment lines left out writes the same
+// text and the same screen, and ends the same way. A line is what ends at its
+// LF. The input, in parts: four setting bytes (the entry, is_random,
+// head_random, level_cnt), the log, the template, the header file, the footer
+// file, the keywords to count and the message text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,8 +16,62 @@
 #include "config/header_footer.h"
 #include "config/keywords.h"
 #include "log/body_lines.h"
+#include "platform/charset.h"
 #include "support/world.h"
 #include "write/macro.h"
+
+namespace vope::fuzz {
+namespace {
+
+struct Expansion {
+  std::string out;
+  std::string screen;
+  int ended = -1;  // the exit code, or -1 when the expansion came to its end
+};
+
+// Expands the file as the part, from the run's positions and random state as
+// they are; the caller sets them back between two expansions.
+Expansion Expand(World& world, Writing& w, const std::string& name, MacroPart part) {
+  Expansion e;
+  world.console().SetKeys("");
+  try {
+    auto in = TextInFile::OpenResource(ProgramDir() + name);
+    if (!in) Fail("a file of the world is missing");
+    WriteMacro(w, e.out, *in, part);
+  } catch (const ProgramEnded& end) {
+    if (end.code != 255) Fail("an expansion ended the program with a code other than 255");
+    e.ended = end.code;
+  }
+  e.screen = world.console().written();
+  return e;
+}
+
+std::string WithoutComments(std::string_view text) {
+  std::string kept;
+  for (std::string_view line : LinesOf(text)) {
+    if (line[0] != ';') kept += line;
+  }
+  return kept;
+}
+
+// The text as the program reads it: a UTF-8 file in Shift-JIS.
+std::string AsRead(const std::string& name) {
+  return InFile::OpenResource(ProgramDir() + name)->ReadToEnd();
+}
+
+void CheckEntryCount(const EntryOrder& list, const std::string& name) {
+  int separators = 0;
+  const std::string text = AsRead(name);
+  for (std::string_view line : LinesOf(text)) separators += line[0] == '#' ? 1 : 0;
+  const int expected = std::min(kMaxHeaderEntries, std::max(0, separators - 1));
+  if (list.count != expected) {
+    Fail(name + " has " + std::to_string(list.count) + " entries where its " +
+         std::to_string(separators) + " separator lines make " + std::to_string(expected));
+  }
+}
+
+}  // namespace
+}  // namespace vope::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vope;
@@ -42,30 +100,48 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   log.rows.head_file = "fuzz.hd";
   log.rows.foot_file = "fuzz.ft";
   Run& run = world.run();
-  LineTable lines;
   try {
     LoadHeaderFooter(run.screen, ProgramDir(), log.rows, s.shuffle_flag != 0, run.random,
                      log.lists);
-    // The entry's header and its body lines, as the writing flows stand on them.
-    ReadEntryHeader(log, run.screen, s, ProgramDir(), MemberLookup::kNone);
-    const int kind = ReadIndexRecord(log);
-    if (kind != 0) {
-      for (int i = 0; i < (kind == kBoardMessage ? 3 : 1); ++i) log.log->ReadLine(81);
-      BuildLineTable(*log.log, kind, lines);
-    }
-    Writing w{run, log, lines};
-    for (MacroPart part :
-         {MacroPart::kHeader, MacroPart::kBody, MacroPart::kTemplate, MacroPart::kFooter}) {
-      const char* file = part == MacroPart::kHeader   ? "fuzz.hd"
-                         : part == MacroPart::kFooter ? "fuzz.ft"
-                                                      : "fuzz.tpl";
-      auto in = TextInFile::OpenResource(ProgramDir() + file);
-      if (!in) Fail("a file of the world is missing");
-      std::string out;
-      WriteMacro(w, out, *in, part);
-    }
   } catch (const ProgramEnded& end) {
-    if (end.code != 255) Fail("an expansion ended the program with a code other than 255");
+    if (end.code != 255) Fail("loading the header ended the program with a code other than 255");
+    return 0;
+  }
+  CheckEntryCount(log.lists.headers, "fuzz.hd");
+  CheckEntryCount(log.lists.footers, "fuzz.ft");
+  // The entry's header and its body lines, as the writing flows stand on them.
+  LineTable lines;
+  ReadEntryHeader(log, run.screen, s, ProgramDir(), MemberLookup::kNone);
+  const int kind = ReadIndexRecord(log);
+  if (kind != 0) {
+    for (int i = 0; i < (kind == kBoardMessage ? 3 : 1); ++i) log.log->ReadLine(81);
+    BuildLineTable(*log.log, kind, lines);
+  }
+  Writing w{run, log, lines};
+  for (MacroPart part :
+       {MacroPart::kHeader, MacroPart::kBody, MacroPart::kTemplate, MacroPart::kFooter}) {
+    const std::string name = part == MacroPart::kHeader   ? "fuzz.hd"
+                             : part == MacroPart::kFooter ? "fuzz.ft"
+                                                          : "fuzz.tpl";
+    const std::string text = AsRead(name);
+    const std::string bare = WithoutComments(text);
+    // A 0x1A ends a text file wherever it stands, in a comment too.
+    const bool comparable = text.find('\x1a') == std::string::npos;
+    const HeaderFooterPositions positions = run.positions;
+    const HeaderFooterLists lists = log.lists;
+    const Random random = run.random;
+    const Expansion whole = Expand(world, w, name, part);
+    if (!comparable || whole.ended >= 0) continue;
+    run.positions = positions;
+    log.lists = lists;
+    run.random = random;
+    WriteFile("bare.txt", bare);
+    const Expansion without = Expand(world, w, "bare.txt", part);
+    if (whole.out != without.out || whole.ended != without.ended) {
+      Fail("a comment line changed an expansion",
+           whole.out + "\n  without comments: " + without.out);
+    }
+    if (whole.screen != without.screen) Fail("a comment line changed the screen", whole.screen);
   }
   return 0;
 }

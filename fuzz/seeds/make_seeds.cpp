@@ -136,6 +136,18 @@ int main(int argc, char** argv) {
                "#\r\nヘッダ一 %handle%\r\n#\r\nヘッダ二\r\n#\r\n", "#\r\nフッタ %id%\r\n#\r\n",
                "ねこ\r\n本文\r\n", "書いた文\r\n"}));
   }
+  // Issue 12, item 2: a header text line whose 82nd byte is "#", a long
+  // separator line, and a template comment longer than the read limit.
+  const std::string every_kind = EveryKind().str();
+  Seed("macro", "header_line_82nd_byte_hash",
+       Join({Bytes("\0\0\0\0"), every_kind, "%title%\r\n",
+             "#\r\n" + std::string(81, 'x') + "#x\r\n#\r\n", "#\r\nfoot\r\n#\r\n", "", ""}));
+  Seed("macro", "long_separator_line",
+       Join({Bytes("\0\0\0\0"), every_kind, "%title%\r\n",
+             "#" + std::string(80, '=') + "#\r\nhead\r\n#\r\n", "#\r\nfoot\r\n#\r\n", "", ""}));
+  Seed("macro", "long_template_comment",
+       Join({Bytes("\0\0\0\0"), every_kind, ";" + std::string(80, '-') + "LEAK\r\n%title%\r\n",
+             "#\r\nhead\r\n#\r\n", "#\r\nfoot\r\n#\r\n", "", ""}));
   Seed("macro", "unclosed_macro", Join({"", "", "%title", "#\r\n", "#\r\n", "", ""}));
   Seed("macro", "no_separator", Join({"", "", "x", "only text\r\n", "#\r\n#\r\n", "", ""}));
 
