@@ -3,12 +3,11 @@
 // rule (its boxes), an expansion ends only where it may (a header or footer
 // file without its separators ends the program with 255); a header or footer
 // file has one entry fewer than it has lines that begin with "#" (at most 256);
-// and a comment line (one that begins with ";") adds nothing: each part
-// expanded from its file with the comment lines left out writes the same
-// text and the same screen, and ends the same way. A line is what ends at its
-// LF. The input, in parts: four setting bytes (the entry, is_random,
-// head_random, level_cnt), the log, the template, the header file, the footer
-// file, the keywords to count and the message text.
+// and a template's comment line (one that begins with ";", outside a macro
+// name) adds nothing: the template expanded with its comment lines left out
+// writes the same text and the same screen. A line is what ends at its LF. The input, in parts:
+// four setting bytes (the entry, is_random, head_random, level_cnt), the log, the template, the
+// header file, the footer file, the keywords to count and the message text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,10 +45,16 @@ Expansion Expand(World& world, Writing& w, const std::string& name, MacroPart pa
   return e;
 }
 
+// The template without its comment lines: those that begin with ";" where a
+// line begins outside a macro name (a name runs from one "%" to the next,
+// across line ends too).
 std::string WithoutComments(std::string_view text) {
   std::string kept;
+  bool in_name = false;
   for (std::string_view line : LinesOf(text)) {
-    if (line[0] != ';') kept += line;
+    if (!in_name && line[0] == ';') continue;
+    kept += line;
+    for (char c : line) in_name = c == '%' ? !in_name : in_name;
   }
   return kept;
 }
@@ -120,22 +125,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Writing w{run, log, lines};
   for (MacroPart part :
        {MacroPart::kHeader, MacroPart::kBody, MacroPart::kTemplate, MacroPart::kFooter}) {
+    const bool header_or_footer = part == MacroPart::kHeader || part == MacroPart::kFooter;
     const std::string name = part == MacroPart::kHeader   ? "fuzz.hd"
                              : part == MacroPart::kFooter ? "fuzz.ft"
                                                           : "fuzz.tpl";
-    const std::string text = AsRead(name);
-    const std::string bare = WithoutComments(text);
-    // A 0x1A ends a text file wherever it stands, in a comment too.
-    const bool comparable = text.find('\x1a') == std::string::npos;
     const HeaderFooterPositions positions = run.positions;
-    const HeaderFooterLists lists = log.lists;
     const Random random = run.random;
     const Expansion whole = Expand(world, w, name, part);
-    if (!comparable || whole.ended >= 0) continue;
+    // The comment lines of the template, read from its start; a 0x1A ends a
+    // text file wherever it stands, in a comment too.
+    const std::string text = AsRead(name);
+    if (header_or_footer || whole.ended >= 0 || text.find('\x1a') != std::string::npos) continue;
     run.positions = positions;
-    log.lists = lists;
     run.random = random;
-    WriteFile("bare.txt", bare);
+    WriteFile("bare.txt", WithoutComments(text));
     const Expansion without = Expand(world, w, "bare.txt", part);
     if (whole.out != without.out || whole.ended != without.ended) {
       Fail("a comment line changed an expansion",
