@@ -1,12 +1,15 @@
-# The two commands: `make demo` and `make test`; `make bench` measures and
+# The two commands: `make demo` and `make test`; `make bench` measures,
+# `make fuzz` fuzzes every parser (FUZZ_SECONDS each, all at once) and
 # `make install` installs into PREFIX. scripts/install-deps holds the Debian
 # packages each needs and installs those that are missing.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 DEMO := $(BUILD)/demo
 PREFIX ?= $(HOME)/.local
+FUZZ_SECONDS ?= 60
+FUZZ := $(BUILD)/fuzz
 
-.PHONY: all vope demo test bench install clean
+.PHONY: all vope demo test bench fuzz fuzz-build fuzz-seeds install clean
 
 all: vope
 
@@ -38,6 +41,23 @@ bench:
 	cmake --build $(BUILD)/bench -j $(JOBS) --target scan_bench scan_probe screen_bench
 	$(BUILD)/bench/scan_bench $(BUILD)/bench
 	$(BUILD)/bench/screen_bench
+
+# The fuzz targets (clang, libFuzzer, ASan and UBSan; see fuzz/CMakeLists.txt),
+# the check that their copy of the sources keeps the program's Shift-JIS texts,
+# and a run of every target FUZZ_SECONDS long on its corpus.
+fuzz-build:
+	@scripts/install-deps fuzz
+	cmake -S . -B $(FUZZ) -DVOPE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(FUZZ) -j $(JOBS)
+	scripts/fuzz-check-copy $(FUZZ)/cp932
+
+fuzz: fuzz-build
+	scripts/fuzz-run $(FUZZ_SECONDS) $(FUZZ)
+
+# Writes the seed corpora in fuzz/corpus/ anew from fuzz/seeds/make_seeds.cpp.
+fuzz-seeds: fuzz-build
+	$(FUZZ)/fuzz/fuzz_seeds fuzz/corpus
 
 # The program directory PREFIX/share/vope (the user's files there are kept) and
 # the link PREFIX/bin/vope.

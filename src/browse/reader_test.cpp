@@ -232,6 +232,17 @@ TEST_F(ReaderTest, TheTitleRowAndATitleLineLongerThanItsRead) {
   }
 }
 
+// A lead byte at the 80th byte followed by the line end is no split character:
+// the next piece keeps its CR instead of a blank in its place.
+TEST_F(ReaderTest, AStrayLeadByteBeforeTheLineEndSplitsNothing) {
+  OpenBody({std::string(79, 'x') + "\xf1", "y"});
+  ShowEntry();
+  ASSERT_EQ(LineTable.count, 3);
+  EXPECT_FALSE(LineTable.split_start[1]);
+  EXPECT_EQ(ReadBodyLine(1), "\r\n");
+  EXPECT_EQ(ReadBodyLine(2), "y\r\n");
+}
+
 TEST_F(ReaderTest, ScrollingBackOntoASplitCharacter) {
   std::vector<std::string> body = {"a" + Repeat("字", 45)};
   for (const std::string& line : Numbered(30)) body.push_back(line);

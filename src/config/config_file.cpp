@@ -8,6 +8,7 @@
 #include "base/text_utils.h"
 #include "config/settings.h"
 #include "console/dialogs.h"
+#include "console/highlight.h"
 
 namespace vope {
 
@@ -107,9 +108,11 @@ struct ReadState {
   AbortProgram(screen, AbortMode::kImmediate);
 }
 
+// The line's value is text from a file: its control bytes are shown as "?",
+// so that an escape string too long to be used cannot drive the terminal.
 [[noreturn]] void FailWithValue(Screen& screen, const char* format, const Key& key,
                                 const std::string& value, const char* message) {
-  PrintF(screen, format, key.name, value.c_str());
+  PrintF(screen, format, key.name, NeutraliseControls(value).c_str());
   Fail(screen, message);
 }
 

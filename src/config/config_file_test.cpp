@@ -318,6 +318,11 @@ TEST_F(ConfigTest, FatalValuesPrintTheirLinesAndEndWith255) {
       {"level_cnt = -1\r\n", u8"level_cntの数値が異常です。\r\n"},
       {"week_day = 123456789012345678901\r\n", u8"曜日指定文字列が長すぎます。\r\n"},
       {"month = 123456789012345678901\r\n", u8"月指定文字列が長すぎます。\r\n"},
+      // The value printed is text from the file: its control bytes never reach
+      // the terminal.
+      {"cls = \x07\x1b"
+       "1234567890123\r\n",
+       u8"cls = ??1234567890123\r\nESCｺｰﾄﾞが長すぎます\r\n"},
   };
   for (const auto& [line, printed] : cases) ExpectFatal(kRequired + line, printed);
   std::string nine;

@@ -44,10 +44,13 @@ void QuoteEntry(Writing& w, std::string& out) {
     std::string quoted = mark + carried;
     carried.clear();
     if (EndsInACutCharacter(line, start)) {
-      carried = text.substr(text.size() - 1);
-      text.pop_back();
+      // Only a valid second byte behind it makes the lead byte a cut
+      // character; a lead byte before a line end stays on its line.
       const int second = log.ReadByte();
-      if (second >= 0) carried += static_cast<char>(second);
+      if (second >= 0 && IsTrailByte(static_cast<char>(second))) {
+        carried = text.substr(text.size() - 1) + static_cast<char>(second);
+        text.pop_back();
+      }
     }
     CutAtLineEnd(text);
     out += quoted + text + "\r\n";

@@ -68,6 +68,11 @@ TEST_F(QuoteTest, LinesAsTheReaderLaysThemOut) {
        "＞a" + Repeat(kanji, 39) + "\r\n＞" + Repeat(kanji, 40) + "\r\n＞" + Repeat(kanji, 40) +
            "\r\n＞" + Repeat(kanji, 5) + "b\r\n"},
       {"no body", {}, ""},
+      // A lead byte at the 80th byte with the line end behind it is no cut
+      // character: moving it would carry the CR into the next quoted line.
+      {"a stray lead byte before the line end stays",
+       {std::string(79, 'x') + "\xf1", "y"},
+       "＞" + std::string(79, 'x') + "\xf1\r\n＞y\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Quote(c.body), c.quoted) << c.what;
 }

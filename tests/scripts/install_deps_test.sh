@@ -45,7 +45,15 @@ ${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install
   env VOPE_DPKG_ADMINDIR="$some" "$script" --dry-run test
 all=$(database all g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev)
 expect_output "everything installed" 0 "" env VOPE_DPKG_ADMINDIR="$all" "$script" --dry-run bench
-expect_output "a word it does not know" 2 "usage: $script [--dry-run] [demo | test | bench]" \
+fuzzing=$(database fuzzing g++ cmake make clang)
+expect_output "the fuzz build with only clang of its own" 0 "Installing the missing packages: libclang-rt-14-dev llvm
+${sudo_prefix}apt-get update
+${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends libclang-rt-14-dev llvm" \
+  env VOPE_DPKG_ADMINDIR="$fuzzing" "$script" --dry-run fuzz
+expect_output "everything the fuzz build needs installed" 0 "" \
+  env VOPE_DPKG_ADMINDIR="$(database fuzz_all g++ cmake make clang libclang-rt-14-dev llvm)" \
+  "$script" --dry-run fuzz
+expect_output "a word it does not know" 2 "usage: $script [--dry-run] [demo | test | bench | fuzz]" \
   "$script" tests
 
 # A PATH with the tools the script runs, an id that says a user, and no sudo.
