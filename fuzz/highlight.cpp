@@ -3,8 +3,7 @@
 // passes whole or not at all, never cut), neutralising keeps one byte for one;
 // highlighting adds nothing but the configured colours around keywords (taken
 // away, the neutralised text is left); the list line's padded print fills
-// exactly the 80 columns, as the terminal counts them (for a text without TAB,
-// CR and LF). The input: keyword
+// exactly the 80 columns, as the terminal counts them. The input: keyword
 // lines, then the text; the first byte of the text's part picks highlighting
 // off (even) or on (odd).
 #include <cstddef>
@@ -88,9 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PrintNeutralised(screen, text);
   console.SetKeys("");
   PrintPadded(screen, text);
-  // TAB, CR and LF move the terminal's cursor by rules of their own.
-  const bool plain = text.find_first_of("\t\r\n") == std::string_view::npos;
-  if (plain && Columns(console.written()) != kScreenColumns) {
+  if (Columns(console.written()) != kScreenColumns) {
     Fail("the padded line is " + std::to_string(Columns(console.written())) + " columns wide",
          console.written());
   }

@@ -110,7 +110,13 @@ void PrintPadded(Screen& screen, std::string_view text) {
   // Columns are counted without the colour sequences that pass; the text ends
   // at column 80, never in the middle of a character, and the colour sequences
   // behind that still pass, so that no colour is left open.
-  const std::string shown = NeutraliseControls(text);
+  // One row: a TAB, CR or LF would move the cursor off it, so it shows as "?".
+  std::string shown = NeutraliseControls(text);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (SgrLengthAt(shown, i) == 0 && (shown[i] == '\t' || shown[i] == '\r' || shown[i] == '\n')) {
+      shown[i] = '?';
+    }
+  }
   std::string out;
   int columns = 0;
   bool full = false;

@@ -22,7 +22,8 @@ void PrintHighlighted(Screen& screen, std::string_view text);
 int FindKeywordAt(const KeywordTable& keywords, std::string_view text, size_t pos);
 // Prints the text neutralised, without highlighting.
 void PrintNeutralised(Screen& screen, std::string_view text);
-// Prints the text neutralised and then blanks up to column 80 (never past it).
+// Prints the text neutralised, its TAB, CR and LF as "?" too, and then blanks
+// up to column 80 (never past it): one row.
 void PrintPadded(Screen& screen, std::string_view text);
 
 }  // namespace vope

@@ -110,6 +110,7 @@ TEST_F(HighlightTest, PaddedTextEndsAtColumn80WithItsColourSequencesWhole) {
       {"\x1b[31m" + std::string(85, 'a') + "\x1b[0m",
        "\x1b[31m" + std::string(80, 'a') + "\x1b[0m"},
       {"ab\x07", "ab?" + std::string(77, ' ')},
+      {"a\tb\r\n", "a?b??" + std::string(75, ' ')},
   };
   for (const auto& [text, printed] : cases) {
     world.console().ClearWritten();
