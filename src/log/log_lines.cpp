@@ -4,7 +4,8 @@
 
 namespace vope {
 
-LogLines::LogLines(SequentialFile& file) : file_(file), buffer_(kBlockSize * 2) {}
+LogLines::LogLines(SequentialFile& file, size_t block_size)
+    : file_(file), block_size_(block_size), buffer_(block_size * 2) {}
 
 void LogLines::Fill(size_t want) {
   if (end_ - begin_ >= want || at_end_) return;
@@ -18,8 +19,8 @@ void LogLines::Fill(size_t want) {
     end_ -= keep;
   }
   while (end_ - begin_ < want && !at_end_) {
-    if (buffer_.size() - end_ < kBlockSize) buffer_.resize(end_ + kBlockSize);
-    const size_t n = file_.Read(buffer_.data() + end_, kBlockSize);
+    if (buffer_.size() - end_ < block_size_) buffer_.resize(end_ + block_size_);
+    const size_t n = file_.Read(buffer_.data() + end_, block_size_);
     if (n == 0) at_end_ = true;
     end_ += n;
   }

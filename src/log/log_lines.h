@@ -17,7 +17,8 @@ class LogLines {
  public:
   static constexpr size_t kBlockSize = 1 << 20;
 
-  explicit LogLines(SequentialFile& file);
+  // Reads the file in blocks of block_size bytes (small blocks are for tests).
+  explicit LogLines(SequentialFile& file, size_t block_size = kBlockSize);
 
   // The log position of the next line.
   int64_t Position() const { return base_ + static_cast<int64_t>(begin_); }
@@ -45,6 +46,7 @@ class LogLines {
   void Fill(size_t want);
 
   SequentialFile& file_;
+  size_t block_size_;
   std::vector<char> buffer_;
   int64_t base_ = 0;      // log position of buffer_[0]
   size_t begin_ = 0;      // next byte to read

@@ -141,7 +141,7 @@ int NextEntryLine(LogLines& lines, int64_t& line_pos, ScanState& state) {
 }
 
 ScanResult ScanLog(OpenLog& log, const std::string& index_path, int lm_writing,
-                   ScanProgress& progress) {
+                   ScanProgress& progress, size_t block_size) {
   log.boards.Clear();
   log.file_areas.Clear();
   auto file = SequentialFile::Open(log.log_path);
@@ -149,7 +149,7 @@ ScanResult ScanLog(OpenLog& log, const std::string& index_path, int lm_writing,
   auto index_file = OutFile::CreateTemporary(index_path);
   if (!index_file) return ScanResult::kIndexNotCreated;
   IndexWriter index(*index_file);
-  LogLines lines(*file);
+  LogLines lines(*file, block_size);
   Scan scan{ScanState{ScanState::kNoSearch, log}, lines, index, lm_writing};
   int64_t position = 0;
   int number = 0;

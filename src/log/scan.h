@@ -37,8 +37,9 @@ int NextEntryLine(LogLines& lines, int64_t& line_pos, ScanState& state);
 enum class ScanResult { kDone, kLogMissing, kIndexNotCreated, kIndexNotWritten };
 
 // Builds the index file at index_path, the tables and the counts of the log at
-// log.log_path. lm_writing 0 leaves the user's own online writing out.
+// log.log_path. lm_writing 0 leaves the user's own online writing out. The log
+// is read in blocks of block_size bytes (small blocks are for tests).
 ScanResult ScanLog(OpenLog& log, const std::string& index_path, int lm_writing,
-                   ScanProgress& progress);
+                   ScanProgress& progress, size_t block_size = LogLines::kBlockSize);
 
 }  // namespace vope
