@@ -15,9 +15,19 @@ constexpr int kDialogueTestedLines = 4;
 constexpr int kTelegramSkippedLines = 3;
 constexpr size_t kIndexBufferSize = 64 * 1024;
 
+static_assert(LogLines::kLookBytes >= LineFilter::kReach);
+
+// Passes over the lines that cannot begin with a template of the lists tried
+// by NextEntryLine, many at a time; stops at the start of one that may.
+void SkipToScanLine(LogLines& lines, size_t max) {
+  lines.SkipTo(max,
+               [filter = TheScanFilter()](const char* start) { return filter.MayBegin(start); });
+}
+
 // A line the scan must see itself: it ends the look-ahead behind a header.
-bool EndsLookAhead(std::string_view line) {
-  if (!MayMatchScanTemplates(line)) return false;
+// (A line of LogLines has kLookBytes readable from its start.)
+bool EndsLookAhead(const LineFilter& filter, std::string_view line) {
+  if (!filter.MayBegin(line.data())) return false;
   return MatchEntryTemplates(line) != 0 || MatchReadSinceTemplates(line) != 0 ||
          MatchFileSinceTemplates(line) != 0 || MatchPromptTemplate(line) != 0 ||
          MatchBoardSearchTemplates(line) != 0 || MatchFileSearchTemplates(line) != 0;
@@ -43,10 +53,11 @@ void NoteSearchLine(std::string_view line, int64_t line_pos, ScanState& state) {
 // entry dialogue, that is when the header belongs to the user's own writing
 // typed online. A line that the scan must see ends the look-ahead unread.
 bool IsOwnOnlineWriting(LogLines& lines, int dropped, int lm_writing) {
+  const LineFilter& filter = TheScanFilter();
   std::string_view line;
   for (int i = 0; i < dropped + kDialogueTestedLines; ++i) {
     if (!lines.Next(kLookAheadRead, line)) return false;
-    if (EndsLookAhead(line)) {
+    if (EndsLookAhead(filter, line)) {
       lines.Unread();
       return false;
     }
@@ -132,9 +143,9 @@ void HandleEntryLine(Scan& scan, int number, int64_t position) {
 int NextEntryLine(LogLines& lines, int64_t& line_pos, ScanState& state) {
   std::string_view line;
   for (;;) {
+    SkipToScanLine(lines, kEntryLineRead);
     line_pos = lines.Position();
     if (!lines.Next(kEntryLineRead, line)) return -1;
-    if (!MayMatchScanTemplates(line)) continue;
     NoteSearchLine(line, line_pos, state);
     if (const int number = MatchEntryTemplates(line)) return number;
   }
