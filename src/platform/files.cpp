@@ -38,33 +38,76 @@ std::string FindFoldedName(const std::string& host_path) {
 
 std::unique_ptr<InFile> InFile::Open(const std::string& path, NameCase name_case) {
   const std::string host = HostFromSjis(path);
-  std::FILE* f = std::fopen(host.c_str(), "rb");
-  if (f == nullptr && errno == ENOENT && name_case == NameCase::kAnyCase) {
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && name_case == NameCase::kAnyCase) {
     const std::string folded = FindFoldedName(host);
-    if (!folded.empty()) f = std::fopen(folded.c_str(), "rb");
+    if (!folded.empty()) fd = open(folded.c_str(), O_RDONLY | O_CLOEXEC);
   }
-  if (f == nullptr) return nullptr;
+  if (fd < 0) return nullptr;
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(f);
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
     return nullptr;
   }
-  return std::make_unique<InFile>(f);
+  return std::make_unique<InFile>(fd);
 }
+
+InFile::InFile(int fd) : fd_(fd) {}
 
 InFile::~InFile() {
-  std::fclose(file_);
+  close(fd_);
 }
 
-int InFile::ReadByte() {
-  return getc_unlocked(file_);
+bool InFile::Enter() {
+  const int64_t start = position_ / static_cast<int64_t>(kBlockSize) * kBlockSize;
+  Block* block = nullptr;
+  for (Block& b : blocks_) {
+    // A block that ended the file is read again: the file may have grown.
+    if (b.start == start && b.size == kBlockSize) block = &b;
+  }
+  if (block == nullptr) {
+    block = &blocks_[0];
+    for (Block& b : blocks_) {
+      if (b.used < block->used) block = &b;
+    }
+    if (!block->bytes) block->bytes = std::make_unique<char[]>(kBlockSize);
+    size_t size = 0;
+    while (size < kBlockSize) {
+      const ssize_t n = pread(fd_, block->bytes.get() + size, kBlockSize - size,
+                              static_cast<off_t>(start + static_cast<int64_t>(size)));
+      if (n > 0) {
+        size += static_cast<size_t>(n);
+      } else if (n == 0 || errno != EINTR) {
+        break;
+      }
+    }
+    block->start = start;
+    block->size = size;
+  }
+  block->used = ++clock_;
+  const size_t offset = static_cast<size_t>(position_ - start);
+  if (offset >= block->size) return false;
+  current_ = block;
+  next_ = block->bytes.get() + offset;
+  end_ = block->bytes.get() + block->size;
+  return true;
+}
+
+int InFile::ReadByteFromBlock() {
+  if (current_ != nullptr) {  // the current block is read to its end
+    position_ = current_->start + static_cast<int64_t>(current_->size);
+    current_ = nullptr;
+    next_ = end_ = nullptr;
+  }
+  if (!Enter()) return -1;
+  return static_cast<unsigned char>(*next_++);
 }
 
 bool InFile::ReadLine(std::string& line, size_t max) {
   line.clear();
   while (line.size() < max) {
-    const int c = getc_unlocked(file_);
-    if (c == EOF) break;
+    const int c = ReadByte();
+    if (c < 0) break;
     line += static_cast<char>(c);
     if (c == '\n') break;
   }
@@ -72,17 +115,38 @@ bool InFile::ReadLine(std::string& line, size_t max) {
 }
 
 std::string InFile::Read(size_t n) {
-  std::string out(n, '\0');
-  out.resize(std::fread(out.data(), 1, n, file_));
+  std::string out;
+  out.reserve(n);
+  while (out.size() < n) {
+    if (next_ == end_) {
+      const int c = ReadByte();  // enters the next block
+      if (c < 0) break;
+      out += static_cast<char>(c);
+      continue;
+    }
+    const size_t take = std::min(n - out.size(), static_cast<size_t>(end_ - next_));
+    out.append(next_, take);
+    next_ += take;
+  }
   return out;
 }
 
 bool InFile::Seek(int64_t position) {
-  return fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0;
+  if (position < 0) return false;
+  if (current_ != nullptr && position >= current_->start &&
+      position < current_->start + static_cast<int64_t>(current_->size)) {
+    next_ = current_->bytes.get() + (position - current_->start);
+    return true;
+  }
+  current_ = nullptr;
+  next_ = end_ = nullptr;
+  position_ = position;
+  return true;
 }
 
-int64_t InFile::Tell() {
-  return static_cast<int64_t>(ftello(file_));
+int64_t InFile::Tell() const {
+  if (current_ == nullptr) return position_;
+  return current_->start + (next_ - current_->bytes.get());
 }
 
 std::unique_ptr<InFile> InFile::OpenResource(const std::string& path) {

@@ -18,21 +18,31 @@ constexpr char kDirSeparator = '/';
 // a DOS disk are often upper case).
 enum class NameCase { kExact, kAnyCase };
 
+// A file read in blocks that stay in a few buffers: reading a byte and
+// seeking to a position inside one of them take no system call, so that an
+// entry header and its board's name, read by turns, cost one read of each
+// block they lie in.
 class InFile {
  public:
+  static constexpr size_t kBlockSize = 16 * 1024;
+  static constexpr int kBlocks = 4;
+
   // Opens for binary reading; nullptr when the file cannot be opened.
   static std::unique_ptr<InFile> Open(const std::string& path,
                                       NameCase name_case = NameCase::kExact);
   // One of the user's own files (vope.cfg, keyword, header, footer, template,
   // member and help files): found whatever the case of its name.
   static std::unique_ptr<InFile> OpenResource(const std::string& path);
-  explicit InFile(std::FILE* file) : file_(file) {}
+  explicit InFile(int fd);
   ~InFile();
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
 
   // One byte, or -1 at the end of the file or on a read error.
-  int ReadByte();
+  int ReadByte() {
+    if (next_ < end_) return static_cast<unsigned char>(*next_++);
+    return ReadByteFromBlock();
+  }
   // Up to and including the next LF, at most max bytes; false when nothing was read.
   bool ReadLine(std::string& line, size_t max);
   // The same line as a value, empty at the end of the file.
@@ -44,10 +54,27 @@ class InFile {
   // Up to n bytes (fewer at the end of the file).
   std::string Read(size_t n);
   bool Seek(int64_t position);
-  int64_t Tell();
+  int64_t Tell() const;
 
  private:
-  std::FILE* file_;
+  struct Block {
+    int64_t start = -1;  // the file position of its first byte; -1 while empty
+    size_t size = 0;     // less than kBlockSize only at the end of the file
+    uint64_t used = 0;   // when it was last looked at, for reusing the oldest
+    std::unique_ptr<char[]> bytes;
+  };
+  // Makes the block that holds position_ current (reading it when no buffer
+  // holds it); false at the end of the file.
+  bool Enter();
+  int ReadByteFromBlock();
+
+  int fd_;
+  Block blocks_[kBlocks];
+  Block* current_ = nullptr;
+  int64_t position_ = 0;        // while no block is current
+  const char* next_ = nullptr;  // in the current block
+  const char* end_ = nullptr;
+  uint64_t clock_ = 0;
 };
 
 // DOS text mode on top of a binary file.
