@@ -4,8 +4,12 @@
 
 namespace vope {
 
-LogLines::LogLines(SequentialFile& file, size_t block_size)
-    : file_(file), block_size_(block_size), buffer_(block_size + kPadding), data_(buffer_.data()) {}
+LogLines::LogLines(SequentialFile& file, size_t block_size, int64_t start)
+    : file_(file),
+      block_size_(block_size),
+      buffer_(kKeptRoom + block_size + kPadding),
+      data_(buffer_.data()),
+      base_(start) {}
 
 size_t LogLines::ReadBlock() {
   // Keep the line just read, so that it can be read again.
@@ -36,7 +40,10 @@ void LogLines::SkipLine() {
   for (;;) {
     last_line_ = begin_;  // a skipped line is not read again
     Fill(2);
-    if (begin_ >= end_) return;
+    if (begin_ >= end_) {
+      skip_reached_end_ = true;
+      return;
+    }
     const char* start = data_ + begin_;
     const void* cr = std::memchr(start, '\r', end_ - begin_);
     if (cr == nullptr) {

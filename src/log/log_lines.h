@@ -17,13 +17,14 @@ namespace vope {
 
 class LogLines {
  public:
-  static constexpr size_t kBlockSize = 1024 * 1024;
+  static constexpr size_t kBlockSize = 128 * 1024;
   // From the start of every line, this many bytes are readable (beyond the
   // log's end they read as 0).
   static constexpr size_t kLookBytes = 64;
 
-  // Reads the file in blocks of block_size bytes (small blocks are for tests).
-  explicit LogLines(SequentialFile& file, size_t block_size = kBlockSize);
+  // Reads the file in blocks of block_size bytes (small blocks are for tests);
+  // its first byte is at log position start.
+  explicit LogLines(SequentialFile& file, size_t block_size = kBlockSize, int64_t start = 0);
 
   // The log position of the next line.
   int64_t Position() const { return base_ + static_cast<int64_t>(begin_); }
@@ -44,6 +45,8 @@ class LogLines {
   void Unread();
   // Reads up to and including the next CR LF.
   void SkipLine();
+  // Whether a SkipLine has run into the end of the bytes instead of a CR LF.
+  bool SkipLineReachedEnd() const { return skip_reached_end_; }
   // Passes over the lines that Next(max) would read one by one, as long as
   // may_begin, given a line's start (with kLookBytes bytes readable), says
   // that it is of no interest; stops at the start of the first line that may
@@ -56,6 +59,9 @@ class LogLines {
   static constexpr size_t kChunk = 64;  // the bytes that one ByteMask64 looks at
   // Zeros after the valid bytes, for the chunks and the lines' starts.
   static constexpr size_t kPadding = kChunk + kLookBytes;
+  // Room for the bytes kept before a block: the line just read, or the few
+  // lines that SkipTo looks at beyond the one it stands on.
+  static constexpr size_t kKeptRoom = 4096;
 
   // The bytes up to and including the first LF of the available ones, or all
   // of them. It reads up to 63 bytes past them: the padding holds them.
@@ -98,6 +104,7 @@ class LogLines {
   size_t end_ = 0;        // end of the valid bytes
   size_t last_line_ = 0;  // start of the line just read
   bool at_end_ = false;
+  bool skip_reached_end_ = false;
 };
 
 template <typename MayBegin>

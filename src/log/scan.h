@@ -36,10 +36,19 @@ int NextEntryLine(LogLines& lines, int64_t& line_pos, ScanState& state);
 
 enum class ScanResult { kDone, kLogMissing, kIndexNotCreated, kIndexNotWritten };
 
+// How the scan reads the log: in blocks of block_size bytes, and a large log
+// in parts of about part_size bytes on several threads at once (see scan.cpp).
+// Small sizes are for tests.
+struct ScanSizes {
+  static constexpr unsigned kMaxThreads = 4;
+  size_t block_size = LogLines::kBlockSize;
+  int64_t part_size = 4 << 20;
+  int threads = 0;  // 0: as many as the processor has, up to kMaxThreads
+};
+
 // Builds the index file at index_path, the tables and the counts of the log at
-// log.log_path. lm_writing 0 leaves the user's own online writing out. The log
-// is read in blocks of block_size bytes (small blocks are for tests).
+// log.log_path. lm_writing 0 leaves the user's own online writing out.
 ScanResult ScanLog(OpenLog& log, const std::string& index_path, int lm_writing,
-                   ScanProgress& progress, size_t block_size = LogLines::kBlockSize);
+                   ScanProgress& progress, const ScanSizes& sizes = {});
 
 }  // namespace vope

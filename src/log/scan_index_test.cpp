@@ -518,14 +518,13 @@ struct Outcome {
 };
 
 Outcome ScanOutcome(TestWorld& world, const std::string& name, const std::string& bytes,
-                    int lm_writing, size_t block_size) {
+                    int lm_writing, const ScanSizes& sizes) {
   testing::WriteBytes(world.Path("fixture.log"), bytes);
   OpenLog& log = world.log();
   log = OpenLog{};
   log.log_path = world.Path("fixture.log");
   NoteProgress progress;
-  const ScanResult result =
-      ScanLog(log, world.run().paths.index_path, lm_writing, progress, block_size);
+  const ScanResult result = ScanLog(log, world.run().paths.index_path, lm_writing, progress, sizes);
   EXPECT_EQ(result, ScanResult::kDone) << name;
   Outcome o{name, lm_writing};
   o.entries = log.counts.entry_count;
@@ -621,19 +620,28 @@ const Outcome kFixture[] = {
 };
 
 // Every log with the reader's usual block and with small blocks, so that
-// templates, pieces and the look-ahead fall across block boundaries everywhere.
+// templates, pieces and the look-ahead fall across block boundaries
+// everywhere, on one thread and in parts of many sizes on several, so that
+// parts begin at every prompt line.
 TEST(ScanIndexTest, EveryLogGivesTheIndexCountsAndTablesOfTheFixture) {
   TestWorld world;
   const std::vector<FixtureLog> logs = Logs();
+  const ScanSizes sizes[] = {{},
+                             {LogLines::kBlockSize, 1 << 20, 1},  // one thread
+                             {4096, 4096, 0},
+                             {100, 300, 2},
+                             {64, 97, 0},
+                             {1000, 1, 3}};  // a part at every prompt line
   size_t row = 0;
   for (const FixtureLog& log : logs) {
     const std::string bytes = log.bytes();
     for (int lm_writing = 0; lm_writing <= 1; ++lm_writing) {
       const Outcome& want = kFixture[std::min(row++, std::size(kFixture) - 1)];
-      for (size_t block : {LogLines::kBlockSize, size_t{4096}, size_t{100}, size_t{64}}) {
-        if (block < 4096 && bytes.size() > 2 * kMiB) continue;  // slow under the sanitizers
-        const Outcome got = ScanOutcome(world, log.name, bytes, lm_writing, block);
-        EXPECT_EQ(got.Row(), want.Row()) << "block " << block;
+      for (const ScanSizes& s : sizes) {
+        if (s.block_size < 4096 && bytes.size() > 2 * kMiB) continue;  // slow under the sanitizers
+        const Outcome got = ScanOutcome(world, log.name, bytes, lm_writing, s);
+        EXPECT_EQ(got.Row(), want.Row())
+            << "block " << s.block_size << ", part " << s.part_size << ", threads " << s.threads;
       }
     }
   }

@@ -12,35 +12,43 @@ namespace vope {
 
 namespace {
 
-// A template with the position of its first fixed byte, tried before the
-// rest. The rest is compared 8 bytes at a time: each word of the template has
-// a mask of its fixed bytes (the last word overlaps the one before it when the
-// length is no multiple of 8), and the last word, where the templates of a
-// list differ most, is compared first.
+// A template, compared 8 bytes at a time: each word of the template has a
+// mask of its fixed bytes (the last word overlaps the one before it when the
+// length is no multiple of 8). The word that holds the first fixed byte is
+// compared first (most lines differ there), then the last word (where the
+// templates of a list differ most), then the others. A template shorter than
+// 8 bytes, or longer than the words hold, is compared byte by byte.
 class Template {
  public:
   const std::string& pattern() const { return pattern_; }
   size_t first_fixed() const { return first_fixed_; }
   explicit Template(std::string pattern) : pattern_(std::move(pattern)) {
     first_fixed_ = pattern_.find_first_not_of('?');
-    if (pattern_.size() < kWord) return;  // compared byte by byte
+    if (pattern_.size() < kWord || pattern_.size() > kWord * kMaxWords) return;
+    std::array<Word, kMaxWords> words;
+    size_t count = 0;
     for (size_t offset = 0; offset < pattern_.size(); offset += kWord) {
-      AddWord(std::min(offset, pattern_.size() - kWord));
+      words[count++] = WordAt(std::min(offset, pattern_.size() - kWord));
     }
-    std::reverse(words_.begin(), words_.end());
+    const size_t first = first_fixed_ == std::string::npos ? 0 : first_fixed_ / kWord;
+    auto take = [&](size_t i) {
+      if (words[i].mask != 0) words_[word_count_++] = words[i];
+      words[i].mask = 0;
+    };
+    take(first);
+    take(count - 1);
+    for (size_t i = 0; i < count; ++i) take(i);
   }
   bool Matches(std::string_view line) const {
     if (line.size() < pattern_.size()) return false;
-    if (first_fixed_ != std::string::npos && pattern_[first_fixed_] != line[first_fixed_]) {
-      return false;
-    }
-    if (pattern_.size() < kWord) {
+    if (word_count_ == 0) {
       for (size_t i = 0; i < pattern_.size(); ++i) {
         if (pattern_[i] != '?' && pattern_[i] != line[i]) return false;
       }
       return true;
     }
-    for (const Word& w : words_) {
+    for (size_t i = 0; i < word_count_; ++i) {
+      const Word& w = words_[i];
       uint64_t bytes;
       std::memcpy(&bytes, line.data() + w.offset, kWord);
       if ((bytes & w.mask) != w.value) return false;
@@ -50,27 +58,29 @@ class Template {
 
  private:
   static constexpr size_t kWord = sizeof(uint64_t);
+  static constexpr size_t kMaxWords = 8;
   struct Word {
-    size_t offset;
-    uint64_t mask;   // 0xFF in the place of each fixed byte
-    uint64_t value;  // the fixed bytes, 0 elsewhere
+    size_t offset = 0;
+    uint64_t mask = 0;   // 0xFF in the place of each fixed byte
+    uint64_t value = 0;  // the fixed bytes, 0 elsewhere
   };
-  void AddWord(size_t offset) {
+  Word WordAt(size_t offset) const {
     std::array<unsigned char, kWord> mask{}, value{};
     for (size_t i = 0; i < kWord; ++i) {
       const char c = pattern_[offset + i];
       mask[i] = c == '?' ? 0 : 0xFF;
       value[i] = c == '?' ? 0 : static_cast<unsigned char>(c);
     }
-    Word w{offset, 0, 0};
+    Word w{offset};
     std::memcpy(&w.mask, mask.data(), kWord);
     std::memcpy(&w.value, value.data(), kWord);
-    if (w.mask != 0) words_.push_back(w);
+    return w;
   }
 
   std::string pattern_;
   size_t first_fixed_;
-  std::vector<Word> words_;
+  std::array<Word, kMaxWords> words_{};
+  size_t word_count_ = 0;  // 0: compared byte by byte
 };
 
 // A list of templates, tried in order. For each first byte of a line it knows
