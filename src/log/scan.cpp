@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -200,9 +202,9 @@ struct LogPart {
 
 // What the scan of one part gives.
 struct PartScan {
-  OpenLog log;                   // its tables, counts and last file area
-  std::string records;           // in the index's layout
-  std::vector<int32_t> counted;  // entry_count of the part after each entry line
+  OpenLog log;                 // its tables, counts and last file area
+  std::string records;         // in the index's layout
+  std::vector<bool> recorded;  // for each entry line, whether it gave a record
   bool skipped_past_end = false;
   bool log_missing = false;
 };
@@ -218,7 +220,11 @@ PartScan ScanPart(const std::string& path, LogPart part, int lm_writing, size_t 
   IndexWriter index(nullptr);
   LogLines lines(*file, block_size, part.from);
   Scan scan{ScanState{ScanState::kNoSearch, result.log}, lines, index, lm_writing};
-  ScanLines(scan, [&] { result.counted.push_back(result.log.counts.entry_count); });
+  int32_t entries = 0;
+  ScanLines(scan, [&] {
+    result.recorded.push_back(result.log.counts.entry_count != entries);
+    entries = result.log.counts.entry_count;
+  });
   result.records = std::move(index.records());
   result.skipped_past_end = lines.SkipLineReachedEnd() && part.to >= 0;
   return result;
@@ -244,49 +250,62 @@ int64_t FindPromptLine(InFile& log, int64_t from) {
   }
 }
 
-// Parts of about part_size bytes, each but the first beginning at the first
-// prompt line after where it would begin (each byte is searched once).
-std::vector<LogPart> SplitLog(const std::string& path, int64_t size, int64_t part_size) {
-  std::vector<LogPart> parts(1);
-  auto log = InFile::Open(path);
-  if (!log) return parts;
-  for (int64_t at = part_size; at < size; at += part_size) {
-    const int64_t prompt = FindPromptLine(*log, std::max(at, parts.back().from + 1));
-    if (prompt < 0) break;
-    parts.back().to = prompt;
-    parts.push_back(LogPart{prompt, -1});
-    at = std::max(at, prompt);
+// The parts of a log, found as they are asked for: each but the first begins
+// at the first prompt line part_size bytes or more after the start of the
+// part before (so each byte is searched once).
+class LogSplitter {
+ public:
+  LogSplitter(const std::string& path, int64_t part_size)
+      : log_(InFile::Open(path)), part_size_(part_size) {}
+  // Part k, or nothing when the log has fewer parts.
+  std::optional<LogPart> Part(size_t k) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (!complete_ && starts_.size() < k + 2) {
+      const int64_t prompt = log_ ? FindPromptLine(*log_, starts_.back() + part_size_) : -1;
+      if (prompt < 0) {
+        complete_ = true;
+      } else {
+        starts_.push_back(prompt);
+      }
+    }
+    if (k >= starts_.size()) return std::nullopt;
+    return LogPart{starts_[k], k + 1 < starts_.size() ? starts_[k + 1] : -1};
   }
-  return parts;
-}
+
+ private:
+  std::mutex mutex_;
+  std::unique_ptr<InFile> log_;
+  int64_t part_size_;
+  std::vector<int64_t> starts_{0};  // of the parts found so far
+  bool complete_ = false;           // no part after these
+};
 
 // Runs ScanPart for the parts on threads of their own, a bounded number of
 // parts ahead of the one taken last, and gives the results in order.
 class PartScanner {
  public:
-  PartScanner(const std::string& path, const std::vector<LogPart>& parts, int lm_writing,
-              size_t block_size, int threads)
-      : path_(path),
-        parts_(parts),
-        lm_writing_(lm_writing),
-        block_size_(block_size),
-        results_(parts.size()) {
+  PartScanner(const std::string& path, LogSplitter& parts, int lm_writing, size_t block_size,
+              int threads)
+      : path_(path), parts_(parts), lm_writing_(lm_writing), block_size_(block_size) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
   }
   ~PartScanner() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      taken_ = parts_.size();  // nothing more is waited for
+      stop_ = true;
     }
     changed_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
+  // The scan of part k, or nullptr when the log has fewer parts.
   std::unique_ptr<PartScan> Take(size_t k) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return results_[k] != nullptr; });
-    std::unique_ptr<PartScan> result = std::move(results_[k]);
+    changed_.wait(lock, [&] { return results_.count(k) != 0 || k >= part_count_; });
     taken_ = k + 1;
     changed_.notify_all();
+    if (k >= part_count_) return nullptr;
+    std::unique_ptr<PartScan> result = std::move(results_[k]);
+    results_.erase(k);
     return result;
   }
 
@@ -294,32 +313,35 @@ class PartScanner {
   void Work() {
     for (;;) {
       const size_t k = next_.fetch_add(1);
-      if (k >= parts_.size()) return;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return k < taken_ + kAhead; });
-        if (taken_ >= parts_.size()) return;
+      const std::optional<LogPart> part = parts_.Part(k);
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!part) {
+        part_count_ = std::min(part_count_, k);
+        changed_.notify_all();
+        return;
       }
-      auto result =
-          std::make_unique<PartScan>(ScanPart(path_, parts_[k], lm_writing_, block_size_));
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        results_[k] = std::move(result);
-      }
+      changed_.wait(lock, [&] { return stop_ || k < taken_ + kAhead; });
+      if (stop_) return;
+      lock.unlock();
+      auto result = std::make_unique<PartScan>(ScanPart(path_, *part, lm_writing_, block_size_));
+      lock.lock();
+      results_[k] = std::move(result);
       changed_.notify_all();
     }
   }
 
   static constexpr size_t kAhead = 4;  // parts scanned but not yet taken, at most
   const std::string& path_;
-  const std::vector<LogPart>& parts_;
+  LogSplitter& parts_;
   int lm_writing_;
   size_t block_size_;
-  std::vector<std::unique_ptr<PartScan>> results_;
   std::atomic<size_t> next_{0};
-  size_t taken_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::map<size_t, std::unique_ptr<PartScan>> results_;
+  size_t taken_ = 0;
+  size_t part_count_ = SIZE_MAX;  // known when a thread has asked past the last part
+  bool stop_ = false;
   std::vector<std::thread> threads_;
 };
 
@@ -338,8 +360,8 @@ void JoinPart(PartScan& part, OpenLog& log, IndexWriter& index, ScanProgress& pr
     part.records.replace(at, kIndexRecordSize, bytes);
   }
   index.WriteRecords(part.records);
-  const int32_t before = log.counts.entry_count;
-  for (const int32_t count : part.counted) progress.Counted(before + count);
+  int32_t entries = log.counts.entry_count;
+  for (const bool recorded : part.recorded) progress.Counted(entries += recorded ? 1 : 0);
   EntryCounts& counts = log.counts;
   const EntryCounts& add = part.log.counts;
   counts.entry_count += add.entry_count;
@@ -360,24 +382,23 @@ void JoinPart(PartScan& part, OpenLog& log, IndexWriter& index, ScanProgress& pr
   if (part.log.current_area != kAreaOfPartBefore) log.current_area = part.log.current_area;
 }
 
-ScanResult ScanInParts(OpenLog& log, const std::vector<LogPart>& parts, IndexWriter& index,
-                       int lm_writing, ScanProgress& progress, size_t block_size, int threads) {
+ScanResult ScanInParts(OpenLog& log, LogSplitter& parts, IndexWriter& index, int lm_writing,
+                       ScanProgress& progress, size_t block_size, int threads) {
   PartScanner scanner(log.log_path, parts, lm_writing, block_size, threads);
-  for (size_t k = 0; k < parts.size();) {
+  for (size_t k = 0;;) {
     std::unique_ptr<PartScan> part = scanner.Take(k);
+    if (!part) return ScanResult::kDone;
     size_t next = k + 1;
     // A telegram's skipped lines ran on into the next part: scan both again as one.
-    while (part->skipped_past_end && next < parts.size()) {
-      scanner.Take(next);
+    while (part->skipped_past_end && scanner.Take(next)) {
       ++next;
-      *part = ScanPart(log.log_path, LogPart{parts[k].from, parts[next - 1].to}, lm_writing,
-                       block_size);
+      *part = ScanPart(log.log_path, LogPart{parts.Part(k)->from, parts.Part(next - 1)->to},
+                       lm_writing, block_size);
     }
     if (part->log_missing) return ScanResult::kLogMissing;
     JoinPart(*part, log, index, progress);
     k = next;
   }
-  return ScanResult::kDone;
 }
 
 }  // namespace
@@ -395,10 +416,8 @@ ScanResult ScanLog(OpenLog& log, const std::string& index_path, int lm_writing,
       sizes.threads > 0
           ? sizes.threads
           : static_cast<int>(std::min(ScanSizes::kMaxThreads, std::thread::hardware_concurrency()));
-  const std::vector<LogPart> parts = threads > 1
-                                         ? SplitLog(log.log_path, file->FileSize(), sizes.part_size)
-                                         : std::vector<LogPart>(1);
-  if (parts.size() > 1) {
+  if (threads > 1 && file->FileSize() > sizes.part_size) {
+    LogSplitter parts(log.log_path, sizes.part_size);
     const ScanResult result =
         ScanInParts(log, parts, index, lm_writing, progress, sizes.block_size, threads);
     if (result != ScanResult::kDone) return result;

@@ -42,7 +42,7 @@ enum class ScanResult { kDone, kLogMissing, kIndexNotCreated, kIndexNotWritten }
 struct ScanSizes {
   static constexpr unsigned kMaxThreads = 4;
   size_t block_size = LogLines::kBlockSize;
-  int64_t part_size = 4 << 20;
+  int64_t part_size = 2 << 20;
   int threads = 0;  // 0: as many as the processor has, up to kMaxThreads
 };
 
