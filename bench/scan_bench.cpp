@@ -2,8 +2,9 @@
 // log in the same run: the real program started in a pseudo-terminal, from its
 // start to its count screen, for a log of short lines (menus, prompts, short
 // bodies, result lines: about 40 bytes a line, as a real call has them) and a
-// log of long lines; the scan alone (scan_probe) beside it; and the program's
-// peak memory for a 20 MB and a large log of each shape.
+// log of long lines; the scan alone (scan_probe) beside it, on as many threads
+// as the program uses and on one; and the program's peak memory for a 20 MB
+// and a large log of each shape.
 // Usage: scan_bench WORK_DIRECTORY (with vope and scan_probe beside this program)
 #include <fcntl.h>
 #include <poll.h>
@@ -298,15 +299,16 @@ int main(int argc, char** argv) {
                 static_cast<double>(FileSize(large)) / kMiB, lines,
                 static_cast<double>(FileSize(large)) / static_cast<double>(lines));
 
-    Best grep, vope, scan;
+    Best grep, vope, scan, one_thread;
     for (int i = 0; i < kRuns; ++i) {  // the same run: one of each in turn
       grep.Add(RunCommand({"grep", "-c", "^Message  #", large}, output));
       vope.Add(RunToCountScreen(program_dir, large));
       scan.Add(RunCommand({probe, large, index}, output));
+      one_thread.Add(RunCommand({probe, large, index, "1"}, output));
     }
-    if (grep.runs == 0 || vope.runs == 0 || scan.runs == 0) {
-      std::fprintf(stderr, "a run failed: grep %d, vope %d, scan_probe %d of %d\n", grep.runs,
-                   vope.runs, scan.runs, kRuns);
+    if (grep.runs == 0 || vope.runs == 0 || scan.runs == 0 || one_thread.runs == 0) {
+      std::fprintf(stderr, "a run failed: grep %d, vope %d, scan_probe %d, %d of %d\n", grep.runs,
+                   vope.runs, scan.runs, one_thread.runs, kRuns);
       ok = false;
       continue;
     }
@@ -315,6 +317,8 @@ int main(int argc, char** argv) {
                 vope.best.seconds, vope.best.seconds / grep.best.seconds);
     std::printf("  the scan alone (scan_probe): %.3f s, ratio %.2f\n", scan.best.seconds,
                 scan.best.seconds / grep.best.seconds);
+    std::printf("  the scan alone on one thread: %.3f s, ratio %.2f\n", one_thread.best.seconds,
+                one_thread.best.seconds / grep.best.seconds);
     const RunResult small_run = RunToCountScreen(program_dir, small);
     const RunResult large_run = RunToCountScreen(program_dir, large);
     std::printf(

@@ -77,14 +77,11 @@ void SetUp(World& w) {
   w.work_dir = std::string(mkdtemp(pattern)) + "/";
   LogBuilder log;
   log.Prompt("R").ReadSince().BoardResult(3, 9999, "ホビー", "検索中");
+  // Bodies of 2 to 24 lines, about 1 KB an entry, as a busy board has them.
+  const std::string body_line = "これは本文の行です。いろいろなことを書いています。ABCDEFG 12345";
   for (int i = 0; i < kEntries; ++i) {
-    log.Message({10000 + i % 20000,
-                 "A01234",
-                 "ねこまた",
-                 3,
-                 "ホビー",
-                 "Re:5000)こんにちは",
-                 {"本文の一行目です。", "二行目です。", "", "三行目です。"}});
+    std::vector<std::string> body(2 + (i * 7) % 23, body_line);
+    log.Message({10000 + i % 20000, "A01234", "ねこまた", 3, "ホビー", "Re:5000)こんにちは", body});
     if (i % 20 == 19) log.Line("[RET]").Line("");
   }
   log.SearchEnd().Prompt("G");
