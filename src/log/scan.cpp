@@ -187,12 +187,14 @@ void ScanLines(Scan& scan, Counted counted) {
 
 // A large log is scanned in parts by several threads at once, and the parts
 // are joined in their order. A part begins at a prompt line (or at the log's
-// start), after which scan_mode is 2 whatever it was before; the only other
-// state that a part takes over, the file area of new-file notices before the
-// part's first file area, is filled in when the part is joined. The tables,
-// counts and records of a part are joined as the scan of the whole would have
-// made them. A part ends where the next one begins; when a telegram's skipped
-// lines run on past that, the part is scanned again together with the next.
+// start): the scan of the whole reads that line with NextEntryLine, as the
+// part's scan does (a prompt line ends a look-ahead unread), and after it
+// scan_mode is 2 whatever it was before. The only other state that a part
+// takes over, the file area of new-file notices before the part's first file
+// area, is filled in when the part is joined. The tables, counts, records and
+// running counts of a part are joined as the scan of the whole would have made
+// them. A part ends where the next one begins; when a telegram's skipped lines
+// run on past that, the part is scanned again together with the next.
 constexpr int16_t kAreaOfPartBefore = -1;  // current_area at a part's start
 
 struct LogPart {

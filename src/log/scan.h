@@ -1,7 +1,8 @@
-// The scan pass: reads a log once, finds each entry's first line by the entry
-// templates, notes where the host listed boards and file areas, writes the index
-// file and counts the entries. It tells its running count and its end through
-// a small interface; the count screen is drawn by its caller.
+// The scan pass: reads a log once (a large log in parts, on several threads),
+// finds each entry's first line by the entry templates, notes where the host
+// listed boards and file areas, writes the index file and counts the entries.
+// It tells its running count and its end through a small interface; the count
+// screen is drawn by its caller.
 #pragma once
 
 #include <cstdint>

@@ -263,8 +263,11 @@ class LineFilterBuilder {
     std::array<unsigned char, 8> first{}, unused{};
     unused.fill(0xFF);
     for (size_t i = 0; i < later_count; ++i) {
-      first[f.later_[i].at[0]] = static_cast<unsigned char>(f.later_[i].byte[0]);
-      unused[f.later_[i].at[0]] = 0;
+      const size_t at = f.later_[i].at[0];
+      const auto byte = static_cast<unsigned char>(f.later_[i].byte[0]);
+      if (unused[at] == 0 && first[at] != byte) pass_all = true;  // two bytes in one place
+      first[at] = byte;
+      unused[at] = 0;
     }
     std::memcpy(&f.later_first_, first.data(), sizeof(f.later_first_));
     std::memcpy(&f.later_unused_, unused.data(), sizeof(f.later_unused_));
