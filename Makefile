@@ -1,13 +1,20 @@
-# The two commands: `make demo` and `make test`; `make bench` measures.
+# The two commands: `make demo` and `make test`; `make bench` measures,
+# `make fuzz` fuzzes every parser (FUZZ_SECONDS each, all at once) and
+# `make install` installs into PREFIX. scripts/install-deps holds the Debian
+# packages each needs and installs those that are missing.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 DEMO := $(BUILD)/demo
+PREFIX ?= $(HOME)/.local
+FUZZ_SECONDS ?= 60
+FUZZ := $(BUILD)/fuzz
 
-.PHONY: all vope demo test bench clean
+.PHONY: all vope demo test bench fuzz fuzz-build fuzz-seeds install clean
 
 all: vope
 
 vope:
+	@scripts/install-deps demo
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target vope make_demo_log
 
@@ -20,19 +27,43 @@ demo: vope
 	  iconv -f UTF-8 -t CP932 "$$f" | sed 's/$$/\r/' > $(DEMO)/$$(basename "$$f") || exit 1; \
 	done
 	$(BUILD)/make_demo_log $(DEMO)
-	cd $(DEMO) && ./vope sample.log
+	cd $(DEMO) && ./vope
 
 test:
+	@scripts/install-deps test
 	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DVOPE_SANITIZE=ON -DVOPE_TESTS=ON >/dev/null
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
 
 bench:
+	@scripts/install-deps bench
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DVOPE_BENCH=ON >/dev/null
 	cmake --build $(BUILD)/bench -j $(JOBS) --target vope scan_bench scan_probe search_bench screen_bench
 	$(BUILD)/bench/scan_bench $(BUILD)/bench
 	$(BUILD)/bench/search_bench
 	$(BUILD)/bench/screen_bench
+
+# The fuzz targets (clang, libFuzzer, ASan and UBSan; see fuzz/CMakeLists.txt),
+# the check that their copy of the sources keeps the program's Shift-JIS texts,
+# and a run of every target FUZZ_SECONDS long on its corpus.
+fuzz-build:
+	@scripts/install-deps fuzz
+	cmake -S . -B $(FUZZ) -DVOPE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(FUZZ) -j $(JOBS)
+	scripts/fuzz-check-copy $(FUZZ)/cp932
+
+fuzz: fuzz-build
+	scripts/fuzz-run $(FUZZ_SECONDS) $(FUZZ)
+
+# Writes the seed corpora in fuzz/corpus/ anew from fuzz/seeds/make_seeds.cpp.
+fuzz-seeds: fuzz-build
+	$(FUZZ)/fuzz/fuzz_seeds fuzz/corpus
+
+# The program directory PREFIX/share/vope (the user's files there are kept) and
+# the link PREFIX/bin/vope.
+install: vope
+	scripts/install-vope "$(PREFIX)" $(BUILD)/vope demo/files
 
 clean:
 	rm -rf $(BUILD)

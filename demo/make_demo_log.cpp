@@ -1,5 +1,5 @@
 // Writes the demo program directory's sample logs: whole calls in the host's
-// layouts, with every kind of entry.
+// layouts, with every kind of entry, to two BBSes with rows of their own.
 #include <cstdio>
 #include <string>
 
@@ -81,6 +81,37 @@ LogBuilder SampleCall() {
   return log;
 }
 
+// A call to another BBS, whose logs the "atl" rows of vope.cfg claim: its own
+// up file, and the member list for its handles.
+LogBuilder AtlantisCall() {
+  LogBuilder log;
+  log.Line("ATDT0451234567").Line("CONNECT 14400/ARQ/V42BIS").Line("");
+  log.Line("   ☆☆☆  アトランティス ＢＢＳ  ☆☆☆").Line("");
+  log.Prompt("R").Line("READ NEW");
+  log.ReadSince();
+  log.BoardResult(2, 2, "旅行の話", "検索中");
+  log.Message({501,
+               "A01234",
+               "ねこ",
+               2,
+               "旅行の話",
+               "夏休みの予定",
+               {"今年の夏は北海道に行こうと思います。", "おすすめの場所があれば教えてください。"}});
+  log.Message({502,
+               "B05678",
+               "わんこ",
+               2,
+               "旅行の話",
+               "Re:501)夏休みの予定",
+               {"富良野のラベンダー畑がきれいですよ。"}});
+  log.BoardResult(7, 0, "パソコン", "未読なし");
+  log.SearchEnd();
+  log.Prompt("M");
+  log.Mail({"B05678", "わんこ", "A09999", "じぶん", "写真", {"旅行の写真を送ります。"}});
+  log.Prompt("G").Line("NO CARRIER");
+  return log;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,5 +120,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   SampleCall().WriteTo(std::string(argv[1]) + "/sample.log");
+  AtlantisCall().WriteTo(std::string(argv[1]) + "/atl0713.log");
   return 0;
 }

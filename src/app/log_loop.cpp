@@ -3,12 +3,22 @@
 #include "app/scan_screen.h"
 #include "base/text_utils.h"
 #include "browse/entry_list.h"
+#include "chooser/file_chooser.h"
+#include "config/header_footer.h"
+#include "config/log_rows.h"
+#include "config/up_file_prep.h"
 #include "console/dialogs.h"
 #include "console/external.h"
+#include "write/compose.h"
 
 namespace vope {
 
 ScreenResult RunTurn(Run& run, OpenLog& log) {
+  const std::string& program_dir = run.paths.program_dir;
+  SelectBbsRows(run.screen, run.settings, log.log_base_name, log.rows);
+  LoadHeaderFooter(run.screen, program_dir, log.rows, run.settings.shuffle_flag != 0, run.random,
+                   log.lists);
+  PrepareUpFile(run.screen, run.up_dir, program_dir, log.rows.up_file);
   log.counts = EntryCounts{};
   if (!ScanWithCounts(run, log)) return ScreenResult::kToChooser;
   log.current_entry = 0;
@@ -24,13 +34,25 @@ ScreenResult RunTurn(Run& run, OpenLog& log) {
   return result;
 }
 
+FileChooser StartChooser(const Run& run) {
+  FileChooser chooser;
+  chooser.logdir = run.settings.logdir.empty() ? run.paths.program_dir : run.settings.logdir;
+  chooser.masks = run.settings.filemask;
+  return chooser;
+}
+
 void RunLogLoop(Run& run, const std::string& first_log) {
-  OpenLog log;
-  log.log_path = first_log;
-  log.log_base_name = BaseNameOf(log.log_path);
-  // A turn that ends with kToChooser would open the file chooser for the next
-  // log; until the chooser exists, the first turn ends the program either way.
-  RunTurn(run, log);
+  FileChooser chooser = StartChooser(run);
+  for (bool first = true;; first = false) {
+    OpenLog log;
+    if (first && !first_log.empty()) {
+      log.log_path = first_log;
+      log.log_base_name = BaseNameOf(first_log);
+    } else if (!ChooseLog(run, chooser, log)) {
+      return;
+    }
+    if (RunTurn(run, log) != ScreenResult::kToChooser) return;
+  }
 }
 
 }  // namespace vope

@@ -1,16 +1,23 @@
-// The log loop: one turn per log, from the scan to leaving the log.
+// The log loop: one turn per log, from the scan to leaving the log, and the
+// file chooser between the turns.
 #pragma once
 
 #include <string>
 
+#include "chooser/file_chooser.h"
 #include "console/screen_result.h"
 #include "log/open_log.h"
 #include "write/run.h"
 
 namespace vope {
 
-// Runs the turns, starting with the log named on the command line.
+// Runs the turns, starting with the log named on the command line, or without
+// one with the file chooser; every log left goes back to the chooser, and the
+// chooser's quit ends the loop.
 void RunLogLoop(Run& run, const std::string& first_log);
+// The chooser as the run starts it: in logdir as configured, or in the program
+// directory, with the configured masks.
+FileChooser StartChooser(const Run& run);
 // One turn on the log; returns kToChooser or kEndProgram.
 ScreenResult RunTurn(Run& run, OpenLog& log);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/test_world.h"
 
 namespace vope {
@@ -51,6 +53,61 @@ TEST(LogLoop, AMissingLogShowsItsBoxAndLeavesTheLog) {
   world.console().Key('x');
   EXPECT_EQ(RunTurn(world.run(), world.log()), ScreenResult::kToChooser);
   EXPECT_NE(world.screen().Row(13).find(U8(u8"none.log が見つかりません")), std::string::npos);
+}
+
+// The chooser makes its directory current; each test gets its own back.
+class LogLoopTest : public ::testing::Test {
+ protected:
+  LogLoopTest() : kept(std::filesystem::current_path()) {}
+  ~LogLoopTest() override { std::filesystem::current_path(kept); }
+  std::string Shows(int row) { return world.screen().Row(row); }
+  std::filesystem::path kept;
+  TestWorld world;
+};
+
+TEST_F(LogLoopTest, WithoutALogTheChooserComesFirstAndItsQuitEndsTheLoop) {
+  LogBuilder().Message({}).WriteTo(world.Path("a.log"));
+  world.console().Then([&] {
+    EXPECT_NE(Shows(1).find("File Mask : [ *.LOG ]"), std::string::npos) << Shows(1);
+    EXPECT_EQ(world.screen().Text(4, 3, 13), "        ./   ");
+    EXPECT_EQ(world.screen().Text(4, 33, 13), "a       .log ");
+  });
+  world.console().Keys("qy");
+  RunLogLoop(world.run(), "");
+  EXPECT_EQ(world.console().written().find("Push any key."), std::string::npos);  // no scan
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(world.dir()));
+}
+
+TEST_F(LogLoopTest, ALogThatCannotBeOpenedGoesToTheChooserAndEachLogLeftComesBack) {
+  world.settings().bbs.push_back(
+      BbsRow{"atl", "A01234", "ねこ", "atl.up", "vopehead.txt", "vopefoot.txt"});
+  world.settings().logdir = world.Path("logs/");
+  std::filesystem::create_directory(world.Path("logs"));
+  LogBuilder().Message({}).WriteTo(world.Path("logs/a.log"));
+  LogBuilder().Message({}).WriteTo(world.Path("logs/atl0713.log"));
+  world.WriteFile("atl.up", "earlier\r\n");
+  world.console().Then(
+      [&] { EXPECT_NE(Shows(13).find(U8(u8"none.log が見つかりません")), std::string::npos); });
+  world.console().Key('x').Then([&] {  // the chooser of logdir
+    EXPECT_NE(Shows(2).find("/LOGS/ ]"), std::string::npos) << Shows(2);
+  });
+  world.console().Keys("666\r").Then([&] {  // atl0713.log: its row's up file is asked about
+    EXPECT_NE(Shows(11).find(U8(u8"atl.up が既に存在します。")), std::string::npos);
+  });
+  world.console().Keys("nx").Then(
+      [&] { EXPECT_NE(world.console().written().find("Push any key."), std::string::npos); });
+  world.console().Key('x').Then([&] { EXPECT_EQ(Shows(4).substr(0, 9), "M001 0001"); });
+  world.console().Key('\x1b').Then([&] {  // back in the chooser, on the same entry
+    EXPECT_EQ(world.screen().Text(4, 48, 13), "atl0713 .log ");
+    EXPECT_TRUE(world.screen().Attributes(4, 48).underline);
+    EXPECT_FALSE(world.Exists("vopelog.tmp"));
+  });
+  world.console().Keys("4\r").Then([&] {  // a.log: the default row, no up file yet
+    EXPECT_NE(world.console().written().find("Push any key."), std::string::npos);
+  });
+  world.console().Keys("xfqy");
+  RunLogLoop(world.run(), world.Path("none.log"));
+  EXPECT_EQ(world.ReadFile("atl.up"), "earlier\r\n");
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "app/scan_screen.h"
 
 #include "console/dialogs.h"
+#include "console/keys.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace vope {
 
 namespace {
 
 constexpr int kCountColumn = 33;
+// Log positions are 32-bit in the index file.
+constexpr int64_t kLogSizeLimit = int64_t{1} << 32;
 constexpr int kPromptColumn = 34;
 
 }  // namespace
@@ -34,6 +38,11 @@ void ProgressCount::Show(int32_t entry_count, int64_t now) {
 
 bool ScanWithCounts(Run& run, OpenLog& log) {
   Screen& screen = run.screen;
+  if (FileSize(log.log_path) >= kLogSizeLimit) {
+    ShowMessage(screen, "エラー", "ログファイルが大きすぎます。", "4GB未満のログを指定して下さい。",
+                Wait::kForKey);
+    return false;
+  }
   PrepareScreen(screen, PrepareMode::kNoRule);
   MoveCursor(screen, 0, 1);
   ProgressCount progress(screen, MonotonicMs);
@@ -53,11 +62,16 @@ bool ScanWithCounts(Run& run, OpenLog& log) {
                   Wait::kForKey);
       AbortProgram(screen, AbortMode::kAfterBox);
   }
-  ShowEntryCounts(screen, log.counts);
+  const ScreenLayer layer(screen, [&] {
+    PrepareScreen(screen, PrepareMode::kNoRule);
+    DrawEntryCounts(screen, log.counts);
+  });
+  DrawEntryCounts(screen, log.counts);
+  ReadKeyByte(screen);
   return true;
 }
 
-void ShowEntryCounts(Screen& screen, const EntryCounts& counts) {
+void DrawEntryCounts(Screen& screen, const EntryCounts& counts) {
   const int m = (screen.options.max_line + 1) / 2;
   MoveCursor(screen, kCountColumn, m - 4);
   PrintF(screen, "Message  %5d", counts.message_count);
@@ -69,7 +83,6 @@ void ShowEntryCounts(Screen& screen, const EntryCounts& counts) {
   PrintF(screen, "New File %5d", counts.newfile_count);
   MoveCursor(screen, kPromptColumn, m + 4);
   Print(screen, "Push any key.");
-  screen.console().ReadKey();
 }
 
 }  // namespace vope

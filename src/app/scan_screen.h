@@ -33,10 +33,10 @@ class ProgressCount : public ScanProgress {
 };
 
 // Scans the log of the open log into the index file and shows the counts,
-// waiting for a key. False when the log cannot be opened (after its box); a
-// failing index file ends the program.
+// waiting for a key. False when the log cannot be opened or is 4 GiB or more
+// (after its box); a failing index file ends the program.
 bool ScanWithCounts(Run& run, OpenLog& log);
-// The count screen alone.
-void ShowEntryCounts(Screen& screen, const EntryCounts& counts);
+// The count screen's lines.
+void DrawEntryCounts(Screen& screen, const EntryCounts& counts);
 
 }  // namespace vope

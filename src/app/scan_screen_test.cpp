@@ -1,6 +1,7 @@
 #include "app/scan_screen.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/test_world.h"
 
@@ -69,6 +70,20 @@ TEST_F(ScanScreenTest, MissingLogShowsTheNotFoundBox) {
   world.console().Key('x');
   world.log().log_path = world.Path("missing.log");
   EXPECT_FALSE(ScanWithCounts(world.run(), world.log()));
+}
+
+TEST_F(ScanScreenTest, ALogOf4GiBOrMoreIsRefusedBeforeTheScan) {
+  // A sparse file: a message at its start, then 4 GiB of nothing.
+  world.WriteFile("huge.log", LogBuilder().Message({}).str());
+  ASSERT_EQ(truncate(world.Path("huge.log").c_str(), (int64_t{1} << 32) + 10), 0);
+  world.console().Then([&] {
+    EXPECT_NE(screen().Row(12).find(U8(u8"ログファイルが大きすぎます。")), std::string::npos);
+    EXPECT_NE(screen().Row(13).find(U8(u8"4GB未満のログを指定して下さい。")), std::string::npos);
+  });
+  world.console().Key('x');
+  world.log().log_path = world.Path("huge.log");
+  EXPECT_FALSE(ScanWithCounts(world.run(), world.log()));
+  EXPECT_FALSE(world.Exists("vopelog.tmp"));
 }
 
 TEST_F(ScanScreenTest, IndexThatCannotBeCreatedEndsTheProgramAfterItsBox) {

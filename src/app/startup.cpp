@@ -9,10 +9,12 @@
 #include "config/config_file.h"
 #include "config/keywords.h"
 #include "config/settings.h"
+#include "config/up_file_prep.h"
 #include "console/screen.h"
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "write/run.h"
 #include "write/summary.h"
@@ -48,7 +50,12 @@ void LoadConfiguration(Run& run, const char* argv0) {
   }
   ReadConfig(*config, run.settings, run.screen);
   run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
+  SetupTempDir(run.screen, EnvironmentStrings(), run.paths);
+  run.up_dir = run.settings.updir;
 }
+
+constexpr const char* kNotATerminal =
+    "ＶＯＰＥは端末の中で起動して下さい（標準入力か標準出力が端末ではありません）。";
 
 void TakeOverConsole(Screen& screen) {
   screen.console().SetRestoreText(RestoreText(screen.options));
@@ -73,25 +80,35 @@ void ShowUsage() {
   std::fflush(stdout);
 }
 
+void EndRun(Run& run) {
+  SendEscape(run.screen, run.screen.options.default_color);
+  ShowUpFileSummary(run.screen, run.counts);
+}
+
 int Main(int argc, char** argv) {
   const std::string argument = argc > 1 ? SjisFromHost(argv[1]) : std::string();
-  // Without a log name the file chooser would open; it is not part of the program yet.
-  if (argc < 2 || IsUsageRequest(argument)) {
+  if (IsUsageRequest(argument)) {
     ShowUsage();
     return 1;
+  }
+  if (!StandardStreamsAreTerminals()) {
+    std::fprintf(stderr, "%s\n", HostFromSjis(kNotATerminal).c_str());
+    return 255;
   }
   TerminalConsole console;
   console.Open();
   Run run(console);
   run.random.Seed(ClockSeed());
+  run.convert_drafts = !HostUsesShiftJis();
   LoadConfiguration(run, argv[0]);
   TakeOverConsole(run.screen);
+  WaitForRoom(run.screen);
   if (run.settings.ayanami != 0) {
     LoadKeywords(run.screen, run.settings, run.paths.program_dir, run.youbun_index,
                  KeywordFile::kInUse);
   }
   RunLogLoop(run, argument);
-  ShowUpFileSummary(run.screen, run.counts);
+  EndRun(run);
   RestoreTerminal();
   return 0;
 }

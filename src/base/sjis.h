@@ -12,5 +12,8 @@ inline bool IsLeadByte(unsigned char b) {
 inline bool IsLeadByte(char c) {
   return IsLeadByte(static_cast<unsigned char>(c));
 }
+inline bool IsTrailByte(char c) {
+  return IsShiftJisTrail(static_cast<unsigned char>(c));
+}
 
 }  // namespace vope

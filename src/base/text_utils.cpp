@@ -4,16 +4,29 @@
 
 namespace vope {
 
-void ToLowerAscii(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+namespace {
+
+// Changes the ASCII letters from..to by the offset; a double-byte character is
+// passed whole, so a second byte that looks like a letter stays as it is.
+void ShiftAsciiLetters(std::string& text, char from, char to, int offset) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char& c = text[i];
+    if (IsLeadByte(c)) {
+      ++i;
+    } else if (c >= from && c <= to) {
+      c = static_cast<char>(c + offset);
+    }
   }
 }
 
+}  // namespace
+
+void ToLowerAscii(std::string& text) {
+  ShiftAsciiLetters(text, 'A', 'Z', 'a' - 'A');
+}
+
 void ToUpperAscii(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  ShiftAsciiLetters(text, 'a', 'z', 'A' - 'a');
 }
 
 size_t CopyToken(std::string& token, int count, char stop, std::string_view text, size_t start) {
@@ -57,6 +70,18 @@ void CutToLimit(std::string& text, size_t limit) {
     end = next;
   }
   text.resize(end);
+}
+
+std::vector<std::string> SplitAtLimit(std::string_view text, size_t limit) {
+  std::vector<std::string> pieces;
+  while (!text.empty()) {
+    std::string piece(text);
+    CutToLimit(piece, limit);
+    if (piece.empty()) piece = text.substr(0, 1);  // a lone lead byte at the end
+    text.remove_prefix(piece.size());
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
 }
 
 int32_t DecimalValue(std::string_view text) {

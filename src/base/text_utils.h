@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/sjis.h"
 #include "platform/files.h"
@@ -30,6 +31,9 @@ void AddBackslash(std::string& path, char separator = kDirSeparator);
 
 // Cuts the text to at most limit bytes without leaving half a double-byte character.
 void CutToLimit(std::string& text, size_t limit);
+// The text in pieces of at most limit bytes (limit >= 2), no double-byte
+// character split; an empty text gives no piece.
+std::vector<std::string> SplitAtLimit(std::string_view text, size_t limit);
 
 // The value of the decimal digits at the text's start (0 when there are none).
 int32_t DecimalValue(std::string_view text);

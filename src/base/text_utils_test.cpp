@@ -6,11 +6,25 @@ namespace vope {
 namespace {
 
 TEST(CaseConversion, TouchesAsciiLettersOnly) {
-  std::string text = "AbcZ ｱｲ日本 xyZ";
-  ToLowerAscii(text);
-  EXPECT_EQ(text, "abcz ｱｲ日本 xyz");
-  ToUpperAscii(text);
-  EXPECT_EQ(text, "ABCZ ｱｲ日本 XYZ");
+  struct Case {
+    std::string text, lower, upper;
+  };
+  // アカ is 83 41 83 4A, ヂニ 83 61 83 6A: second bytes in the letter ranges.
+  const Case cases[] = {
+      {"AbcZ ｱｲ日本 xyZ", "abcz ｱｲ日本 xyz", "ABCZ ｱｲ日本 XYZ"},
+      {"アカ.TXT", "アカ.txt", "アカ.TXT"},
+      {"ヂニ.txt", "ヂニ.txt", "ヂニ.TXT"},
+      {"ATLアカ", "atlアカ", "ATLアカ"},
+      {"A\x83", "a\x83", "A\x83"},  // a lead byte at the end has no second byte
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    ToLowerAscii(text);
+    EXPECT_EQ(text, c.lower) << c.text;
+    text = c.text;
+    ToUpperAscii(text);
+    EXPECT_EQ(text, c.upper) << c.text;
+  }
 }
 
 struct TokenCase {

@@ -6,6 +6,7 @@
 #include "console/external.h"
 #include "console/help.h"
 #include "console/keys.h"
+#include "write/compose.h"
 
 namespace vope {
 
@@ -25,8 +26,7 @@ ScreenResult Quit(Call& c) {
 }
 
 ScreenResult Credits(Call& c) {
-  const std::vector<BbsRow>& rows = c.run().settings.bbs;
-  ShowCredits(c.screen(), rows.empty() ? std::string() : rows[0].user_handle);
+  ShowCredits(c.screen(), CreditedHandle(c.run().settings));
   return ScreenResult::kRedraw;
 }
 
@@ -70,6 +70,61 @@ ScreenResult Answers(Call& c) {
   return FollowAnswers(c.b, c.redraw) ? ScreenResult::kRedraw : ScreenResult::kStay;
 }
 
+// The writing flows work on the current entry and the LineTable of its page.
+Writing WritingOn(Call& c) {
+  return Writing{c.b.run, c.b.log, c.b.page.lines};
+}
+
+ScreenResult Reply(Call& c) {
+  Writing w = WritingOn(c);
+  switch (c.kind) {
+    case kBoardMessage:
+      ReplyToEntry(w, ComposeKind::kNormalReply);
+      break;
+    case kPrivateMail:
+      ReplyToEntry(w, ComposeKind::kMailReply);
+      break;
+    case kNewFileNotice:
+      ComposePost(w, kMoveReplyMode);
+      break;
+    case kOneLineBoard:
+      if (AskYesNo(c.screen(), "メッセージボードに移動レスしますか？", "") == kYes) {
+        ComposePost(w, kMoveReplyMode);
+      }
+      break;
+    default:
+      return ScreenResult::kStay;
+  }
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult TitleChangeReply(Call& c) {
+  if (c.kind != kBoardMessage) return ScreenResult::kStay;
+  Writing w = WritingOn(c);
+  ReplyToEntry(w, ComposeKind::kTitleChangeReply);
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult NewPost(Call& c) {
+  Writing w = WritingOn(c);
+  ComposePost(w, kNewPostMode);
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult MoveReply(Call& c) {
+  if (c.kind == kTelegram) return ScreenResult::kStay;
+  Writing w = WritingOn(c);
+  ComposePost(w, kMoveReplyMode);
+  return ScreenResult::kRedraw;
+}
+
+template <bool kNewMail>
+ScreenResult Mail(Call& c) {
+  Writing w = WritingOn(c);
+  ComposeMail(w, c.kind, kNewMail);
+  return ScreenResult::kRedraw;
+}
+
 struct SharedCommand {
   int command;
   ScreenResult (*action)(Call& c);
@@ -88,6 +143,13 @@ const SharedCommand kSharedCommands[] = {
     {CmdSeekForwardAlt, Seek<1>},
     {CmdThreadBack, AnsweredMessage},
     {CmdThreadForward, Answers},
+    {CmdReply, Reply},
+    {CmdTitle, TitleChangeReply},
+    {CmdWrite, NewPost},
+    {CmdJump, MoveReply},
+    {CmdBoard, MoveReply},
+    {CmdMail, Mail<false>},
+    {CmdNo, Mail<true>},
 };
 
 }  // namespace

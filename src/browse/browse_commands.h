@@ -1,7 +1,7 @@
 // The commands that the entry list and the reader share, written once: quit,
 // the credits and one-liner boxes, the shell, the help, the next keyword file,
-// the seek by board and the thread searches. Each screen's own table holds only
-// the commands in which the two differ.
+// the seek by board, the thread searches and the writing flows. Each screen's
+// own table holds only the commands in which the two differ.
 #pragma once
 
 #include <functional>

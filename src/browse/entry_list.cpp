@@ -97,28 +97,6 @@ std::string ListLineText(Browsing& b, int32_t entry, int& kind) {
   }
 }
 
-void PrintPadded(Screen& screen, std::string_view text) {
-  // Columns are counted without the colour sequences that pass; the text ends
-  // at column 80, never in the middle of a character.
-  const std::string shown = NeutraliseControls(text);
-  std::string out;
-  int columns = 0;
-  for (size_t i = 0; i < shown.size();) {
-    if (const size_t sgr = SgrLengthAt(shown, i)) {
-      out.append(shown, i, sgr);
-      i += sgr;
-      continue;
-    }
-    const size_t width = IsLeadByte(shown[i]) && i + 1 < shown.size() ? 2 : 1;
-    if (columns + static_cast<int>(width) > kScreenColumns) break;
-    out.append(shown, i, width);
-    columns += static_cast<int>(width);
-    i += width;
-  }
-  out.append(static_cast<size_t>(kScreenColumns - columns), ' ');
-  Print(screen, out);
-}
-
 int DrawListLine(Browsing& b, int32_t entry) {
   int kind = 0;
   const std::string line = ListLineText(b, entry, kind);
@@ -245,6 +223,10 @@ ScreenResult RunEntryList(Run& run, OpenLog& log) {
 
 ScreenResult RunEntryList(Browsing& b) {
   ListState state{b};
+  const ScreenLayer layer(b.screen(), [&] {
+    DrawListPage(b, state.list_row);
+    ShowCurrentLine(b, state.list_row);
+  });
   ScreenResult result = ScreenResult::kRedraw;
   for (;;) {
     if (result == ScreenResult::kToChooser || result == ScreenResult::kEndProgram) return result;
@@ -255,13 +237,6 @@ ScreenResult RunEntryList(Browsing& b) {
     FlushKeyboard(b.screen());
     result = Dispatch(state, ReadCommand(b.screen()));
   }
-}
-
-ScreenResult RunNoEntries(Run& run, OpenLog&) {
-  PrepareScreen(run.screen, PrepareMode::kNoRule);
-  ShowMessage(run.screen, "", "メッセージが見つかりませんでした。", "", Wait::kForKey);
-  // Writing a new post to a board picked from the log's board list comes here.
-  return ScreenResult::kToChooser;
 }
 
 }  // namespace vope

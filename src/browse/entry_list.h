@@ -11,18 +11,15 @@
 
 namespace vope {
 
-// Both return kToChooser (leave the log for the file chooser) or kEndProgram.
+// Returns kToChooser (leave the log for the file chooser) or kEndProgram.
 ScreenResult RunEntryList(Run& run, OpenLog& log);
 ScreenResult RunEntryList(Browsing& b);
-ScreenResult RunNoEntries(Run& run, OpenLog& log);
 // Redraws the list so that current_entry stands on the row; current_entry stays.
 void DrawListPage(Browsing& b, int row);
 // Prints the line of the entry at the cursor; returns its kind.
 int DrawListLine(Browsing& b, int32_t entry);
 // The header rows of current_entry and its line highlighted on the row.
 int ShowCurrentLine(Browsing& b, int row);
-// Prints the text and blanks up to column 80 (never past it).
-void PrintPadded(Screen& screen, std::string_view text);
 // The list line of the entry, as DrawListLine prints it; kind receives its kind.
 std::string ListLineText(Browsing& b, int32_t entry, int& kind);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "support/test_world.h"
 
 namespace vope {
@@ -39,7 +41,6 @@ class ListTest : public ::testing::Test {
     return vope::ListLineText(world.browsing(), current_entry, kind);
   }
   ScreenResult RunEntryList() { return vope::RunEntryList(world.browsing()); }
-  ScreenResult RunNoEntries() { return vope::RunNoEntries(world.run(), world.log()); }
   TestWorld world;
   int32_t& current_entry = world.log().current_entry;
 };
@@ -80,6 +81,33 @@ TEST_F(ListTest, TitlesAndDescriptionsAreCutWithoutHalfCharacters) {
   world.console().ClearWritten();
   DrawListLine();
   EXPECT_EQ(world.console().written(), "M003 0002 ABCDEFGHIJKLMNOPQ " + odd.substr(0, 51) + " ");
+}
+
+// Every ESC written begins a whole sequence: CSI parameters and a final byte.
+bool OnlyWholeSequences(const std::string& out) {
+  for (size_t i = out.find('\x1b'); i != std::string::npos; i = out.find('\x1b', i + 1)) {
+    size_t k = i + 1;
+    if (k >= out.size() || out[k] != '[') return false;
+    for (++k; k < out.size() &&
+              (std::isdigit(static_cast<unsigned char>(out[k])) || out[k] == ';' || out[k] == '?');
+         ++k) {
+    }
+    if (k >= out.size() || !std::isalpha(static_cast<unsigned char>(out[k]))) return false;
+  }
+  return true;
+}
+
+TEST_F(ListTest, AColourSequenceAtColumn80IsNeverCut) {
+  LogBuilder log;
+  log.Message({1, "A1", std::string(30, 'h'), 3, "b", std::string(48, 't') + "\x8c\x1b[1m", {}});
+  world.ScanAndOpen(log);
+  world.console().ClearWritten();
+  DrawListPage(4);
+  EXPECT_TRUE(OnlyWholeSequences(world.console().written()));
+  // The handle of 17 bytes fills its field; the title follows it to column 76.
+  EXPECT_EQ(screen().Text(4, 10, 18), std::string(17, 'h') + " ");
+  EXPECT_EQ(screen().Text(4, 28, 48), std::string(48, 't'));
+  EXPECT_EQ(screen().Text(4, 76, 4), "    ");
 }
 
 TEST_F(ListTest, ControlBytesInLogTextAreShownAsQuestionMarks) {
@@ -220,7 +248,7 @@ TEST_F(ListTest, ReaderKeepsTheHighlightRow) {
 TEST_F(ListTest, KeysOfLaterScreensDoNothing) {
   world.ScanAndOpen(Messages(2));
   world.console().Then([&] { world.console().ClearWritten(); });
-  world.console().Keys("RWJBMNTKZ09").Then([&] { EXPECT_EQ(world.console().writes(), 0); });
+  world.console().Keys("LEDGKZ09").Then([&] { EXPECT_EQ(world.console().writes(), 0); });
   world.console().Key(0x1B);
   EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
 }
@@ -238,15 +266,6 @@ TEST_F(ListTest, YWithHighlightingOffDoesNothing) {
   });
   world.console().Key(0x1B);
   EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
-}
-
-TEST_F(ListTest, NoEntriesShowsItsBox) {
-  world.ScanAndOpen(LogBuilder().Line("x"));
-  world.console().Then([&] {
-    EXPECT_NE(Row(12).find(U8(u8"メッセージが見つかりませんでした。")), std::string::npos);
-  });
-  world.console().Key('x');
-  EXPECT_EQ(RunNoEntries(), ScreenResult::kToChooser);
 }
 
 }  // namespace

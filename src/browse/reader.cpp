@@ -1,7 +1,6 @@
 #include "browse/reader.h"
 
-#include <algorithm>
-
+#include "base/text_utils.h"
 #include "browse/browse_commands.h"
 #include "console/dialogs.h"
 #include "console/highlight.h"
@@ -12,6 +11,7 @@ namespace vope {
 namespace {
 
 constexpr size_t kHeaderLineRead = 81;
+constexpr size_t kTitleRowWidth = 78;
 constexpr size_t kNewFileLineRead = 83;
 constexpr size_t kOneLineBoardPrefix = 48;
 constexpr int kTelegramFirstRow = kFirstBodyRow;
@@ -35,19 +35,37 @@ void EmptyLineTable(ReaderPage& page) {
   page.top_line = 0;
 }
 
+// The title row: the third line up to its line end, underlined 78 columns wide
+// or as wide as its text. A line longer than the read fills the row; what the
+// read took beyond the row's last whole character goes back to the log, so the
+// body goes on with the first character not shown and none is cut between them.
+void ShowTitleRow(Screen& screen, InFile& log) {
+  const int64_t start = log.Tell();
+  std::string title = log.ReadLine(kHeaderLineRead);
+  if (title.find_first_of("\r\n") == std::string::npos) {
+    CutToLimit(title, kScreenColumns);
+    log.Seek(start + static_cast<int64_t>(title.size()));
+  } else {
+    if (title.size() == kHeaderLineRead && title.back() == '\r') {
+      const int64_t lf_at = log.Tell();
+      if (log.ReadByte() != '\n') log.Seek(lf_at);  // the LF that did not fit the read
+    }
+    CutAtLineEnd(title);
+  }
+  if (title.size() < kTitleRowWidth) title.resize(kTitleRowWidth, ' ');
+  SendEscape(screen, screen.options.under_line);
+  MoveCursor(screen, 0, kRuleRow);
+  PrintNeutralised(screen, title);
+  SendEscape(screen, screen.options.default_color);
+}
+
 // Rows 1 to 3 of a message or mail: its first three lines, the third underlined.
 void ShowSenderRows(Browsing& b) {
   Screen& screen = b.screen();
   InFile& log = *b.log.log;
   PrintAt(screen, 1, log.ReadLine(kHeaderLineRead));
   PrintAt(screen, 2, log.ReadLine(kHeaderLineRead));
-  std::string third = log.ReadLine(kHeaderLineRead);
-  const int blanks = std::max(0, kScreenColumns - static_cast<int>(third.size()));
-  third.resize(third.size() >= 2 ? third.size() - 2 : 0);
-  SendEscape(screen, screen.options.under_line);
-  MoveCursor(screen, 0, kRuleRow);
-  PrintNeutralised(screen, third + std::string(static_cast<size_t>(blanks), ' '));
-  SendEscape(screen, screen.options.default_color);
+  ShowTitleRow(screen, log);
 }
 
 void ShowTelegramRows(Browsing& b) {
@@ -320,6 +338,10 @@ ScreenResult Dispatch(Browsing& b, int command, int& kind) {
 }  // namespace
 
 ScreenResult RunReader(Browsing& b) {
+  const ScreenLayer layer(b.screen(), [&] {
+    ShowEntry(b);
+    MoveCursor(b.screen(), 0, 0);
+  });
   for (;;) {
     int kind = ShowEntry(b);
     MoveCursor(b.screen(), 0, 0);

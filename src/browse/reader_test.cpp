@@ -198,6 +198,51 @@ TEST_F(ReaderTest, OnlyASplitCharacterLeavesABlank) {
   EXPECT_TRUE(MarkerOn(23));
 }
 
+// The title row holds the third line up to its line end; a line longer than the
+// read fills the row and the body goes on with its first character not shown,
+// never with half of one.
+TEST_F(ReaderTest, TheTitleRowAndATitleLineLongerThanItsRead) {
+  struct Case {
+    std::string title;  // "題名: " and the title make the line
+    std::string row3, row4;
+  };
+  const std::string neko = U8(u8"ねこ");
+  const Case cases[] = {
+      {"t", U8(u8"題名: t"), U8(u8"本文")},
+      {std::string(74, 'x'), U8(u8"題名: ") + std::string(74, 'x'), U8(u8"本文")},
+      // 90 bytes; the read of 81 ends in the middle of こ.
+      {Repeat("ねこ", 21), U8(u8"題名: ") + Repeat(neko.c_str(), 18) + U8(u8"ね"),
+       U8(u8"こねこねこ")},
+      {std::string(84, 'x'), U8(u8"題名: ") + std::string(74, 'x'), std::string(10, 'x')},
+      // ね would stand on columns 79 and 80: it goes on the next row.
+      {"a" + Repeat("ねこ", 20) + "ね", U8(u8"題名: a") + Repeat(neko.c_str(), 18),
+       U8(u8"ねこねこね")},
+  };
+  for (const Case& c : cases) {
+    Open(LogBuilder()
+             .Message({1, "A1", "a", 3, "b", c.title, {"本文"}})
+             .Message({2, "A2", "b", 3, "b", "u", {}}));
+    ShowEntry();
+    EXPECT_EQ(Row(3), c.row3) << c.title;
+    EXPECT_TRUE(world.screen().Attributes(3, 0).underline) << c.title;
+    EXPECT_TRUE(world.screen().Attributes(3, 77).underline) << c.title;
+    EXPECT_EQ(Row(4), c.row4) << c.title << "\n" << world.screen().Dump();
+    EXPECT_FALSE(LineTable.split_start[0]) << c.title;
+    EXPECT_EQ(ReadBodyLine(LineTable.count - 1), "本文\r\n") << c.title;
+  }
+}
+
+// A lead byte at the 80th byte followed by the line end is no split character:
+// the next piece keeps its CR instead of a blank in its place.
+TEST_F(ReaderTest, AStrayLeadByteBeforeTheLineEndSplitsNothing) {
+  OpenBody({std::string(79, 'x') + "\xf1", "y"});
+  ShowEntry();
+  ASSERT_EQ(LineTable.count, 3);
+  EXPECT_FALSE(LineTable.split_start[1]);
+  EXPECT_EQ(ReadBodyLine(1), "\r\n");
+  EXPECT_EQ(ReadBodyLine(2), "y\r\n");
+}
+
 TEST_F(ReaderTest, ScrollingBackOntoASplitCharacter) {
   std::vector<std::string> body = {"a" + Repeat("字", 45)};
   for (const std::string& line : Numbered(30)) body.push_back(line);

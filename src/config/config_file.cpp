@@ -1,5 +1,6 @@
 #include "config/config_file.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "base/text_utils.h"
 #include "config/settings.h"
 #include "console/dialogs.h"
+#include "console/highlight.h"
 
 namespace vope {
 
@@ -106,9 +108,11 @@ struct ReadState {
   AbortProgram(screen, AbortMode::kImmediate);
 }
 
+// The line's value is text from a file: its control bytes are shown as "?",
+// so that an escape string too long to be used cannot drive the terminal.
 [[noreturn]] void FailWithValue(Screen& screen, const char* format, const Key& key,
                                 const std::string& value, const char* message) {
-  PrintF(screen, format, key.name, value.c_str());
+  PrintF(screen, format, key.name, NeutraliseControls(value).c_str());
   Fail(screen, message);
 }
 
@@ -366,6 +370,9 @@ void ReadConfig(InFile& file, Settings& settings, Screen& screen) {
   ReadState state{settings, screen};
   std::string line;
   while (file.ReadLine(line, kLineRead)) {
+    // A longer line is its first piece: the rest never becomes a line of its own.
+    file.SkipRestOfLine(line);
+    line.resize(std::min(line.find('\0'), line.size()));  // a line is a C string
     CutAtLineEnd(line);
     std::string lower = line;
     ToLowerAscii(lower);

@@ -21,7 +21,7 @@ class ConfigTest : public ::testing::Test {
   // Reads the text as vope.cfg into fresh settings.
   void Read(const std::string& text) {
     world.WriteFile("vope.cfg", text);
-    auto file = InFile::Open(world.Path("vope.cfg"));
+    auto file = InFile::OpenResource(world.Path("vope.cfg"));
     ASSERT_TRUE(file);
     settings = Settings{};
     ReadConfig(*file, settings, world.display());
@@ -145,6 +145,67 @@ TEST_F(ConfigTest, WarningBoxesShowAndSetTheirValues) {
   EXPECT_EQ(settings.default_keisyo, "殿様");
 }
 
+// While vope.cfg is read the screen has the options of start-up: 25 rows. The
+// box stands on rows 10 to 14 whatever value was read.
+TEST_F(ConfigTest, TheMaxLineBoxIsDrawnOnTheStartUpScreen) {
+  for (const char* line : {"max_line = 24", "max_line = 0", "max_line = -1", "max_line = abc",
+                           "max_line =", "max_line"}) {
+    world.options() = ScreenOptions{};
+    world.console().ClearWritten();
+    world.console().Then([&] {
+      EXPECT_EQ(world.screen().Row(10).find('*'), world.screen().Row(14).find('*')) << line;
+      EXPECT_NE(world.screen().Row(10).find("*-"), std::string::npos) << line;
+      EXPECT_NE(world.screen().Row(11).find(U8(u8"max_lineの値が25より少ないです。")),
+                std::string::npos)
+          << line << "\n"
+          << world.screen().Dump();
+      EXPECT_NE(world.screen().Row(12).find(U8(u8"２５行に設定します。")), std::string::npos)
+          << line;
+      EXPECT_EQ(world.screen().CursorRow(), 23) << line;
+    });
+    world.console().Key('x');
+    Read(std::string(kRequired) + line + "\r\n");
+    EXPECT_EQ(settings.max_line, 25) << line;
+    const std::string& written = world.console().written();
+    EXPECT_EQ(written.find("\x1b[-"), std::string::npos) << line;
+    EXPECT_EQ(written.find("\x1b[0;"), std::string::npos) << line;
+  }
+}
+
+TEST_F(ConfigTest, ALineEndsAtANulByte) {
+  // What stands behind the NUL, the "=" included, is not part of the line.
+  Read(std::string(kRequired) + "rev_col = [1m\r\nrev_col" + '\0' + " = [7m\r\ncls = [2J" + '\0' +
+       "[9J\r\n");
+  EXPECT_EQ(settings.rev_col, "");
+  EXPECT_EQ(settings.cls, "[2J");
+  Read(std::string("editor = vi") + '\0' + " -x\r\nyoubun = a.you\r\n");
+  EXPECT_EQ(settings.editor, "vi");
+}
+
+TEST_F(ConfigTest, AFileSavedInUtf8ReadsAsItsShiftJisForm) {
+  const std::string sjis =
+      "editor = vi\r\nyoubun = 妖分.you\r\nbbs = ATL>A09999>じぶん>アカ.UP>>\r\n"
+      "default_keisyo = 様\r\ninyou = ＞\r\nmr_title = 移動レス（%sec%）\r\n"
+      "time_mes = 0,05:00-10:59,おはようございます\r\ngengou = 令和>2019\r\n";
+  const std::string utf8 =
+      U8(u8"editor = vi\r\nyoubun = 妖分.you\r\nbbs = ATL>A09999>じぶん>アカ.UP>>\r\n"
+         u8"default_keisyo = 様\r\ninyou = ＞\r\nmr_title = 移動レス（%sec%）\r\n"
+         u8"time_mes = 0,05:00-10:59,おはようございます\r\ngengou = 令和>2019\r\n");
+  for (const std::string& saved : {sjis, utf8, std::string("\xEF\xBB\xBF") + utf8}) {
+    Read(saved);
+    EXPECT_EQ(settings.youbun, std::vector<std::string>{"妖分.you"});
+    ASSERT_EQ(settings.bbs.size(), 1u);
+    EXPECT_EQ(settings.bbs[0].user_handle, "じぶん");
+    EXPECT_EQ(settings.bbs[0].up_file, "アカ.up");
+    EXPECT_EQ(settings.default_keisyo, "様");
+    EXPECT_EQ(settings.inyou[0], "＞");
+    EXPECT_EQ(settings.mr_title, "移動レス（%sec%）");
+    ASSERT_EQ(settings.time_mes.size(), 1u);
+    EXPECT_EQ(settings.time_mes[0].text, "おはようございます");
+    EXPECT_EQ(settings.era_name, "令和");
+  }
+}
+
 TEST_F(ConfigTest, NameListsAndTheirCounts) {
   world.console().ClearWritten();
   Read(std::string(kRequired) +
@@ -212,6 +273,14 @@ TEST_F(ConfigTest, BbsRows) {
   EXPECT_EQ(settings.bbs2[0].member_file, "members.txt");
   EXPECT_EQ(settings.bbs2[0].tres_file, "vopetres.txt");
   EXPECT_EQ(settings.bbs2[1].tres_file, "tres2.txt");
+  // Lower-casing leaves the second bytes of アカ (83 41 83 4A) alone.
+  Read(std::string(kRequired) +
+       "bbs = アカ>A1>ねこ>アカ.UP>ﾍｯﾀﾞ.TXT>\r\nbbs2 = アカ>アカ.TXT>\r\n");
+  EXPECT_EQ(settings.bbs[0].log_prefix, "アカ");
+  EXPECT_EQ(settings.bbs[0].up_file, "アカ.up");
+  EXPECT_EQ(settings.bbs[0].head_file, "ﾍｯﾀﾞ.txt");
+  EXPECT_EQ(settings.bbs2[0].log_prefix, "アカ");
+  EXPECT_EQ(settings.bbs2[0].member_file, "アカ.txt");
 }
 
 TEST_F(ConfigTest, TimeMessages) {
@@ -226,9 +295,17 @@ TEST_F(ConfigTest, TimeMessages) {
   EXPECT_EQ(settings.time_mes[1].from, 2230);
 }
 
-TEST_F(ConfigTest, LongLinesAreReadInPiecesOf82Bytes) {
-  // The second piece of the long comment line begins with a key.
+TEST_F(ConfigTest, ALongLineIsOneLine) {
+  // What stands behind the first 82 bytes of a line is never a line of its own.
   Read(std::string(kRequired) + ";" + std::string(81, 'x') + "cls = [2J\r\n");
+  EXPECT_EQ(settings.cls, "");
+  for (int dashes : {80, 81}) {
+    Read(std::string(kRequired) + ";" + std::string(dashes, '-') + "editor=echo SPLIT\r\n");
+    EXPECT_EQ(settings.editor, "vi") << dashes;
+  }
+  // A long value line is taken by its first piece.
+  Read(std::string(kRequired) + "mr_title = " + std::string(200, 'm') + "\r\ncls = [2J\r\n");
+  EXPECT_EQ(settings.mr_title, std::string(71, 'm'));
   EXPECT_EQ(settings.cls, "[2J");
 }
 
@@ -241,6 +318,11 @@ TEST_F(ConfigTest, FatalValuesPrintTheirLinesAndEndWith255) {
       {"level_cnt = -1\r\n", u8"level_cntの数値が異常です。\r\n"},
       {"week_day = 123456789012345678901\r\n", u8"曜日指定文字列が長すぎます。\r\n"},
       {"month = 123456789012345678901\r\n", u8"月指定文字列が長すぎます。\r\n"},
+      // The value printed is text from the file: its control bytes never reach
+      // the terminal.
+      {"cls = \x07\x1b"
+       "1234567890123\r\n",
+       u8"cls = ??1234567890123\r\nESCｺｰﾄﾞが長すぎます\r\n"},
   };
   for (const auto& [line, printed] : cases) ExpectFatal(kRequired + line, printed);
   std::string nine;

@@ -14,6 +14,11 @@ constexpr size_t kKeywordLineRead = 81;
 
 void LoadKeywords(Screen& screen, const Settings& settings, const std::string& program_dir,
                   int& youbun_index, KeywordFile which) {
+  LoadKeywordsInto(screen, settings, program_dir, youbun_index, which, screen.keywords);
+}
+
+bool LoadKeywordsInto(Screen& screen, const Settings& settings, const std::string& program_dir,
+                      int& youbun_index, KeywordFile which, KeywordTable& table) {
   DrawTitleBar(screen);
   const int files = static_cast<int>(settings.youbun.size());
   if (which == KeywordFile::kNext && ++youbun_index >= files) youbun_index = 0;
@@ -26,12 +31,12 @@ void LoadKeywords(Screen& screen, const Settings& settings, const std::string& p
   auto file = InFile::OpenResource(path);
   if (!file) {
     ShowNotFound(screen, "", path);
-    return;
+    return false;
   }
-  KeywordTable& table = screen.keywords;
   table.Clear();
   std::string line;
   while (file->ReadLine(line, kKeywordLineRead)) {
+    file->SkipRestOfLine(line);  // a longer line is its first piece, reported once
     CutAtLineEnd(line);
     // A comment, and an empty line, which would match everywhere without length.
     if (line.empty() || line[0] == ';') continue;
@@ -46,6 +51,7 @@ void LoadKeywords(Screen& screen, const Settings& settings, const std::string& p
       break;
     }
   }
+  return true;
 }
 
 }  // namespace vope

@@ -22,5 +22,8 @@ enum class KeywordFile {
 // The title bar is drawn (before the index moves); a missing file keeps the table.
 void LoadKeywords(Screen& screen, const Settings& settings, const std::string& program_dir,
                   int& youbun_index, KeywordFile which);
+// The same into another table; false when the file could not be opened.
+bool LoadKeywordsInto(Screen& screen, const Settings& settings, const std::string& program_dir,
+                      int& youbun_index, KeywordFile which, KeywordTable& table);
 
 }  // namespace vope

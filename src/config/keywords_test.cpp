@@ -41,6 +41,17 @@ TEST_F(KeywordFileTest, LinesCommentsAndLimits) {
   EXPECT_TRUE(world.console().ScriptDone());
 }
 
+TEST_F(KeywordFileTest, AFileSavedInUtf8GivesTheSameTable) {
+  const std::vector<std::string> sjis = {"ねこ", "表示", "ｶﾀｶﾅ", "①"};
+  for (const std::string& saved :
+       {std::string("ねこ\r\n表示\r\nｶﾀｶﾅ\r\n①\r\n"), U8(u8"ねこ\r\n表示\r\nｶﾀｶﾅ\r\n①\r\n"),
+        U8(u8"\uFEFFねこ\n表示\nｶﾀｶﾅ\n①\n")}) {
+    world.WriteFile("test.you", saved);
+    LoadKeywords(KeywordFile::kInUse);
+    EXPECT_EQ(Table(), sjis);
+  }
+}
+
 TEST_F(KeywordFileTest, TheTableHoldsFiveHundredAndTwelve) {
   std::string full;
   for (int i = 0; i < 512; ++i) full += "k" + std::to_string(i) + "\r\n";
@@ -104,6 +115,17 @@ TEST_F(KeywordFileTest, HitCountFileAndBack) {
   EXPECT_EQ(Table(), std::vector<std::string>{"いぬ"});
   LoadKeywords(KeywordFile::kInUse);
   EXPECT_EQ(Table(), std::vector<std::string>{"ねこ"});
+}
+
+TEST_F(KeywordFileTest, ALongLineIsOneLineWithOneBox) {
+  world.WriteFile("test.you", "ねこ\r\n" + std::string(10000, 'k') + "\r\nいぬ\r\n");
+  world.console().Then([&] {
+    EXPECT_NE(world.screen().Row(12).find(U8(u8"妖分の文字列が制限を超えています。")),
+              std::string::npos);
+  });
+  world.console().Key('x');
+  LoadKeywords(KeywordFile::kInUse);
+  EXPECT_EQ(Table(), (std::vector<std::string>{"ねこ", "いぬ"}));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 namespace vope {
 
+std::string CreditedHandle(const Settings& settings) {
+  return settings.bbs.empty() ? std::string() : settings.bbs[0].user_handle;
+}
+
 ScreenOptions ScreenOptionsFrom(const Settings& s, int youbun_index) {
   ScreenOptions o;
   o.cls = s.cls;

@@ -94,6 +94,9 @@ struct Settings {
   int level_cnt = 2;
 };
 
+// The handle the credits box thanks: the first bbs row's, whatever row a log chose.
+std::string CreditedHandle(const Settings& settings);
+
 // The screen options of the settings; the keyword file named in the title is
 // the youbun entry at youbun_index.
 ScreenOptions ScreenOptionsFrom(const Settings& settings, int youbun_index);

@@ -85,14 +85,24 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
   std::string text;
   int cursor = 0;
   SendEscape(screen, screen.options.cursol_on);
-  Console& console = screen.console();
   int ending = 0;
+  // What was typed before the field showed is dropped; what is typed into it
+  // is kept, a pasted text or the two bytes of a character alike.
+  FlushKeyboard(screen);
+  auto draw_text = [&] {
+    MoveCursor(screen, field, row);
+    PrintHighlighted(screen, PadText(text, static_cast<size_t>(width)));
+  };
+  const ScreenLayer layer(screen, [&] {
+    DrawBox(screen, prompt1, prompt2, Format("[ %*s ]", width, ""));
+    draw_text();
+    MoveCursor(screen, field + cursor, row);
+  });
   while (ending == 0) {
     MoveCursor(screen, field + cursor, row);
-    FlushKeyboard(screen);
-    const int key = console.ReadKey();
+    const int key = ReadKeyByte(screen);
     if (key == 0) {
-      console.ReadKey();  // an extended key has no use in the field
+      ReadKeyByte(screen);  // an extended key has no use in the field
       continue;
     }
     if (key == 0x0D) {
@@ -112,8 +122,7 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
       cursor = std::min(cursor + 1, width - 1);
       if (text.size() > static_cast<size_t>(width)) text.resize(static_cast<size_t>(width));
     }
-    MoveCursor(screen, field, row);
-    PrintHighlighted(screen, PadText(text, static_cast<size_t>(width)));
+    draw_text();
   }
   SendEscape(screen, screen.options.cursol_off);
   result = text;
@@ -123,9 +132,15 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
 void ShowMessage(Screen& screen, std::string_view line1, std::string_view line2,
                  std::string_view line3, Wait wait) {
   FlushKeyboard(screen);
-  DrawBox(screen, line1, line2, line3);
-  MoveCursor(screen, 0, screen.options.LastBodyRow());
-  if (wait == Wait::kForKey) screen.console().ReadKey();
+  auto draw = [&] {
+    DrawBox(screen, line1, line2, line3);
+    MoveCursor(screen, 0, screen.options.LastBodyRow());
+  };
+  draw();
+  if (wait == Wait::kForKey) {
+    const ScreenLayer layer(screen, draw);
+    ReadKeyByte(screen);
+  }
   FlushKeyboard(screen);
 }
 
@@ -145,8 +160,7 @@ int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2) {
       (left + kCentre + longest + 4) / 2 - static_cast<int>(no_unselected.size()) / 2;
   FlushKeyboard(screen);
   bool yes = true;
-  int answer = -1;
-  while (answer < 0) {
+  auto draw_words = [&] {
     MoveCursor(screen, yes_column, row);
     if (yes) {
       MarkSelection(screen);
@@ -161,6 +175,14 @@ int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2) {
       MarkSelection(screen);
     }
     Print(screen, yes ? no_unselected : no_selected);
+  };
+  const ScreenLayer layer(screen, [&] {
+    DrawBox(screen, line1, line2, "");
+    draw_words();
+  });
+  int answer = -1;
+  while (answer < 0) {
+    draw_words();
     switch (ReadCommand(screen)) {
       case CmdRight:
       case CmdLeft:

@@ -141,6 +141,19 @@ TEST_F(DialogTest, LineInputShowsTheFieldAndTheText) {
   EXPECT_EQ(result, "ab");
 }
 
+TEST_F(DialogTest, LineInputKeepsWhatArrivesTogetherAndDropsWhatCameBefore) {
+  world.console().TypeAhead("zz");
+  // A pasted text, or the two bytes of a character from a UTF-8 terminal,
+  // arrive together: the rest is waiting when the first byte is read.
+  world.console().Key('C').Then([&] { world.console().TypeAhead("11111\r"); });
+  std::string result;
+  EXPECT_EQ(InputLine(s(), "", "", 8, result), kInputEnter);
+  EXPECT_EQ(result, "C11111");
+  world.console().Key('\x93').Then([&] { world.console().TypeAhead("\xfa\r"); });
+  InputLine(s(), "", "", 8, result);
+  EXPECT_EQ(result, "日");
+}
+
 TEST_F(DialogTest, PadText) {
   EXPECT_EQ(PadText("abc", 5), "abc  ");
   EXPECT_EQ(PadText("abcde", 5), "abcde");

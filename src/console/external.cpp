@@ -42,14 +42,16 @@ void RunEditor(Screen& screen, const std::string& editor, const std::string& pat
   const ScreenOptions& o = screen.options;
   SendEscape(screen, o.default_color);
   SendEscape(screen, o.cursol_on);
-  GiveScreenBack(screen);
+  // The standard screen stands behind the editor on the program's own screen;
+  // what the user's screen shows is left as it is.
   PrepareScreen(screen, PrepareMode::kStandard);
+  GiveScreenBack(screen);
   const std::string command_line = EditorCommandLine(editor, path);
   const CommandResult result = RunExternal(screen, [&] { return RunCommandLine(command_line); });
-  PrepareScreen(screen, PrepareMode::kStandard);
   SendEscape(screen, o.default_color);
   SendEscape(screen, o.cursol_off);
   TakeScreen(screen);
+  PrepareScreen(screen, PrepareMode::kStandard);
   if (result.out_of_memory)
     ShowMessage(screen, "エラー", "", "メモリーが足りません", Wait::kForKey);
 }
@@ -63,7 +65,7 @@ void ShellEscape(Screen& screen) {
   PrepareScreen(screen, PrepareMode::kClear);
   SendEscape(screen, screen.options.cursol_on);
   GiveScreenBack(screen);
-  PrintF(screen, "EXITで%sに戻ります。", TitleName(screen.options));
+  PrintF(screen, "EXITで%sに戻ります。\r\n", TitleName(screen.options));
   RunExternal(screen, RunUserShell);
   SendEscape(screen, screen.options.cursol_off);
   TakeScreen(screen);

@@ -38,8 +38,10 @@ TEST(RunEditor, RunsTheEditorOnTheFileWithTheTerminalHandedOver) {
   EXPECT_EQ(world.console().releases(), 1);
   EXPECT_EQ(world.console().reclaims(), 1);
   const std::string& out = world.console().written();
-  EXPECT_EQ(out.rfind("\x1b[0m\x1b[?25h\x1b[?1049l", 0), 0u);
-  EXPECT_NE(out.find("\x1b[0m\x1b[?25l\x1b[?1049h"), std::string::npos);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[?25h", 0), 0u);
+  // Nothing is drawn on the user's screen between giving it back and taking it again.
+  EXPECT_NE(out.find("\x1b[?1049l\x1b[0m\x1b[?25l\x1b[?1049h"), std::string::npos);
+  EXPECT_EQ(out.find("\x1b[?1049l"), out.rfind("\x1b[?1049l"));
   EXPECT_TRUE(world.console().taken_over());
 }
 
@@ -60,7 +62,7 @@ TEST(ShellEscape, TellsHowToComeBack) {
   world.options().name = 1;
   world.console().ClearWritten();
   ShellEscape(world.display());
-  EXPECT_NE(world.console().written().find("EXITで 妖な観 に戻ります。"), std::string::npos);
+  EXPECT_NE(world.console().written().find("EXITで 妖な観 に戻ります。\r\n"), std::string::npos);
   EXPECT_EQ(world.console().releases(), 1);
   EXPECT_EQ(world.console().reclaims(), 1);
   unsetenv("SHELL");

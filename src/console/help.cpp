@@ -1,5 +1,7 @@
 #include "console/help.h"
 
+#include <vector>
+
 #include "base/text_utils.h"
 #include "console/dialogs.h"
 #include "console/keys.h"
@@ -22,22 +24,30 @@ void ShowHelp(Screen& screen, const std::string& program_dir) {
     ShowNotFound(screen, "ヘルプファイル", path);
     return;
   }
-  const int middle = screen.options.MiddleRow();
+  const int first_row = screen.options.MiddleRow() - kRowsAboveMiddle;
+  const int page_rows = kRowsAboveMiddle + kRowsBelowMiddle + 1;
+  std::vector<std::string> page;
+  auto draw = [&] {
+    PrepareScreen(screen, PrepareMode::kNoRule);
+    for (size_t i = 0; i < page.size(); ++i) {
+      PrintCentered(screen, first_row + static_cast<int>(i), page[i], CenterMode::kHighlighted);
+    }
+  };
+  const ScreenLayer layer(screen, draw);
   std::string line;
   for (;;) {
-    PrepareScreen(screen, PrepareMode::kNoRule);
+    page.clear();
     bool at_end = false;
-    int shown = 0;
-    for (int row = middle - kRowsAboveMiddle; row <= middle + kRowsBelowMiddle; ++row) {
+    while (static_cast<int>(page.size()) < page_rows) {
       if (!file->ReadLine(line, kHelpLineRead)) {
         at_end = true;
         break;
       }
       CutAtLineEnd(line);
-      PrintCentered(screen, row, line, CenterMode::kHighlighted);
-      ++shown;
+      page.push_back(line);
     }
-    if (at_end && shown == 0) return;
+    draw();
+    if (at_end && page.empty()) return;
     if (ReadCommand(screen) == CmdEscape || at_end) return;
   }
 }

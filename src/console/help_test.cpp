@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "support/test_world.h"
 
 namespace vope {
@@ -66,6 +69,61 @@ TEST_F(HelpTest, LinesAreCentredAndEmptyLinesLeaveTheirRowEmpty) {
   });
   world.console().Key('x');
   ShowHelp();
+}
+
+// The columns at which a text begins after a gap of two or more blanks.
+std::vector<int> ColumnsAfterGaps(const testing::VirtualScreen& screen, int row) {
+  std::vector<int> columns;
+  auto blank = [&](int c) { return screen.Text(row, c, 1) == " "; };
+  for (int c = 2; c < screen.columns(); ++c) {
+    if (!blank(c) && blank(c - 1) && blank(c - 2)) columns.push_back(c);
+  }
+  return columns;
+}
+
+// Every page of the demo's help file: each block of rows between empty rows
+// starts at one column, and where every row below a block's heading has
+// columns, their last columns line up.
+TEST_F(HelpTest, TheDemoHelpFileLinesUpEveryBlock) {
+  std::ifstream in(std::string(VOPE_SOURCE_DIR) + "/demo/files/vopehelp.txt", std::ios::binary);
+  std::stringstream utf8;
+  utf8 << in.rdbuf();
+  world.WriteFile(kHelpFileName, utf8.str());  // its UTF-8 source, as a user may save it
+  int pages = 0;
+  auto check_page = [&] {
+    ++pages;
+    const testing::VirtualScreen& screen = world.screen();
+    std::vector<int> rows;  // of the block being read
+    auto check_block = [&] {
+      if (rows.empty()) return;
+      const size_t start = Row(rows[0]).find_first_not_of(' ');
+      std::vector<int> last_columns;
+      for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string text = Row(rows[i]);
+        EXPECT_EQ(text.find_first_not_of(' '), start) << "row " << rows[i] << "\n" << screen.Dump();
+        const std::vector<int> columns = ColumnsAfterGaps(screen, rows[i]);
+        if (i > 0 && !columns.empty()) last_columns.push_back(columns.back());
+      }
+      if (last_columns.size() == rows.size() - 1) {
+        for (int column : last_columns) {
+          EXPECT_EQ(column, last_columns[0]) << "rows from " << rows[0] << "\n" << screen.Dump();
+        }
+      }
+      rows.clear();
+    };
+    for (int r = 1; r <= 22; ++r) {
+      if (Row(r).empty()) {
+        check_block();
+      } else {
+        rows.push_back(r);
+      }
+    }
+    check_block();
+  };
+  world.console().Then(check_page).Key('x').Then(check_page).Key('x').Then(check_page).Key('x');
+  ShowHelp();
+  EXPECT_EQ(pages, 3);
+  EXPECT_TRUE(world.console().ScriptDone());
 }
 
 TEST_F(HelpTest, MissingFile) {

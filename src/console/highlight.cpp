@@ -106,4 +106,33 @@ void PrintNeutralised(Screen& screen, std::string_view text) {
   Print(screen, NeutraliseControls(text));
 }
 
+void PrintPadded(Screen& screen, std::string_view text) {
+  // Columns are counted without the colour sequences that pass; the text ends
+  // at column 80, never in the middle of a character, and the colour sequences
+  // behind that still pass, so that no colour is left open.
+  const std::string shown = NeutraliseControls(text);
+  std::string out;
+  int columns = 0;
+  bool full = false;
+  for (size_t i = 0; i < shown.size();) {
+    if (const size_t sgr = SgrLengthAt(shown, i)) {
+      out.append(shown, i, sgr);
+      i += sgr;
+      continue;
+    }
+    // A lead byte pairs only with a byte that can follow it.
+    const bool pair = IsLeadByte(shown[i]) && i + 1 < shown.size() &&
+                      IsShiftJisTrail(static_cast<unsigned char>(shown[i + 1]));
+    const size_t width = pair ? 2 : 1;
+    full = full || columns + static_cast<int>(width) > kScreenColumns;
+    if (!full) {
+      out.append(shown, i, width);
+      columns += static_cast<int>(width);
+    }
+    i += width;
+  }
+  out.append(static_cast<size_t>(kScreenColumns - columns), ' ');
+  Print(screen, out);
+}
+
 }  // namespace vope

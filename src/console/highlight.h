@@ -22,5 +22,7 @@ void PrintHighlighted(Screen& screen, std::string_view text);
 int FindKeywordAt(const KeywordTable& keywords, std::string_view text, size_t pos);
 // Prints the text neutralised, without highlighting.
 void PrintNeutralised(Screen& screen, std::string_view text);
+// Prints the text neutralised and then blanks up to column 80 (never past it).
+void PrintPadded(Screen& screen, std::string_view text);
 
 }  // namespace vope

@@ -101,5 +101,22 @@ TEST_F(HighlightTest, LongOutputHasNoFixedSize) {
   EXPECT_EQ(shown.size(), 200u * 27);
 }
 
+TEST_F(HighlightTest, PaddedTextEndsAtColumn80WithItsColourSequencesWhole) {
+  const std::string a79(79, 'a');
+  const std::pair<std::string, std::string> cases[] = {
+      // A lead byte before the ESC of a colour sequence is one column, alone.
+      {a79 + "\x8c\x1b[1mb", a79 + "\x8c\x1b[1m"},
+      {a79 + "日", a79 + " "},
+      {"\x1b[31m" + std::string(85, 'a') + "\x1b[0m",
+       "\x1b[31m" + std::string(80, 'a') + "\x1b[0m"},
+      {"ab\x07", "ab?" + std::string(77, ' ')},
+  };
+  for (const auto& [text, printed] : cases) {
+    world.console().ClearWritten();
+    PrintPadded(world.display(), text);
+    EXPECT_EQ(world.console().written(), printed);
+  }
+}
+
 }  // namespace
 }  // namespace vope

@@ -97,11 +97,19 @@ void FlushKeyboard(Screen& screen) {
   while (console.KeyWaiting()) console.ReadKey();
 }
 
+int ReadKeyByte(Screen& screen) {
+  for (;;) {
+    const int key = screen.console().ReadKey();
+    if (key != kResizedKey) return key;
+    WaitForRoom(screen);
+    RedrawLayers(screen);
+  }
+}
+
 int ReadCommand(Screen& screen) {
   FlushKeyboard(screen);
-  Console& console = screen.console();
-  const int key = console.ReadKey();
-  if (key == 0) return CommandForExtendedKey(console.ReadKey());
+  const int key = ReadKeyByte(screen);
+  if (key == 0) return CommandForExtendedKey(ReadKeyByte(screen));
   return CommandForKey(key);
 }
 

@@ -47,6 +47,9 @@ int CommandForExtendedKey(int code);
 
 // Drops every keystroke that is waiting.
 void FlushKeyboard(Screen& screen);
+// Waits for the next key byte; a change of the terminal's size on the way
+// draws the screen's layers again (after waiting for room, if need be).
+int ReadKeyByte(Screen& screen);
 // Drops what was typed ahead, waits for the next keystroke and returns its command.
 int ReadCommand(Screen& screen);
 

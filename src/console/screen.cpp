@@ -125,4 +125,23 @@ std::string RestoreText(const ScreenOptions& o) {
   return "\x1b" + o.default_color + "\x1b" + o.cursol_on + "\x1b" + o.console_on;
 }
 
+void RedrawLayers(Screen& screen) {
+  // A layer may add one of its own while it draws; draw those that stand now.
+  const std::vector<std::function<void()>> layers = screen.layers;
+  for (const std::function<void()>& draw : layers) draw();
+}
+
+void WaitForRoom(Screen& screen) {
+  for (;;) {
+    int columns = 0, rows = 0;
+    screen.console().Size(columns, rows);
+    if (columns >= kScreenColumns && rows >= screen.options.max_line) return;
+    MoveCursor(screen, 0, kTitleRow);
+    SendEscape(screen, screen.options.clr_line);
+    PrintF(screen, "画面を80桁×%d行以上にして下さい", screen.options.max_line);
+    while (screen.console().ReadKey() != kResizedKey) {
+    }
+  }
+}
+
 }  // namespace vope

@@ -6,6 +6,7 @@
 // and the marking of a selected item.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,10 +65,33 @@ class Screen {
   ScreenOptions options;
   KeywordTable keywords;
   size_t color_index = 0;  // the colour of the next highlighted keyword; it never goes back to 0
+  // What stands on the screen, from the bottom up: each screen and each box
+  // that waits for a key draws itself again when the terminal's size changed.
+  std::vector<std::function<void()>> layers;
 
  private:
   Console* console_;
 };
+
+// A layer for as long as the object lives.
+class ScreenLayer {
+ public:
+  ScreenLayer(Screen& screen, std::function<void()> draw) : screen_(screen) {
+    screen_.layers.push_back(std::move(draw));
+  }
+  ~ScreenLayer() { screen_.layers.pop_back(); }
+  ScreenLayer(const ScreenLayer&) = delete;
+  ScreenLayer& operator=(const ScreenLayer&) = delete;
+
+ private:
+  Screen& screen_;
+};
+
+// Draws every layer again, the bottom one first.
+void RedrawLayers(Screen& screen);
+// While the terminal is smaller than 80 columns or max_line rows, the top row
+// says so and key presses wait for it to grow.
+void WaitForRoom(Screen& screen);
 
 enum class PrepareMode {
   kClear,       // cls: before the screen is handed over or for a final message

@@ -9,12 +9,14 @@ namespace vope {
 namespace {
 
 // Where a character split by the 80-byte reads leaves its second half: the
-// walk goes on from one piece of a long line to the next.
+// walk goes on from one piece of a long line to the next. A lead byte at a
+// piece's end is a split character only when the next piece begins with a
+// valid second byte; before a line end it is a stray byte of its own.
 class SplitTracker {
  public:
   // Returns whether the piece starts with a second half; then notes the piece.
   bool Next(const std::string& piece) {
-    const bool split = carry_;
+    const bool split = carry_ && !piece.empty() && IsTrailByte(piece[0]);
     size_t i = split ? 1 : 0;
     bool lead_at_end = false;
     while (i < piece.size()) {

@@ -3,13 +3,14 @@
 // the tables and the counts come from the scan; current_entry is the entry the
 // list, the reader, the searches and the writing flows stand on; entry_header
 // holds the fields of the header read last; the rows are the log's choices
-// from the configuration.
+// from the configuration, with the entries of their header and footer files.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "config/header_footer.h"
 #include "config/log_rows.h"
 #include "log/entry_header.h"
 #include "log/index.h"
@@ -29,6 +30,7 @@ struct OpenLog {
   int16_t current_area = 0;  // the value of the record read last
   EntryHeader entry_header;
   LogRows rows;
+  HeaderFooterLists lists;  // the entries of the rows' header and footer files
 };
 
 // Opens the index file and the log for browsing; false when either fails.

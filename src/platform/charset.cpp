@@ -57,7 +57,8 @@ const std::vector<char32_t>& DoubleByteTable() {
   return table;
 }
 
-// Decodes one UTF-8 character at text[i]; returns its length (0 for an invalid byte).
+// Decodes one UTF-8 character at text[i]; returns its length, 0 for a byte that
+// starts no well-formed character (overlong forms and surrogates included).
 size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
   const unsigned char b = static_cast<unsigned char>(text[i]);
   size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
@@ -68,7 +69,34 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
     if ((c >> 6) != 2) return 0;
     cp = (cp << 6) | (c & 0x3F);
   }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return len;
+}
+
+// A host byte that a path keeps as it is: 0xFF (no Shift-JIS byte) and the
+// byte in two upper-case hex digits. Only bytes of 0x80 and above are kept so,
+// so that an escape never stands for a separator, a quote or a control byte.
+constexpr unsigned char kHostByteEscape = 0xFF;
+constexpr size_t kHostByteEscapeLength = 3;
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+// The byte of the escape at text[i], or -1 when none starts there.
+int EscapedHostByte(std::string_view text, size_t i) {
+  if (static_cast<unsigned char>(text[i]) != kHostByteEscape ||
+      i + kHostByteEscapeLength > text.size()) {
+    return -1;
+  }
+  const size_t high = kHexDigits.find(text[i + 1]);
+  const size_t low = kHexDigits.find(text[i + 2]);
+  if (high == std::string_view::npos || low == std::string_view::npos || high < 8) return -1;
+  return static_cast<int>(high * 16 + low);
+}
+
+void AppendHostByteEscape(std::string& out, unsigned char byte) {
+  out += static_cast<char>(kHostByteEscape);
+  out += kHexDigits[byte >> 4];
+  out += kHexDigits[byte & 0x0F];
 }
 
 }  // namespace
@@ -167,11 +195,54 @@ std::string SjisFromHost(std::string_view host) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(bytes, i, cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+bool IsUtf8Text(std::string_view bytes) {
+  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return true;
+  bool multi_byte = false;
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(bytes, i, cp);
+    if (len == 0) return false;
+    multi_byte = multi_byte || len > 1;
+    i += len;
+  }
+  return multi_byte;
+}
+
+std::string SjisFromUtf8(std::string_view utf8, int* unmappable) {
+  if (utf8.substr(0, kUtf8Bom.size()) == kUtf8Bom) utf8.remove_prefix(kUtf8Bom.size());
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(utf8, i, cp);
+    i += len == 0 ? 1 : len;
+    const auto bytes = len == 0 ? std::nullopt : Cp932FromCodepoint(cp);
+    if (!bytes && unmappable != nullptr) ++*unmappable;
+    out += bytes ? *bytes : std::string(kSjisGeta);
+  }
+  return out;
+}
+
 std::string HostFromSjis(std::string_view sjis) {
   if (HostUsesShiftJis()) return std::string(sjis);
   std::string out;
   for (size_t i = 0; i < sjis.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(sjis[i]);
+    if (const int kept = EscapedHostByte(sjis, i); kept >= 0) {
+      out += static_cast<char>(kept);
+      i += kHostByteEscapeLength - 1;
+      continue;
+    }
     char32_t cp = 0;
     if (IsShiftJisLead(b) && i + 1 < sjis.size()) {
       cp = Cp932DoubleByte(b, static_cast<unsigned char>(sjis[i + 1]));
@@ -184,6 +255,72 @@ std::string HostFromSjis(std::string_view sjis) {
     } else {
       AppendUtf8(out, cp);
     }
+  }
+  return out;
+}
+
+std::string SjisPathFromHost(std::string_view host) {
+  if (HostUsesShiftJis()) return std::string(host);
+  std::string out;
+  for (size_t i = 0; i < host.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(host, i, cp);
+    const std::string_view original = host.substr(i, len == 0 ? 1 : len);
+    i += original.size();
+    // A character is converted only when it converts back to the same bytes.
+    const auto sjis = len == 0 ? std::nullopt : Cp932FromCodepoint(cp);
+    if (sjis && HostFromSjis(*sjis) == original) {
+      out += *sjis;
+      continue;
+    }
+    for (char c : original) AppendHostByteEscape(out, static_cast<unsigned char>(c));
+  }
+  return out;
+}
+
+std::string ShownPath(std::string_view path) {
+  std::string shown = HostUsesShiftJis() ? std::string(path) : SjisFromHost(HostFromSjis(path));
+  for (char& c : shown) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';  // never the second byte of a character
+  }
+  return shown;
+}
+
+std::string HostTextFromSjis(std::string_view sjis, int& unmappable) {
+  unmappable = 0;
+  std::string out;
+  out.reserve(sjis.size() * 3 / 2);
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(sjis[i]);
+    if (b == '\r' && i + 1 < sjis.size() && sjis[i + 1] == '\n') continue;
+    char32_t cp = 0;
+    if (IsShiftJisLead(b) && i + 1 < sjis.size() &&
+        IsShiftJisTrail(static_cast<unsigned char>(sjis[i + 1]))) {
+      cp = Cp932DoubleByte(b, static_cast<unsigned char>(sjis[++i]));
+    } else {
+      cp = Cp932SingleByte(b);
+    }
+    if (cp == 0) {
+      cp = kGeta;
+      ++unmappable;
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::string SjisTextFromHost(std::string_view host, int& unmappable) {
+  unmappable = 0;
+  // An editor that saved Shift-JIS after all: its bytes are kept as they are.
+  const bool utf8 = IsValidUtf8(host);
+  const std::string sjis = utf8 ? SjisFromUtf8(host, &unmappable) : std::string(host);
+  // No second byte of a double-byte character is an LF.
+  std::string out;
+  out.reserve(sjis.size() + sjis.size() / 16);
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    if (sjis[i] == '\n' && (i == 0 || sjis[i - 1] != '\r')) out += '\r';
+    out += sjis[i];
   }
   return out;
 }

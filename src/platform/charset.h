@@ -35,9 +35,42 @@ bool IsWideCodepoint(char32_t cp);
 // program's bytes as they are.
 bool HostUsesShiftJis();
 
+// The byte order mark that may open a UTF-8 file, and "〓", the character that
+// stands for one that Shift-JIS lacks.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kSjisGeta = "\x81\xAC";
+constexpr char32_t kGeta = 0x3013;
+
+// True for text written in UTF-8: it opens with the byte order mark, or it is
+// valid UTF-8 throughout and holds at least one multi-byte character (Shift-JIS
+// Japanese text practically never is).
+bool IsUtf8Text(std::string_view bytes);
+// True when every byte belongs to a UTF-8 sequence (ASCII text included).
+bool IsValidUtf8(std::string_view bytes);
+// UTF-8 text as Shift-JIS (CP932), without its byte order mark; a character
+// CP932 lacks, and a byte that is no UTF-8, becomes "〓", counted in unmappable.
+std::string SjisFromUtf8(std::string_view utf8, int* unmappable = nullptr);
+
 // Paths, arguments, environment strings: host charset to Shift-JIS and back.
 // Characters that the other side lacks become '?'.
 std::string SjisFromHost(std::string_view host);
 std::string HostFromSjis(std::string_view sjis);
+
+// A host file name or path as the program holds paths, without loss: each
+// character that Shift-JIS has is converted, and the bytes of any other (and a
+// byte that is no UTF-8) are kept as escapes, 0xFF and two hex digits, which
+// HostFromSjis turns back; so the host's name comes back byte for byte.
+std::string SjisPathFromHost(std::string_view host);
+// A path so held as the screen shows it: "?" for each character Shift-JIS
+// lacks and for each control byte.
+std::string ShownPath(std::string_view path);
+
+// A text the user edits, for an editor in the host's (UTF-8) charset: CR LF
+// becomes LF there, and LF becomes CR LF on the way back. A Shift-JIS code
+// without a Unicode form goes out as 〓, and a character that Shift-JIS lacks
+// comes back as 〓, each counted in unmappable. A text that comes back not in
+// UTF-8 was saved in Shift-JIS and keeps its bytes.
+std::string HostTextFromSjis(std::string_view sjis, int& unmappable);
+std::string SjisTextFromHost(std::string_view host, int& unmappable);
 
 }  // namespace vope

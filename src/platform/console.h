@@ -7,6 +7,9 @@
 
 namespace vope {
 
+// What ReadKey returns, instead of a key byte, when the terminal's size changed.
+constexpr int kResizedKey = 0x100;
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -14,8 +17,14 @@ class Console {
   virtual void Write(std::string_view text) = 0;
   // True when a key byte can be read at once.
   virtual bool KeyWaiting() = 0;
-  // Waits (blocking) for the next key byte, 0 to 255.
+  // Waits (blocking) for the next key byte, 0 to 255, or kResizedKey.
   virtual int ReadKey() = 0;
+  // The terminal's size; false when it is not known.
+  virtual bool Size(int& columns, int& rows) {
+    columns = 80;
+    rows = 25;
+    return false;
+  }
   // Hands the terminal to an external command, and takes it back after.
   virtual void Release() = 0;
   virtual void Reclaim() = 0;

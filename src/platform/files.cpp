@@ -4,7 +4,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +24,7 @@ std::string FindFoldedName(const std::string& host_path) {
   std::string found;
   if (DIR* d = opendir(dir.c_str())) {
     while (struct dirent* e = readdir(d)) {
-      if (strcasecmp(e->d_name, name.c_str()) == 0) {
+      if (SameNameAnyCase(e->d_name, name, HostUsesShiftJis())) {
         found = (slash == std::string::npos ? "" : dir) + e->d_name;
         break;
       }
@@ -56,10 +55,21 @@ std::unique_ptr<InFile> InFile::Open(const std::string& path, NameCase name_case
 InFile::InFile(int fd) : fd_(fd) {}
 
 InFile::~InFile() {
-  close(fd_);
+  if (fd_ >= 0) close(fd_);
 }
 
 bool InFile::Enter() {
+  if (fd_ < 0) {  // a file made from bytes: one block that holds them all
+    Block& block = blocks_[0];
+    block.start = 0;
+    block.size = bytes_.size();
+    block.bytes = bytes_.data();
+    if (position_ >= static_cast<int64_t>(block.size)) return false;
+    current_ = &block;
+    next_ = block.bytes + position_;
+    end_ = block.bytes + block.size;
+    return true;
+  }
   const int64_t start = position_ / static_cast<int64_t>(kBlockSize) * kBlockSize;
   Block* block = nullptr;
   for (Block& b : blocks_) {
@@ -71,10 +81,11 @@ bool InFile::Enter() {
     for (Block& b : blocks_) {
       if (b.used < block->used) block = &b;
     }
-    if (!block->bytes) block->bytes = std::make_unique<char[]>(kBlockSize);
+    if (!block->storage) block->storage = std::make_unique<char[]>(kBlockSize);
+    block->bytes = block->storage.get();
     size_t size = 0;
     while (size < kBlockSize) {
-      const ssize_t n = pread(fd_, block->bytes.get() + size, kBlockSize - size,
+      const ssize_t n = pread(fd_, block->storage.get() + size, kBlockSize - size,
                               static_cast<off_t>(start + static_cast<int64_t>(size)));
       if (n > 0) {
         size += static_cast<size_t>(n);
@@ -89,8 +100,8 @@ bool InFile::Enter() {
   const size_t offset = static_cast<size_t>(position_ - start);
   if (offset >= block->size) return false;
   current_ = block;
-  next_ = block->bytes.get() + offset;
-  end_ = block->bytes.get() + block->size;
+  next_ = block->bytes + offset;
+  end_ = block->bytes + block->size;
   return true;
 }
 
@@ -115,6 +126,12 @@ bool InFile::ReadLine(std::string& line, size_t max) {
   return !line.empty();
 }
 
+void InFile::SkipRestOfLine(const std::string& piece) {
+  if (!piece.empty() && piece.back() == '\n') return;
+  for (int c = ReadByte(); c >= 0 && c != '\n'; c = ReadByte()) {
+  }
+}
+
 std::string InFile::Read(size_t n) {
   std::string out;
   out.reserve(n);
@@ -132,11 +149,21 @@ std::string InFile::Read(size_t n) {
   return out;
 }
 
+std::string InFile::ReadToEnd() {
+  constexpr size_t kBlock = 64 * 1024;
+  std::string out;
+  for (;;) {
+    const std::string block = Read(kBlock);
+    out += block;
+    if (block.size() < kBlock) return out;
+  }
+}
+
 bool InFile::Seek(int64_t position) {
   if (position < 0) return false;
   if (current_ != nullptr && position >= current_->start &&
       position < current_->start + static_cast<int64_t>(current_->size)) {
-    next_ = current_->bytes.get() + (position - current_->start);
+    next_ = current_->bytes + (position - current_->start);
     return true;
   }
   current_ = nullptr;
@@ -147,11 +174,22 @@ bool InFile::Seek(int64_t position) {
 
 int64_t InFile::Tell() const {
   if (current_ == nullptr) return position_;
-  return current_->start + (next_ - current_->bytes.get());
+  return current_->start + (next_ - current_->bytes);
 }
 
 std::unique_ptr<InFile> InFile::OpenResource(const std::string& path) {
-  return Open(path, NameCase::kAnyCase);
+  auto file = Open(path, NameCase::kAnyCase);
+  if (!file) return nullptr;
+  std::string bytes = file->ReadToEnd();
+  if (IsUtf8Text(bytes)) return FromBytes(SjisFromUtf8(bytes));
+  file->Seek(0);
+  return file;
+}
+
+std::unique_ptr<InFile> InFile::FromBytes(std::string bytes) {
+  auto file = std::make_unique<InFile>(-1);
+  file->bytes_ = std::move(bytes);
+  return file;
 }
 
 std::unique_ptr<TextInFile> TextInFile::OpenResource(const std::string& path) {
@@ -181,6 +219,12 @@ int TextInFile::ReadChar() {
     pushed_back_ = next;
   }
   return c;
+}
+
+void TextInFile::SkipRestOfLine(const std::string& piece) {
+  if (!piece.empty() && piece.back() == '\n') return;
+  for (int c = ReadChar(); c >= 0 && c != '\n'; c = ReadChar()) {
+  }
 }
 
 bool TextInFile::ReadLine(std::string& line, size_t max) {
@@ -213,6 +257,18 @@ std::unique_ptr<OutFile> OutFile::Append(const std::string& path) {
   return std::make_unique<OutFile>(f);
 }
 
+std::unique_ptr<OutFile> OutFile::AppendTemporary(const std::string& path) {
+  const int fd = open(HostFromSjis(path).c_str(),
+                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  std::FILE* f = fdopen(fd, "ab");
+  if (f == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<OutFile>(f);
+}
+
 OutFile::~OutFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
@@ -230,6 +286,11 @@ bool OutFile::WriteText(std::string_view text) {
     dos += c;
   }
   return Write(dos);
+}
+
+bool OutFile::Sync() {
+  if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) ok_ = false;
+  return ok_;
 }
 
 bool OutFile::Close() {
@@ -280,6 +341,47 @@ bool FileExists(const std::string& path) {
   return InFile::Open(path) != nullptr;
 }
 
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  auto file = InFile::Open(path);
+  if (!file) return false;
+  bytes.clear();
+  for (std::string block = file->Read(1 << 16); !block.empty(); block = file->Read(1 << 16)) {
+    bytes += block;
+  }
+  return true;
+}
+
+bool SameNameAnyCase(std::string_view a, std::string_view b, bool shift_jis_names) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  for (size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    if (shift_jis_names && IsShiftJisLead(x)) {
+      if (x != y || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
+      ++i;
+    } else if (lower(x) != lower(y)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return lstat(HostFromSjis(path).c_str(), &st) == 0;
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st;
+  if (stat(HostFromSjis(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool TruncateFile(const std::string& path, int64_t size) {
+  return truncate(HostFromSjis(path).c_str(), static_cast<off_t>(size)) == 0;
+}
+
 bool RemoveFile(const std::string& path) {
   return unlink(HostFromSjis(path).c_str()) == 0;
 }
@@ -303,6 +405,115 @@ std::string ProgramDirectory(const char* argv0) {
   const size_t slash = resolved.rfind('/');
   if (slash == std::string::npos) return std::string();
   return SjisFromHost(resolved.substr(0, slash + 1));
+}
+
+// Directory listings, the current directory and drives.
+
+namespace {
+
+size_t CharLengthAt(std::string_view text, size_t i) {
+  return IsShiftJisLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
+
+// Two characters, ASCII letters in either case.
+bool SameCharAnyCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && SameNameAnyCase(a, b, true);
+}
+
+bool GlobMatches(std::string_view mask, std::string_view name) {
+  constexpr size_t kNone = std::string_view::npos;
+  size_t m = 0;
+  size_t n = 0;
+  size_t star_mask = kNone;  // behind the last "*" seen, and where its run ends now
+  size_t star_name = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      star_mask = ++m;
+      star_name = n;
+      continue;
+    }
+    const size_t name_length = CharLengthAt(name, n);
+    if (m < mask.size()) {
+      const size_t mask_length = CharLengthAt(mask, m);
+      if (mask[m] == '?' ||
+          SameCharAnyCase(mask.substr(m, mask_length), name.substr(n, name_length))) {
+        m += mask_length;
+        n += name_length;
+        continue;
+      }
+    }
+    if (star_mask == kNone) return false;
+    star_name += CharLengthAt(name, star_name);
+    n = star_name;
+    m = star_mask;
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+// "." first, ".." second, then the host's bytes.
+int ListingRank(const std::string& host_name) {
+  return host_name == "." ? 0 : host_name == ".." ? 1 : 2;
+}
+
+}  // namespace
+
+bool MaskMatches(std::string_view mask, std::string_view name) {
+  constexpr std::string_view kAnyExtension = ".*";
+  if (mask.size() >= kAnyExtension.size() &&
+      mask.substr(mask.size() - kAnyExtension.size()) == kAnyExtension &&
+      GlobMatches(mask.substr(0, mask.size() - kAnyExtension.size()), name)) {
+    return true;
+  }
+  return GlobMatches(mask, name);
+}
+
+std::vector<DirectoryEntry> ListMatches(const std::string& dir, std::string_view mask,
+                                        ListingKind kind) {
+  std::string host_dir = dir.empty() ? std::string(".") : HostFromSjis(dir);
+  if (host_dir.back() != kDirSeparator) host_dir += kDirSeparator;
+  std::vector<std::pair<std::string, DirectoryEntry>> found;  // with the host's name
+  if (DIR* d = opendir(host_dir.c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      const std::string host_name = e->d_name;
+      if (host_name[0] == '.' && ListingRank(host_name) == 2) continue;
+      struct stat st;
+      if (stat((host_dir + host_name).c_str(), &st) != 0) continue;
+      const bool wanted =
+          kind == ListingKind::kDirectories ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+      if (!wanted) continue;
+      std::string name = SjisPathFromHost(host_name);
+      DirectoryEntry entry{name, ShownPath(name)};
+      if (!MaskMatches(mask, entry.display)) continue;
+      found.emplace_back(host_name, std::move(entry));
+    }
+    closedir(d);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    const int rank_a = ListingRank(a.first);
+    const int rank_b = ListingRank(b.first);
+    return rank_a != rank_b ? rank_a < rank_b : a.first < b.first;
+  });
+  std::vector<DirectoryEntry> entries;
+  entries.reserve(found.size());
+  for (auto& f : found) entries.push_back(std::move(f.second));
+  return entries;
+}
+
+bool ChangeDirectory(const std::string& dir) {
+  return dir.empty() || chdir(HostFromSjis(dir).c_str()) == 0;
+}
+
+std::string CurrentDirectory() {
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) return std::string();
+  const std::string path = SjisPathFromHost(cwd);
+  std::free(cwd);
+  return path;
+}
+
+bool SelectDrive(char) {
+  return false;
 }
 
 }  // namespace vope

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vope {
 
@@ -31,8 +32,12 @@ class InFile {
   static std::unique_ptr<InFile> Open(const std::string& path,
                                       NameCase name_case = NameCase::kExact);
   // One of the user's own files (vope.cfg, keyword, header, footer, template,
-  // member and help files): found whatever the case of its name.
+  // member and help files): found whatever the case of its name, and read as
+  // Shift-JIS also when the user saved it in UTF-8 (see IsUtf8Text).
   static std::unique_ptr<InFile> OpenResource(const std::string& path);
+  // Reads the bytes as a file.
+  static std::unique_ptr<InFile> FromBytes(std::string bytes);
+  // fd < 0: a file made from bytes.
   explicit InFile(int fd);
   ~InFile();
   InFile(const InFile&) = delete;
@@ -45,6 +50,9 @@ class InFile {
   }
   // Up to and including the next LF, at most max bytes; false when nothing was read.
   bool ReadLine(std::string& line, size_t max);
+  // Reads past the rest of the line a bounded read has cut (nothing when the
+  // line was read to its LF).
+  void SkipRestOfLine(const std::string& piece);
   // The same line as a value, empty at the end of the file.
   std::string ReadLine(size_t max) {
     std::string line;
@@ -53,6 +61,8 @@ class InFile {
   }
   // Up to n bytes (fewer at the end of the file).
   std::string Read(size_t n);
+  // Everything from the current position to the end.
+  std::string ReadToEnd();
   bool Seek(int64_t position);
   int64_t Tell() const;
 
@@ -61,7 +71,8 @@ class InFile {
     int64_t start = -1;  // the file position of its first byte; -1 while empty
     size_t size = 0;     // less than kBlockSize only at the end of the file
     uint64_t used = 0;   // when it was last looked at, for reusing the oldest
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[]> storage;
+    const char* bytes = nullptr;  // storage's, or a file made from bytes' bytes
   };
   // Makes the block that holds position_ current (reading it when no buffer
   // holds it); false at the end of the file.
@@ -69,6 +80,7 @@ class InFile {
   int ReadByteFromBlock();
 
   int fd_;
+  std::string bytes_;  // what a file made from bytes reads, as one block
   Block blocks_[kBlocks];
   Block* current_ = nullptr;
   int64_t position_ = 0;        // while no block is current
@@ -87,9 +99,11 @@ class TextInFile {
   explicit TextInFile(std::unique_ptr<InFile> file) : file_(std::move(file)) {}
   // As InFile::ReadLine, with CR LF read as one LF and 0x1A ending the file.
   bool ReadLine(std::string& line, size_t max);
+  // One character (CR LF as one LF), or -1 at the end of the file.
+  int ReadChar();
+  void SkipRestOfLine(const std::string& piece);
 
  private:
-  int ReadChar();
   std::unique_ptr<InFile> file_;
   int pushed_back_ = -1;
   bool at_end_ = false;
@@ -102,6 +116,9 @@ class OutFile {
   static std::unique_ptr<OutFile> CreateTemporary(const std::string& path);
   // Appends to the file, creating it when it does not exist.
   static std::unique_ptr<OutFile> Append(const std::string& path);
+  // Appends to a temporary file of the program's own, never through a symbolic
+  // link, creating it with mode 0600 when it does not exist.
+  static std::unique_ptr<OutFile> AppendTemporary(const std::string& path);
   explicit OutFile(std::FILE* file) : file_(file) {}
   ~OutFile();
   OutFile(const OutFile&) = delete;
@@ -110,6 +127,8 @@ class OutFile {
   bool Write(std::string_view bytes);
   // Writes text with every newline as CR LF.
   bool WriteText(std::string_view text);
+  // Flushes what was written to the disk; false when any write failed.
+  bool Sync();
   bool Close();
 
  private:
@@ -140,11 +159,50 @@ class SequentialFile {
 };
 
 bool FileExists(const std::string& path);
+// The whole file's bytes; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Whether anything stands at the path (a dangling symbolic link included).
+bool PathExists(const std::string& path);
+// The size of a file in bytes, or -1 when it does not exist.
+int64_t FileSize(const std::string& path);
+// Cuts the file back to the size.
+bool TruncateFile(const std::string& path, int64_t size);
+// Whether two names are the same but for the case of ASCII letters; in names
+// in Shift-JIS a double-byte character is compared whole.
+bool SameNameAnyCase(std::string_view a, std::string_view b, bool shift_jis_names);
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 
 // The directory of the running program, symbolic links resolved, with a
 // separator at its end; empty when it cannot be found.
 std::string ProgramDirectory(const char* argv0);
+
+// Directory listings, the current directory and drives, for the file chooser.
+
+// A name found in a directory.
+struct DirectoryEntry {
+  std::string name;     // as paths hold it (SjisPathFromHost): opens the host's own name
+  std::string display;  // Shift-JIS for the screen: "?" for what it lacks and for control bytes
+};
+
+enum class ListingKind { kDirectories, kFiles };
+
+// The subdirectories, or the ordinary files, of the directory (a path ending in
+// the separator; empty for the current one) whose names match the DOS mask.
+// Dot files are hidden, but for "." and ".."; those two come first, the rest
+// in the byte order of the host's names (a POSIX directory's own order is a
+// hash order). A symbolic link counts as what it points to.
+std::vector<DirectoryEntry> ListMatches(const std::string& dir, std::string_view mask,
+                                        ListingKind kind);
+// Whether the Shift-JIS name matches the DOS mask as a whole: "*" any run of
+// characters, "?" one character, ASCII letters in either case; a mask ending in
+// ".*" also matches the name without that end, so "*.*" matches every name.
+bool MaskMatches(std::string_view mask, std::string_view name);
+bool ChangeDirectory(const std::string& dir);
+// The full path of the current directory (the root ends in its separator);
+// empty when it cannot be read.
+std::string CurrentDirectory();
+// Makes the drive current; POSIX has no drives, so this always fails.
+bool SelectDrive(char letter);
 
 }  // namespace vope

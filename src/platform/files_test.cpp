@@ -5,14 +5,17 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
+#include "platform/charset.h"
 #include "support/test_world.h"
 
 namespace vope {
 namespace {
 
 using testing::TestWorld;
+using testing::U8;
 
 TEST(TextMode, ReadsCrLfAsNewlineAndEndsAtCtrlZ) {
   TestWorld world;
@@ -149,6 +152,225 @@ TEST(Files, BytesAppendedAfterTheEndAreRead) {
   EXPECT_EQ(file->Read(10), "def");
   EXPECT_TRUE(file->Seek(1));
   EXPECT_EQ(file->Read(10), "bcdef");
+}
+
+TEST(ProgramDirectoryFiles, NamesDifferingInASecondByteAreDifferentNames) {
+  struct Case {
+    std::string a, b;
+    bool shift_jis_names, same;
+  };
+  // アカ is 83 41 83 4A, ヂニ 83 61 83 6A.
+  const Case cases[] = {
+      {"VOPEHELP.TXT", "vopehelp.txt", false, true},
+      {"アカ.TXT", "アカ.txt", true, true},
+      {"アカ.txt", "ヂニ.txt", true, false},
+      {"A.TXT", "A.TX", true, false},
+      {"\x83", "\x83", true, true},  // a lead byte at the end
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameNameAnyCase(c.a, c.b, c.shift_jis_names), c.same) << c.a << " " << c.b;
+  }
+}
+
+// The same text in Shift-JIS and in UTF-8, as a user's editor may save it.
+struct ResourceText {
+  const char* kind;
+  std::string sjis;
+  std::string utf8;
+};
+
+std::vector<ResourceText> ResourceTexts() {
+  return {
+      {"vope.cfg", "editor = vi\r\nbbs = >A09999>じぶん>vope.up>>\r\ninyou = ＞\r\n",
+       U8(u8"editor = vi\r\nbbs = >A09999>じぶん>vope.up>>\r\ninyou = ＞\r\n")},
+      {"keyword file", "ねこ\r\n表示\r\nｶﾀｶﾅ\r\n~\\\r\n", U8(u8"ねこ\r\n表示\r\nｶﾀｶﾅ\r\n~\\\r\n")},
+      {"help file", "ＶＯＰＥ  ヘルプ\n\n↑ ↓  ①  カーソル\n",
+       U8(u8"ＶＯＰＥ  ヘルプ\n\n↑ ↓  ①  カーソル\n")},
+      {"header or template", "#\r\n%tm%、%name%です。～\r\n#\r\n%mes%\r\n",
+       U8(u8"#\r\n%tm%、%name%です。～\r\n#\r\n%mes%\r\n")},
+  };
+}
+
+TEST(ResourceFiles, Utf8AndShiftJisGiveTheSameBytes) {
+  TestWorld world;
+  for (const ResourceText& t : ResourceTexts()) {
+    for (const std::string& saved : {t.sjis, t.utf8, std::string(kUtf8Bom) + t.utf8}) {
+      world.WriteFile("res.txt", saved);
+      auto file = InFile::OpenResource(world.Path("res.txt"));
+      ASSERT_TRUE(file) << t.kind;
+      EXPECT_EQ(file->ReadToEnd(), t.sjis) << t.kind;
+      auto text = TextInFile::OpenResource(world.Path("RES.TXT"));
+      ASSERT_TRUE(text) << t.kind;
+      std::string line, lines;
+      while (text->ReadLine(line, 81)) lines += line;
+      std::string expected = t.sjis;
+      for (size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.erase(at, 1);
+      EXPECT_EQ(lines, expected) << t.kind;
+    }
+  }
+}
+
+TEST(ResourceFiles, WhatIsConvertedAndWhatIsNot) {
+  struct Case {
+    const char* why;
+    std::string saved;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"CP932 lacks U+00E9 and U+1F600", U8(u8"é😀ね\r\n"), "〓〓ね\r\n"},
+      {"a byte order mark alone", std::string(kUtf8Bom), ""},
+      {"a byte order mark before text that is no UTF-8", std::string(kUtf8Bom) + "a\x93\xfa",
+       "a〓〓"},
+      {"ASCII only", "cls = [2J\r\n", "cls = [2J\r\n"},
+      {"ﾁｰ is C1 B0, an overlong form", "ﾁｰ\r\n", "ﾁｰ\r\n"},
+      {"ED A0 80 is a surrogate", "\xed\xa0\x80\r\n", "\xed\xa0\x80\r\n"},
+      {"日本 is 93 FA 96 7B", "日本\r\n", "日本\r\n"},
+      {"UTF-8 cut in the middle", U8(u8"ねこ").substr(0, 5), U8(u8"ねこ").substr(0, 5)},
+  };
+  TestWorld world;
+  for (const Case& c : cases) {
+    world.WriteFile("res.txt", c.saved);
+    auto file = InFile::OpenResource(world.Path("res.txt"));
+    ASSERT_TRUE(file) << c.why;
+    EXPECT_EQ(file->ReadToEnd(), c.read) << c.why;
+  }
+}
+
+TEST(ResourceFiles, LogsAreNeverConverted) {
+  TestWorld world;
+  const std::string utf8 = U8(u8"Message  #1 is from: A1 ねこ\r\n");
+  world.WriteFile("utf8.log", utf8);
+  auto file = InFile::Open(world.Path("utf8.log"));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->ReadToEnd(), utf8);
+  auto sequential = SequentialFile::Open(world.Path("utf8.log"));
+  ASSERT_TRUE(sequential);
+  std::string read(100, '\0');
+  read.resize(sequential->Read(read.data(), read.size()));
+  EXPECT_EQ(read, utf8);
+}
+
+TEST(ResourceFiles, AConvertedFileSeeksAndTellsAsAFile) {
+  TestWorld world;
+  world.WriteFile("res.txt", U8(u8"ねこ\r\nいぬ\r\n"));
+  auto file = InFile::OpenResource(world.Path("res.txt"));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->ReadLine(82), "ねこ\r\n");
+  EXPECT_EQ(file->Tell(), 6);
+  EXPECT_TRUE(file->Seek(2));
+  EXPECT_EQ(file->Read(2), "こ");
+  EXPECT_EQ(file->ReadLine(82), "\r\n");
+  EXPECT_EQ(file->ReadLine(82), "いぬ\r\n");
+  EXPECT_EQ(file->ReadByte(), -1);
+}
+
+// Directory listings.
+
+std::vector<std::string> Names(const std::vector<DirectoryEntry>& entries) {
+  std::vector<std::string> names;
+  for (const DirectoryEntry& e : entries) names.push_back(e.name);
+  return names;
+}
+
+TEST(DirectoryListing, DirectoriesOrOrdinaryFilesOfTheMaskInByteOrder) {
+  TestWorld world;
+  const std::string dir = world.Path("list/");
+  for (const char* d : {"old", "Bdir", ".hidden"}) std::filesystem::create_directories(dir + d);
+  for (const char* f : {"b.log", "ATL0713.LOG", "a.txt", "README", ".profile.log", "c.log"}) {
+    world.WriteFile(std::string("list/") + f, "x");
+  }
+  std::filesystem::create_symlink(dir + "b.log", dir + "link.log");
+  std::filesystem::create_symlink(dir + "gone", dir + "dead.log");
+  std::filesystem::create_directory_symlink(dir + "old", dir + "dirlink.log");
+  ASSERT_EQ(mkfifo((dir + "pipe.log").c_str(), 0600), 0);
+
+  EXPECT_EQ(Names(ListMatches(dir, "*.*", ListingKind::kDirectories)),
+            (std::vector<std::string>{".", "..", "Bdir", "dirlink.log", "old"}));
+  EXPECT_EQ(Names(ListMatches(dir, "*.log", ListingKind::kFiles)),
+            (std::vector<std::string>{"ATL0713.LOG", "b.log", "c.log", "link.log"}));
+  EXPECT_EQ(Names(ListMatches(dir, "a*", ListingKind::kFiles)),
+            (std::vector<std::string>{"ATL0713.LOG", "a.txt"}));
+  EXPECT_EQ(
+      Names(ListMatches(dir, "*.*", ListingKind::kFiles)),
+      (std::vector<std::string>{"ATL0713.LOG", "README", "a.txt", "b.log", "c.log", "link.log"}));
+  EXPECT_TRUE(ListMatches(dir, "*.doc", ListingKind::kFiles).empty());
+  EXPECT_TRUE(ListMatches(world.Path("none/"), "*.*", ListingKind::kDirectories).empty());
+}
+
+TEST(DirectoryListing, MasksMatchTheWholeNameInAnyCase) {
+  struct Case {
+    const char* mask;
+    const char* name;
+    bool matches;
+  };
+  // ア is 83 41 and ヂ 83 61: their second bytes differ only as A and a do.
+  const Case cases[] = {
+      {"*.log", "atl0713.LOG", true},
+      {"*.LOG", "atl0713.log", true},
+      {"*.log", "a.log.bak", false},
+      {"*.log", "a.lo", false},
+      {"*.*", "README", true},
+      {"*.*", "..", true},
+      {"a.*", "a", true},
+      {"a.*", "ab", false},
+      {"atl*.log", "ATL0713.LOG", true},
+      {"a?l.log", "atl.log", true},
+      {"a?l.log", "al.log", false},
+      {"?.txt", "ね.txt", true},
+      {"??.txt", "ね.txt", false},
+      {"ア*", "アカ.log", true},
+      {"ア*", "ヂニ.log", false},
+      {"*g", "a.log", true},
+      {"*", "x", true},
+      {"x*y*z", "xaybz", true},
+      {"x*y*z", "xaybza", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MaskMatches(c.mask, c.name), c.matches) << c.mask << " " << c.name;
+  }
+}
+
+TEST(DirectoryListing, NamesOpenAsTheHostHasThemAndShowInShiftJis) {
+  struct Case {
+    std::string host;     // the name on the disk
+    std::string display;  // Shift-JIS
+  };
+  const Case cases[] = {
+      {"ATL0713.LOG", "ATL0713.LOG"},       {U8(u8"ログ.log"), "ログ.log"},
+      {U8(u8"café.log"), "caf?.log"},       {U8(u8"😀.log"), "?.log"},
+      {"\x83\x8d\x83\x4f.log", "???O.log"},  // Shift-JIS bytes: no UTF-8
+      {"tab\there.log", "tab?here.log"},
+  };
+  TestWorld world;
+  std::filesystem::create_directory(world.Path("names"));
+  for (const Case& c : cases) world.WriteFile("names/" + c.host, c.host);
+  const std::vector<DirectoryEntry> found =
+      ListMatches(world.Path("names/"), "*.log", ListingKind::kFiles);
+  ASSERT_EQ(found.size(), std::size(cases));
+  for (const Case& c : cases) {
+    const auto it = std::find_if(found.begin(), found.end(),
+                                 [&](const DirectoryEntry& e) { return e.display == c.display; });
+    ASSERT_NE(it, found.end()) << c.display;
+    EXPECT_EQ(HostFromSjis(it->name), c.host);
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(world.Path("names/") + it->name, bytes)) << c.display;
+    EXPECT_EQ(bytes, c.host);
+  }
+}
+
+TEST(DirectoryListing, TheCurrentDirectoryIsAFullPathAsTheHostHasIt) {
+  TestWorld world;
+  const std::string kept = std::filesystem::current_path();
+  const std::string host_dir = world.dir() + U8(u8"😀ログ");
+  std::filesystem::create_directory(host_dir);
+  EXPECT_TRUE(ChangeDirectory(SjisPathFromHost(host_dir)));
+  const std::string current = CurrentDirectory();
+  EXPECT_EQ(HostFromSjis(current), std::filesystem::canonical(host_dir).string());
+  EXPECT_EQ(ShownPath(current).substr(ShownPath(current).size() - 5), "?ログ");
+  EXPECT_FALSE(ChangeDirectory(world.Path("none")));
+  EXPECT_EQ(CurrentDirectory(), current);
+  EXPECT_FALSE(SelectDrive('A'));  // POSIX has no drives
+  std::filesystem::current_path(kept);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace vope {
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kCtrlAtScanCode = 0x03;
 
 struct KeySequence {
   std::string_view bytes;  // after the ESC
@@ -55,6 +56,13 @@ void KeyDecoder::Feed(unsigned char byte, int64_t now_ms) {
   }
   if (utf8_ && (byte >= 0x80 || !utf8_pending_.empty())) {
     FeedUtf8(byte);
+    return;
+  }
+  if (byte == 0) {
+    // NUL (Ctrl-@, Ctrl-Space) is an extended key on DOS, 0 and 3: a lone 0
+    // would take the next key for its scan code.
+    keys_.push_back(0);
+    keys_.push_back(kCtrlAtScanCode);
     return;
   }
   keys_.push_back(byte == 0x7F ? 0x08 : byte);
@@ -111,6 +119,9 @@ void KeyDecoder::FeedUtf8(unsigned char byte) {
     cp = (cp << 6) | (static_cast<unsigned char>(utf8_pending_[k]) & 0x3F);
   }
   utf8_pending_.clear();
+  // An overlong form is no character: C0 80 would give a NUL, a lone 0 key.
+  const char32_t smallest = utf8_needed_ == 2 ? 0x80 : utf8_needed_ == 3 ? 0x800 : 0x10000;
+  if (cp < smallest) return;
   if (auto sjis = Cp932FromCodepoint(cp)) {
     for (char c : *sjis) keys_.push_back(static_cast<unsigned char>(c));
   }

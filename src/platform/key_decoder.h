@@ -1,7 +1,8 @@
 // Turns the bytes a terminal sends for keystrokes into DOS key bytes: cursor,
 // editing and function keys become 0 and their scan code, DEL becomes Backspace,
-// UTF-8 text becomes Shift-JIS. A lone ESC is told from the start of a sequence
-// by a timeout, so the decoder is fed bytes together with the time.
+// NUL becomes DOS's Ctrl-@ (0 and 3), UTF-8 text becomes Shift-JIS. A lone ESC
+// is told from the start of a sequence by a timeout, so the decoder is fed
+// bytes together with the time.
 #pragma once
 
 #include <cstdint>

@@ -48,6 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ModifiedCursorKey", "\x1b[1;5A\x1b[5;2~", {0, 0x48, 0, 0x49}},
         DecodeCase{"UnknownSequenceIsDropped", "\x1b[200~x", {'x'}},
         DecodeCase{"DelIsBackspace", "\x7f", {0x08}}, DecodeCase{"LoneEscape", "\x1b", {0x1B}},
+        // A NUL alone would make the key after it a scan code: H would be the up key.
+        DecodeCase{"NulIsCtrlAt", std::string("\0H", 2), {0, 0x03, 'H'}},
+        DecodeCase{"EscapeThenNul", std::string("\x1b\0", 2), {0x1B, 0, 0x03}},
+        DecodeCase{"OverlongUtf8IsNoKey", "\xc0\x80x\xe0\x81\x81y", {'x', 'y'}},
         DecodeCase{"EscapeThenLetter", "\x1bq", {0x1B, 'q'}},
         DecodeCase{"TwoEscapes", "\x1b\x1b", {0x1B, 0x1B}},
         DecodeCase{"PlainBytes", "Rr5\r", {'R', 'r', '5', 0x0D}},

@@ -11,7 +11,6 @@ namespace vope {
 namespace {
 
 constexpr char kEsc = 0x1B;
-constexpr char32_t kGetaMark = 0x3013;  // stands for a character without a Unicode form
 
 void AppendColumnMove(std::string& out, int column) {
   char buf[16];
@@ -127,7 +126,7 @@ void OutputEncoder::DoubleByte(std::string& out, unsigned char lead, unsigned ch
     return;
   }
   char32_t cp = Cp932DoubleByte(lead, trail);
-  if (cp == 0) cp = kGetaMark;
+  if (cp == 0) cp = kGeta;  // a character without a Unicode form
   if (IsWideCodepoint(cp)) {
     AppendUtf8(out, cp);
     column_ += 2;

@@ -35,6 +35,7 @@ CommandResult Run(std::vector<std::string> argv) {
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
+  sigaddset(&defaults, SIGXFSZ);  // the program ignores it; its children need not
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
@@ -64,6 +65,12 @@ CommandResult RunCommandLine(const std::string& command_line) {
 CommandResult RunUserShell() {
   const char* shell = std::getenv("SHELL");
   return Run({shell != nullptr && *shell != '\0' ? shell : "/bin/sh"});
+}
+
+std::vector<std::string> EnvironmentStrings() {
+  std::vector<std::string> strings;
+  for (char** e = environ; *e != nullptr; ++e) strings.push_back(SjisFromHost(*e));
+  return strings;
 }
 
 std::string QuoteForShell(const std::string& path) {

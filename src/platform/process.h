@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vope {
 
@@ -15,6 +16,8 @@ struct CommandResult {
 CommandResult RunCommandLine(const std::string& command_line);
 // Runs the user's shell ($SHELL, else /bin/sh) and waits until the user leaves it.
 CommandResult RunUserShell();
+// The process's environment strings (name=value) in Shift-JIS.
+std::vector<std::string> EnvironmentStrings();
 // The command line quoting of a path for /bin/sh: unchanged when it holds only
 // letters, digits and "/._-", else in single quotes.
 std::string QuoteForShell(const std::string& path);

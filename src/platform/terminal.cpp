@@ -1,8 +1,10 @@
 #include "platform/terminal.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,6 +29,10 @@ volatile sig_atomic_t restore_length = 0;
 volatile sig_atomic_t taken_over = 0;
 volatile sig_atomic_t raw_mode = 0;
 volatile sig_atomic_t terminal_open = 0;
+volatile sig_atomic_t resized = 0;
+// The size change handler writes a byte here, so that a key wait in poll()
+// sees it whenever it comes.
+int resize_pipe[2] = {-1, -1};
 struct termios saved_mode;
 bool have_saved_mode = false;
 
@@ -72,6 +78,15 @@ void OnSignal(int sig, siginfo_t* info, void*) {
   if (!IsFault(sig) || sent) raise(sig);
 }
 
+void OnResize(int) {
+  resized = 1;
+  if (resize_pipe[1] >= 0) {
+    const char byte = 1;
+    const ssize_t ignored = write(resize_pipe[1], &byte, 1);
+    (void)ignored;
+  }
+}
+
 void InstallHandlers() {
   struct sigaction action;
   std::memset(&action, 0, sizeof(action));
@@ -79,6 +94,15 @@ void InstallHandlers() {
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   for (int sig : kHandledSignals) sigaction(sig, &action, &previous_actions[sig]);
+  if (pipe2(resize_pipe, O_NONBLOCK | O_CLOEXEC) != 0) resize_pipe[0] = resize_pipe[1] = -1;
+  // A write beyond a file-size limit fails (and the piece is cut back) instead
+  // of ending the program half-way.
+  signal(SIGXFSZ, SIG_IGN);
+  struct sigaction resize;
+  std::memset(&resize, 0, sizeof(resize));
+  resize.sa_handler = OnResize;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, nullptr);
 }
 
 void EnterRawMode() {
@@ -112,9 +136,14 @@ void TerminalConsole::Write(std::string_view text) {
 }
 
 void TerminalConsole::Pump(int timeout_ms) {
-  struct pollfd pfd = {kInputFd, POLLIN, 0};
-  const int ready = poll(&pfd, 1, timeout_ms);
-  if (ready > 0) {
+  struct pollfd pfd[2] = {{kInputFd, POLLIN, 0}, {resize_pipe[0], POLLIN, 0}};
+  const int ready = poll(pfd, resize_pipe[0] >= 0 ? 2 : 1, timeout_ms);
+  if (ready > 0 && (pfd[1].revents & POLLIN) != 0) {
+    char drained[64];
+    while (read(resize_pipe[0], drained, sizeof(drained)) > 0) {
+    }
+  }
+  if (ready > 0 && (pfd[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     unsigned char buf[256];
     const ssize_t n = read(kInputFd, buf, sizeof(buf));
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
@@ -133,6 +162,10 @@ bool TerminalConsole::KeyWaiting() {
 
 int TerminalConsole::ReadKey() {
   while (!decoder_.HasKey()) {
+    if (resized) {
+      resized = 0;
+      return kResizedKey;
+    }
     int timeout = -1;
     if (auto deadline = decoder_.Deadline()) {
       timeout = static_cast<int>(std::max<int64_t>(0, *deadline - MonotonicMs()));
@@ -140,6 +173,15 @@ int TerminalConsole::ReadKey() {
     Pump(timeout);
   }
   return decoder_.NextKey();
+}
+
+bool TerminalConsole::Size(int& columns, int& rows) {
+  struct winsize size;
+  if (ioctl(kOutputFd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0)
+    return Console::Size(columns, rows);
+  columns = size.ws_col;
+  rows = size.ws_row;
+  return true;
 }
 
 void TerminalConsole::Release() {
@@ -162,6 +204,10 @@ void TerminalConsole::SetRestoreText(std::string_view bytes) {
 
 void TerminalConsole::SetTakenOver(bool taken) {
   taken_over = taken ? 1 : 0;
+}
+
+bool StandardStreamsAreTerminals() {
+  return isatty(kInputFd) == 1 && isatty(kOutputFd) == 1;
 }
 
 void RestoreTerminal() {

@@ -25,6 +25,7 @@ class TerminalConsole : public Console {
   void Reclaim() override;
   void SetRestoreText(std::string_view bytes) override;
   void SetTakenOver(bool taken) override;
+  bool Size(int& columns, int& rows) override;
 
  private:
   // Reads what the terminal has sent within the timeout (-1: wait) into the decoder.
@@ -34,6 +35,9 @@ class TerminalConsole : public Console {
   KeyDecoder decoder_;
 };
 
+// Whether standard input and standard output are both terminals, as the full
+// screen needs them.
+bool StandardStreamsAreTerminals();
 // Gives the terminal back: the restore text if the screen is taken over, then
 // the terminal mode the program found. Safe to call more than once.
 void RestoreTerminal();

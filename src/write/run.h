@@ -1,8 +1,11 @@
 // The run: what start-up makes and every turn of the log loop uses, for the
 // whole life of the program: the settings as read from vope.cfg, the paths, the
-// screen (with its options and the keyword table), the random generator, the
-// up-file counters, and the few choices that live across logs.
+// screen (with its options and the keyword table), the random generator and
+// the clock, the up-file counters, and the few choices that live across logs.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include "base/paths.h"
 #include "config/settings.h"
@@ -13,16 +16,27 @@
 
 namespace vope {
 
+// Where the header and footer lists stand: the position of the entry to use
+// next in each; they survive the loading of another log's files.
+struct HeaderFooterPositions {
+  int header_pos = 0;
+  int footer_pos = 0;
+};
+
 struct Run {
   explicit Run(Console& console) : screen(console) {}
 
-  Settings settings;  // as read; nothing changes them afterwards
+  Settings settings;  // as read; what the run changes is held beside it
   Paths paths;
   Screen screen;
   Random random;
+  std::function<LocalTime()> clock = Now;
   UpFileCounts counts = {};
-  int youbun_index = 0;    // the keyword file in use, in the youbun list
-  int last_one_liner = 0;  // the one-liner shown last
+  std::string up_dir;  // updir, or the program directory once updir failed its test
+  HeaderFooterPositions positions;
+  bool convert_drafts = false;  // the user's editor takes the terminal's charset, not Shift-JIS
+  int youbun_index = 0;         // the keyword file in use, in the youbun list
+  int last_one_liner = 0;       // the one-liner shown last
 };
 
 }  // namespace vope

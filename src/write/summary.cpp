@@ -19,18 +19,22 @@ void PrintCountLine(Screen& screen, const char* label, int count) {
 }  // namespace
 
 void ShowUpFileSummary(Screen& screen, const UpFileCounts& counts) {
+  // With an alternate screen, console_on brings the user's shell screen back:
+  // it is kept, and the lines follow it.
+  const bool shell_screen_back = !screen.options.console_on.empty();
   GiveScreenBack(screen);
   SendEscape(screen, screen.options.cursol_on);
-  PrepareScreen(screen, PrepareMode::kClear);
+  if (!shell_screen_back) PrepareScreen(screen, PrepareMode::kClear);
   int16_t total = 0;
+  for (int kind = 0; kind < kUpFileCountKinds; ++kind)
+    total = static_cast<int16_t>(total + counts[kind]);
+  if (total == 0) return;
+  if (shell_screen_back) Print(screen, "\r\n");
   for (int kind = 0; kind < kUpFileCountKinds; ++kind) {
     if (counts[kind] > 0) PrintCountLine(screen, kLabels[kind], counts[kind]);
-    total = static_cast<int16_t>(total + counts[kind]);
   }
-  if (total > 0) {
-    Print(screen, "----------------------\r\n");
-    PrintCountLine(screen, "   合  計   ", total);
-  }
+  Print(screen, "----------------------\r\n");
+  PrintCountLine(screen, "   合  計   ", total);
 }
 
 }  // namespace vope

@@ -6,7 +6,9 @@
 
 namespace vope {
 
-// Gives the console back and prints the count of each kind of piece and the total.
+// Gives the console back and prints the count of each kind of piece and the total:
+// on a cleared screen, or below the user's shell screen when console_on brings
+// that back (and then nothing when nothing was added).
 void ShowUpFileSummary(Screen& screen, const UpFileCounts& counts);
 
 }  // namespace vope

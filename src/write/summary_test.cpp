@@ -9,29 +9,68 @@ namespace vope {
 namespace {
 
 using testing::TestWorld;
+using testing::U8;
 
-TEST(UpFileSummary, NothingAddedLeavesAClearedScreen) {
-  TestWorld world;
-  world.console().ClearWritten();
-  ShowUpFileSummary(world.display(), world.run().counts);
-  EXPECT_EQ(world.console().written(), "\x1b[?1049l\x1b[?25h\x1b[2J");
-}
+constexpr const char* kCountLines =
+    "ノーマルレス :    2 件\r\n"
+    "メール  レス :    1 件\r\n"
+    " １行ボード  :   12 件\r\n"
+    "----------------------\r\n"
+    "   合  計    :   15 件\r\n";
 
-TEST(UpFileSummary, CountsInOrderWithTheTotal) {
-  TestWorld world;
-  UpFileCounts& counts = world.run().counts;
+void AddSomePieces(UpFileCounts& counts) {
   counts[kNormalReplies] = 2;
   counts[kMailReplies] = 1;
   counts[kOneLineBoardPosts] = 12;
-  world.console().ClearWritten();
-  ShowUpFileSummary(world.display(), counts);
-  EXPECT_EQ(world.console().written(),
-            "\x1b[?1049l\x1b[?25h\x1b[2J"
-            "ノーマルレス :    2 件\r\n"
-            "メール  レス :    1 件\r\n"
-            " １行ボード  :   12 件\r\n"
-            "----------------------\r\n"
-            "   合  計    :   15 件\r\n");
+}
+
+// Without console_on the summary clears the screen; with it, the shell screen
+// that console_on brings back is kept and the lines start on a line of their own.
+TEST(UpFileSummary, WhatIsWrittenWithAndWithoutConsoleOn) {
+  struct Case {
+    const char* console_on;
+    bool added;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"", false, "\x1b\x1b[?25h\x1b[2J"},
+      {"", true, std::string("\x1b\x1b[?25h\x1b[2J") + kCountLines},
+      {"[?1049l", false, "\x1b[?1049l\x1b[?25h"},
+      {"[?1049l", true, std::string("\x1b[?1049l\x1b[?25h\r\n") + kCountLines},
+  };
+  for (const Case& c : cases) {
+    TestWorld world;
+    world.options().console_on = c.console_on;
+    if (c.added) AddSomePieces(world.run().counts);
+    world.console().ClearWritten();
+    ShowUpFileSummary(world.display(), world.run().counts);
+    EXPECT_EQ(world.console().written(), c.written) << c.console_on << " " << c.added;
+  }
+}
+
+TEST(UpFileSummary, TheShellScreenComesBackWithTheLinesBelowIt) {
+  for (bool added : {false, true}) {
+    TestWorld world;
+    world.screen().Feed("$ ls\r\nvope.cfg\r\n$ vope a.log\r\n");
+    TakeScreen(world.display());
+    PrepareScreen(world.display(), PrepareMode::kStandard);
+    if (added) AddSomePieces(world.run().counts);
+    ShowUpFileSummary(world.display(), world.run().counts);
+    const testing::VirtualScreen& screen = world.screen();
+    EXPECT_FALSE(screen.AltScreen());
+    EXPECT_EQ(screen.Row(0), "$ ls") << screen.Dump();
+    EXPECT_EQ(screen.Row(1), "vope.cfg");
+    EXPECT_EQ(screen.Row(2), "$ vope a.log");
+    if (added) {
+      EXPECT_EQ(screen.Row(4), U8(u8"ノーマルレス :    2 件")) << screen.Dump();
+      EXPECT_EQ(screen.Row(8), U8(u8"   合  計    :   15 件"));
+      EXPECT_EQ(screen.CursorRow(), 9);
+    } else {
+      EXPECT_EQ(screen.Row(3), "") << screen.Dump();
+      EXPECT_EQ(screen.CursorRow(), 3);
+    }
+    EXPECT_EQ(screen.CursorColumn(), 0);
+  }
 }
 
 }  // namespace

@@ -59,15 +59,41 @@ TEST_F(BrowseE2E, ListReaderAndQuit) {
   EXPECT_FALSE(screen.AltScreen());
 }
 
-TEST_F(BrowseE2E, LogWithoutEntriesShowsItsBoxAndEnds) {
+TEST_F(BrowseE2E, LogWithoutEntriesShowsItsBoxAndLeavesForTheChooser) {
   dir.WriteLog("empty.log", LogBuilder().Line("ATDT").Line("NO CARRIER"));
   run = dir.Run({"empty.log"});
   ASSERT_TRUE(run->WaitForText("Push any key."));
   run->WaitQuiet();
   Press("x", U8(u8"メッセージが見つかりませんでした。"));
-  run->Send("x");
+  // Without a board list there is no board to post to either.
+  Press("x", U8(u8"ボード情報がログファイル中にありません。"));
+  Press("x", "File Mask : [ *.LOG ]");
+  Press("q", U8(u8"終了してよろしいですか？"));
+  run->Send("y");
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_FALSE(dir.Exists("vopelog.tmp"));
+}
+
+TEST_F(BrowseE2E, AResizeDrawsTheScreenAgain) {
+  dir.WriteLog("a.log", TwoBoards());
+  run = dir.Run({"a.log"});
+  ASSERT_TRUE(run->WaitForText("Push any key."));
+  run->WaitQuiet();
+  Press(" ", U8(u8"M003 0101 ねこまた"));
+  run->Resize(25, 70);
+  ASSERT_TRUE(run->WaitForText(U8(u8"画面を80桁× 25行以上にして下さい"))) << run->screen().Dump();
+  run->WaitQuiet();
+  run->Send("q");  // a key while too small waits
+  run->WaitQuiet();
+  EXPECT_EQ(run->screen().Row(11), "");
+  run->Resize(25, 80);
+  ASSERT_TRUE(run->WaitForText(U8(u8"妖分設定ﾌｧｲﾙ"))) << run->screen().Dump();
+  run->WaitQuiet();
+  EXPECT_EQ(run->screen().Row(4).substr(0, 9), "M003 0101");
+  EXPECT_EQ(run->screen().Row(1), U8(u8"Message  #101 is from: A01234 ねこまた"));
+  Press("q", U8(u8"終了してよろしいですか？"));
+  run->Send("y");
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 }  // namespace

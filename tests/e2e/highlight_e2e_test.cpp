@@ -63,7 +63,9 @@ TEST_F(HighlightE2E, DotWalksTheThread) {
   // The highlight stays on its row; the page moved under it.
   EXPECT_EQ(s.Row(4).substr(0, 9), "M005 0012");
   EXPECT_TRUE(s.Attributes(4, 0).reverse);
-  run->Send("\x1b");
+  Press("\x1b", "File Mask : [ *.LOG ]");
+  Press("q", U8(u8"終了してよろしいですか？"));
+  run->Send("y");
   EXPECT_EQ(run->WaitExit(), 0);
 }
 

@@ -1,9 +1,13 @@
 // The program in a pseudo-terminal: the command line, vope.cfg, the scan's
 // count screen, and the terminal given back at every end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "support/program_dir.h"
@@ -37,13 +41,85 @@ TEST(StartupE2E, UsageRequestsPrintTheUsageTextAndEndWith1) {
   }
 }
 
+// The program's end when its standard input or output is a pipe or a file.
+struct PlainRun {
+  int status = -1;
+  std::string out;  // what reached standard output, a pipe or the terminal
+  std::string err;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof(buf))) > 0;) text.append(buf, static_cast<size_t>(n));
+  return text;
+}
+
+PlainRun RunWithoutATerminal(const ProgramDir& dir, bool input_is_terminal,
+                             bool output_is_terminal) {
+  int master = -1, slave = -1;
+  EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  int out_pipe[2], err_pipe[2];
+  EXPECT_EQ(pipe(out_pipe), 0);
+  EXPECT_EQ(pipe(err_pipe), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_RDONLY);
+    dup2(input_is_terminal ? slave : null_fd, 0);
+    dup2(output_is_terminal ? slave : out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(dir.program().c_str(), dir.program().c_str(), "a.log", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(slave);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  PlainRun run;
+  run.err = ReadAll(err_pipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadAll(out_pipe[0]);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  run.out += ReadAll(master);
+  close(master);
+  close(out_pipe[0]);
+  close(err_pipe[0]);
+  return run;
+}
+
+TEST(StartupE2E, NotATerminalSaysSoInOneLineAndEndsWith255) {
+  ProgramDir dir;
+  dir.WriteLog("a.log", LogBuilder().Message({}));
+  for (const auto& [input, output] : {std::pair{false, false}, {false, true}, {true, false}}) {
+    const PlainRun run = RunWithoutATerminal(dir, input, output);
+    EXPECT_EQ(run.status, 255) << input << output;
+    EXPECT_EQ(
+        run.err,
+        U8(u8"ＶＯＰＥは端末の中で起動して下さい（標準入力か標準出力が端末ではありません）。\n"))
+        << input << output;
+    EXPECT_EQ(run.out, "") << input << output;  // the screen was never taken
+    EXPECT_FALSE(dir.Exists("vopelog.tmp"));
+  }
+}
+
 TEST(StartupE2E, HIsALogName) {
   ProgramDir dir;
   auto run = dir.Run({"h"});
   ASSERT_TRUE(run->WaitForText(U8(u8"h が見つかりません"))) << run->screen().Dump();
   run->WaitQuiet();
   EXPECT_TRUE(Shows(run->screen(), U8(u8"ログファイル")));
+  // A log that cannot be opened leaves for the file chooser.
   run->Send("\r");
+  ASSERT_TRUE(run->WaitForText("File Mask : [ *.LOG ]")) << run->screen().Dump();
+  run->WaitQuiet();
+  run->Send("q");
+  ASSERT_TRUE(run->WaitForText(U8(u8"終了してよろしいですか？")));
+  run->WaitQuiet();
+  run->Send("y");
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_FALSE(Shows(run->screen(), "Usage"));
 }
@@ -145,8 +221,43 @@ TEST(StartupE2E, ProgramDirectoryIsFoundThroughASymlink) {
   run.Send("x");
   ASSERT_TRUE(run.WaitForText("M003 0101")) << run.screen().Dump();
   run.WaitQuiet();
-  run.Send("\x1b");
+  run.Send("\x1b");  // to the chooser, in the program directory, not the link's
+  ASSERT_TRUE(run.WaitForText("a       .log")) << run.screen().Dump();
+  run.WaitQuiet();
+  std::string shown = std::filesystem::canonical(dir.path()).string() + "/";
+  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_NE(run.screen().Row(2).find("[ " + shown + " ]"), std::string::npos)
+      << run.screen().Dump();
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForText(U8(u8"終了してよろしいですか？")));
+  run.WaitQuiet();
+  run.Send("y");
   EXPECT_EQ(run.WaitExit(), 0);
+}
+
+TEST(StartupE2E, ASecondRunOnTheSameTemporaryDirectoryEnds) {
+  ProgramDir dir;
+  dir.WriteLog("a.log", CountedLog());
+  auto first = dir.Run({"a.log"});
+  ASSERT_TRUE(first->WaitForText("Push any key.")) << first->screen().Dump();
+  EXPECT_TRUE(dir.Exists("vope.lck"));
+  auto second = dir.Run({"a.log"});
+  ASSERT_TRUE(second->WaitForText(U8(u8"ＶＯＰＥはすでに起動しています。")))
+      << second->screen().Dump();
+  second->WaitQuiet();
+  second->Send("x");
+  EXPECT_EQ(second->WaitExit(), 255);
+  EXPECT_TRUE(dir.Exists("vopelog.tmp"));  // the first run's index is untouched
+  first->WaitQuiet();
+  first->Send("x");
+  ASSERT_TRUE(first->WaitForText("M003 0101")) << first->screen().Dump();
+  first->WaitQuiet();
+  first->Send("q");
+  ASSERT_TRUE(first->WaitForText(U8(u8"終了してよろしいですか？"))) << first->screen().Dump();
+  first->WaitQuiet();
+  first->Send("y");
+  EXPECT_EQ(first->WaitExit(), 0);
+  EXPECT_FALSE(dir.Exists("vope.lck"));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 constexpr int kMaxExhaustedReads = 200;
 }
 
-FakeConsole::FakeConsole(int rows) : screen_(rows, 80) {}
+FakeConsole::FakeConsole(int rows) : screen_(rows, 80), rows_(rows) {}
 
 FakeConsole::~FakeConsole() {
   if (!script_.empty()) {
@@ -26,19 +26,18 @@ void FakeConsole::Write(std::string_view text) {
 }
 
 int FakeConsole::ReadKey() {
-  if (!typed_ahead_.empty()) {
-    const int key = typed_ahead_.front();
-    typed_ahead_.pop_front();
-    return key;
-  }
-  while (!script_.empty()) {
+  for (;;) {
+    // Keys typed ahead (also by a check just run) come first.
+    if (!typed_ahead_.empty()) {
+      const int key = typed_ahead_.front();
+      typed_ahead_.pop_front();
+      return key;
+    }
+    if (script_.empty()) break;
     Step step = std::move(script_.front());
     script_.pop_front();
-    if (step.check) {
-      step.check();
-      continue;
-    }
-    return step.key;
+    if (!step.check) return step.key;
+    step.check();
   }
   // The program waits for more keys than the test gave: answer ESC, which
   // leaves every screen, and stop a program that does not leave.

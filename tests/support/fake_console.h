@@ -28,6 +28,16 @@ class FakeConsole : public Console {
   void Reclaim() override { ++reclaims_; }
   void SetRestoreText(std::string_view bytes) override { restore_text_ = bytes; }
   void SetTakenOver(bool taken) override { taken_over_ = taken; }
+  bool Size(int& columns, int& rows) override {
+    columns = columns_;
+    rows = rows_;
+    return true;
+  }
+  // The size the terminal reports from now on (the virtual screen keeps its own).
+  void SetSize(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
+  }
 
   // Keys pressed when the program waits for them, one byte each.
   FakeConsole& Keys(std::string_view bytes);
@@ -71,6 +81,8 @@ class FakeConsole : public Console {
   int reclaims_ = 0;
   std::string restore_text_;
   bool taken_over_ = false;
+  int columns_ = 80;
+  int rows_;
 };
 
 }  // namespace vope::testing

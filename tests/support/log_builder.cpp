@@ -130,4 +130,15 @@ void LogBuilder::WriteTo(const std::string& path) const {
   out.write(log_.data(), static_cast<std::streamsize>(log_.size()));
 }
 
+LogBuilder EntriesToWriteFor(const std::vector<std::string>& message_body) {
+  LogBuilder log;
+  log.ReadSince().BoardResult(12, 2, "雑談ボード", "検索中");
+  log.Message({1230, "A01234", "ねこまた", 12, "雑談ボード", "Re:1229)こんにちは", message_body});
+  log.BoardResult(15, 1, "ひとことボード", "検索中", true).Line("  1 A1 a : やあ");
+  log.SearchEnd().Prompt().Mail({"B05678", "いぬ", "A09999", "じぶん", "お元気ですか", {"x"}});
+  log.Prompt().FileSince().BoardResult(3, 1, "フリーソフト", "検索中");
+  log.NewFile(7, "NEKO.LZH", 12, "A0123456", "ねこの写真集");
+  return log;
+}
+
 }  // namespace vope::testing

@@ -63,4 +63,11 @@ class LogBuilder {
   std::string log_;
 };
 
+// A log with one entry of each kind that is written for, in this order: a
+// board message (#1230 of board 12, from A01234 ねこまた, answering 1229, with
+// the body lines given), a one-line-board entry (board 15), a mail (from
+// B05678 いぬ) and a new-file notice (file 7 of area 3).
+LogBuilder EntriesToWriteFor(const std::vector<std::string>& message_body);
+enum WritableEntry { kMessageEntry = 0, kOneLineEntry = 1, kMailEntry = 2, kNewFileEntry = 3 };
+
 }  // namespace vope::testing

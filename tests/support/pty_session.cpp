@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <cstring>
 
 #include "platform/clock.h"
+
+extern char** environ;
 
 namespace vope::testing {
 
@@ -36,6 +39,15 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   pid_ = forkpty(&master_, nullptr, &mode, &size);
   if (pid_ == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
+    // The temporary directory is the program directory unless a test names one.
+    std::vector<std::string> temp_names;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("TEMP", 0) == 0 || entry.rfind("TMP", 0) == 0) {
+        temp_names.push_back(entry.substr(0, entry.find('=')));
+      }
+    }
+    for (const std::string& name : temp_names) unsetenv(name.c_str());
     setenv("TERM", "xterm", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
@@ -133,6 +145,12 @@ int PtySession::WaitExit(int timeout_ms) {
     }
   }
   return -1;
+}
+
+void PtySession::Resize(int rows, int columns) {
+  struct winsize size = {static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0,
+                         0};
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PtySession::Kill(int signal) {

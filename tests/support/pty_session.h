@@ -34,6 +34,8 @@ class PtySession {
   // The exit status, 128 + the signal for a killed program, or -1 on timeout.
   int WaitExit(int timeout_ms = 20000);
   void Kill(int signal);
+  // Gives the terminal another size, as a window does when it is resized.
+  void Resize(int rows, int columns);
 
   VirtualScreen& screen() { return screen_; }
   const std::string& output() const { return output_; }

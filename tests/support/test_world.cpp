@@ -64,7 +64,20 @@ void WriteStandardProgramFiles(const std::string& dir) {
   }
 }
 
-TestWorld::TestWorld(int rows) : console_(rows), run_(console_) {
+LocalTime FixedTime() {
+  LocalTime t;
+  t.year = 1996;
+  t.month = 7;
+  t.day = 13;
+  t.hour = 21;
+  t.minute = 5;
+  t.second = 9;
+  t.weekday = 6;  // a Saturday
+  return t;
+}
+
+TestWorld::TestWorld(int rows)
+    : working_directory_(std::filesystem::current_path()), console_(rows), run_(console_) {
   char pattern[] = "/tmp/vope_test_XXXXXX";
   const char* made = mkdtemp(pattern);
   EXPECT_NE(made, nullptr);
@@ -78,11 +91,15 @@ TestWorld::TestWorld(int rows) : console_(rows), run_(console_) {
   s.bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
   run_.paths.program_dir = dir_;
   run_.paths.SetTempDir(dir_);
+  run_.up_dir = dir_;
+  run_.clock = [] { return FixedTime(); };
   ApplySettings();
 }
 
 TestWorld::~TestWorld() {
   CloseEntryFiles(log_);
+  std::error_code kept;
+  std::filesystem::current_path(working_directory_, kept);
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
 }

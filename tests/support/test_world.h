@@ -1,6 +1,7 @@
-// A fresh world for a test: a temporary program directory holding a complete
-// set of files, a fake console, and new state objects (the run, an open log and
-// a reader's page) made as start-up and the log loop make them.
+// A fresh world for a test: a temporary program directory (also the temporary
+// and the up directory) holding a complete set of files, a fake console, a
+// fixed clock, and new state objects (the run, an open log and a reader's page)
+// made as start-up and the log loop make them.
 #pragma once
 
 #include <string>
@@ -15,7 +16,8 @@
 
 namespace vope::testing {
 
-// Escape strings for an xterm-compatible terminal, as the demo's vope.cfg has them.
+// Escape strings for an xterm-compatible terminal, as the demo's vope.cfg has them
+// (cls without the cursor home, [2J).
 void UseTerminalEscapes(Settings& s);
 // A vope.cfg with those strings, an editor, a keyword file and a default bbs row.
 std::string StandardConfig();
@@ -23,6 +25,8 @@ std::string StandardConfig();
 // the directory (whose path ends in the separator).
 void WriteStandardProgramFiles(const std::string& dir);
 void WriteBytes(const std::string& path, std::string_view bytes);
+// The clock of a test world: Saturday 1996-07-13 21:05:09.
+LocalTime FixedTime();
 
 class TestWorld {
  public:
@@ -56,6 +60,7 @@ class TestWorld {
   void ScanAndOpen(const LogBuilder& log, std::string_view name = "test.log");
 
  private:
+  std::string working_directory_;  // given back when the world ends (the chooser changes it)
   std::string dir_;
   FakeConsole console_;
   Run run_;

@@ -1,0 +1,98 @@
+// Highlighting and the neutralising print, on any keywords and any text:
+// beside memory safety and the console's rule (a colour sequence of the text
+// passes whole or not at all, never cut), neutralising keeps one byte for one;
+// highlighting adds nothing but the configured colours around keywords (taken
+// away, the neutralised text is left); the list line's padded print fills
+// exactly the 80 columns, as the terminal counts them (for a text without TAB,
+// CR and LF). The input: keyword
+// lines, then the text; the first byte of the text's part picks highlighting
+// off (even) or on (odd).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/highlight.h"
+#include "platform/charset.h"
+#include "support/world.h"
+
+namespace vope::fuzz {
+namespace {
+
+// Colours that no text can hold, so that taking them away is exact.
+constexpr std::string_view kColours[] = {"(Y1", "(Y2"};
+constexpr std::string_view kDefault = ")D";
+
+std::string WithoutColours(std::string text) {
+  for (std::string_view c : {kColours[0], kColours[1], kDefault}) {
+    const std::string sent = "\x1b" + std::string(c);
+    for (size_t at = text.find(sent); at != std::string::npos; at = text.find(sent, at)) {
+      text.erase(at, sent.size());
+    }
+  }
+  return text;
+}
+
+// Columns as the terminal's output encoder counts them: a lead byte with a
+// valid trail byte is one character of two columns; SGR sequences take none.
+int Columns(std::string_view text) {
+  int columns = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (const size_t sgr = SgrLengthAt(text, i)) {
+      i += sgr;
+      continue;
+    }
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (IsShiftJisLead(b) && i + 1 < text.size() &&
+        IsShiftJisTrail(static_cast<unsigned char>(text[i + 1]))) {
+      columns += 2;
+      i += 2;
+    } else {
+      ++columns;
+      ++i;
+    }
+  }
+  return columns;
+}
+
+}  // namespace
+}  // namespace vope::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vope;
+  using namespace vope::fuzz;
+  const auto parts = Parts(data, size, 2);
+  World world;
+  Settings& s = world.settings();
+  s.youbun_color = {std::string(kColours[0]), std::string(kColours[1])};
+  s.default_color = std::string(kDefault);
+  std::string_view text = parts[1];
+  s.ayanami = !text.empty() && (text[0] & 1) != 0 ? 1 : 0;
+  if (!text.empty()) text.remove_prefix(1);
+  world.ApplySettings();
+  for (std::string_view line : LinesOf(parts[0])) {
+    if (!world.screen().keywords.Add(line.substr(0, line.find('\n')))) break;
+  }
+  Screen& screen = world.screen();
+  CheckedConsole& console = world.console();
+
+  const std::string neutral = NeutraliseControls(text);
+  if (neutral.size() != text.size()) Fail("neutralising changed the length", text);
+  if (FirstDisallowed(neutral, {}, screen.options.max_line) != std::string::npos) {
+    Fail("neutralised text holds what may not reach the terminal", neutral);
+  }
+  const std::string highlighted = ComposeHighlighted(screen, text);
+  if (WithoutColours(highlighted) != neutral) {
+    Fail("highlighting changed the text", highlighted);
+  }
+  PrintHighlighted(screen, text);
+  PrintNeutralised(screen, text);
+  console.SetKeys("");
+  PrintPadded(screen, text);
+  // TAB, CR and LF move the terminal's cursor by rules of their own.
+  const bool plain = text.find_first_of("\t\r\n") == std::string_view::npos;
+  if (plain && Columns(console.written()) != kScreenColumns) {
+    Fail("the padded line is " + std::to_string(Columns(console.written())) + " columns wide",
+         console.written());
+  }
+  return 0;
+}

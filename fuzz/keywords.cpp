@@ -1,0 +1,72 @@
+// Keyword files, any file of them: beside memory safety and the console's
+// rule (the boxes show the lines), the table holds each line of the file that
+// is a keyword (not empty, not a comment, at most 20 bytes), whole and in
+// order, up to the table's 512; each longer line gives one box, and so does
+// the first keyword that no longer fits. A line is what ends at its LF, read
+// up to its first CR or LF.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/keywords.h"
+#include "support/world.h"
+
+namespace vope::fuzz {
+namespace {
+
+struct Expected {
+  std::vector<std::string> keywords;
+  int boxes = 0;
+};
+
+Expected ExpectedOf(std::string_view text) {
+  Expected e;
+  for (std::string_view line : LinesOf(text)) {
+    const std::string_view word = line.substr(0, line.find_first_of("\r\n"));
+    if (word.empty() || word[0] == ';') continue;
+    if (word.size() > kKeywordLimit) {
+      ++e.boxes;
+    } else if (e.keywords.size() < kMaxKeywords) {
+      e.keywords.emplace_back(word);
+    } else {
+      ++e.boxes;
+      break;
+    }
+  }
+  return e;
+}
+
+}  // namespace
+}  // namespace vope::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vope;
+  using namespace vope::fuzz;
+  World world;
+  WriteFile("fuzz.you", std::string_view(reinterpret_cast<const char*>(data), size));
+  int index = 0;
+  KeywordTable table;
+  if (!LoadKeywordsInto(world.screen(), world.settings(), ProgramDir(), index, KeywordFile::kInUse,
+                        table)) {
+    Fail("the keyword file was not read");
+  }
+  // The file's text as the loader reads it (a UTF-8 file in Shift-JIS).
+  const std::string text = InFile::OpenResource(ProgramDir() + "fuzz.you")->ReadToEnd();
+  const Expected expected = ExpectedOf(text);
+  for (size_t i = 0; i < table.count(); ++i) {
+    if (table[i].empty() || table[i].size() > kKeywordLimit) Fail("a keyword is out of its limits");
+    if (i >= expected.keywords.size() || table[i] != expected.keywords[i]) {
+      Fail("keyword " + std::to_string(i) + " is not a whole line of the file", table[i]);
+    }
+  }
+  if (table.count() != expected.keywords.size()) {
+    Fail("the table holds " + std::to_string(table.count()) + " keywords, the file " +
+         std::to_string(expected.keywords.size()));
+  }
+  if (world.console().keys_read() != expected.boxes) {
+    Fail(std::to_string(world.console().keys_read()) + " boxes for " +
+         std::to_string(expected.boxes) + " lines that are too long or too many");
+  }
+  return 0;
+}

@@ -1,0 +1,150 @@
+// Macro expansion, on any template, header and footer files, log entry,
+// hit-count keywords and message text: beside memory safety and the console's
+// rule (its boxes), an expansion ends only where it may (a header or footer
+// file without its separators ends the program with 255); a header or footer
+// file has one entry fewer than it has lines that begin with "#" (at most 256);
+// and a template's comment line (one that begins with ";", outside a macro
+// name) adds nothing: the template expanded with its comment lines left out
+// writes the same text and the same screen. A line is what ends at its LF. The input, in parts:
+// four setting bytes (the entry, is_random, head_random, level_cnt), the log, the template, the
+// header file, the footer file, the keywords to count and the message text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "config/header_footer.h"
+#include "config/keywords.h"
+#include "log/body_lines.h"
+#include "platform/charset.h"
+#include "support/world.h"
+#include "write/macro.h"
+
+namespace vope::fuzz {
+namespace {
+
+struct Expansion {
+  std::string out;
+  std::string screen;
+  int ended = -1;  // the exit code, or -1 when the expansion came to its end
+};
+
+// Expands the file as the part, from the run's positions and random state as
+// they are; the caller sets them back between two expansions.
+Expansion Expand(World& world, Writing& w, const std::string& name, MacroPart part) {
+  Expansion e;
+  world.console().SetKeys("");
+  try {
+    auto in = TextInFile::OpenResource(ProgramDir() + name);
+    if (!in) Fail("a file of the world is missing");
+    WriteMacro(w, e.out, *in, part);
+  } catch (const ProgramEnded& end) {
+    if (end.code != 255) Fail("an expansion ended the program with a code other than 255");
+    e.ended = end.code;
+  }
+  e.screen = world.console().written();
+  return e;
+}
+
+// The template without its comment lines: those that begin with ";" where a
+// line begins outside a macro name (a name runs from one "%" to the next,
+// across line ends too).
+std::string WithoutComments(std::string_view text) {
+  std::string kept;
+  bool in_name = false;
+  for (std::string_view line : LinesOf(text)) {
+    if (!in_name && line[0] == ';') continue;
+    kept += line;
+    for (char c : line) in_name = c == '%' ? !in_name : in_name;
+  }
+  return kept;
+}
+
+// The text as the program reads it: a UTF-8 file in Shift-JIS.
+std::string AsRead(const std::string& name) {
+  return InFile::OpenResource(ProgramDir() + name)->ReadToEnd();
+}
+
+void CheckEntryCount(const EntryOrder& list, const std::string& name) {
+  int separators = 0;
+  const std::string text = AsRead(name);
+  for (std::string_view line : LinesOf(text)) separators += line[0] == '#' ? 1 : 0;
+  const int expected = std::min(kMaxHeaderEntries, std::max(0, separators - 1));
+  if (list.count != expected) {
+    Fail(name + " has " + std::to_string(list.count) + " entries where its " +
+         std::to_string(separators) + " separator lines make " + std::to_string(expected));
+  }
+}
+
+}  // namespace
+}  // namespace vope::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vope;
+  using namespace vope::fuzz;
+  const auto parts = Parts(data, size, 7);
+  std::string knobs(parts[0]);
+  knobs.resize(4, '\0');
+  World world;
+  WriteFile("fuzz.tpl", parts[2]);
+  WriteFile("fuzz.hd", parts[3]);
+  WriteFile("fuzz.ft", parts[4]);
+  WriteFile(kHitCountFileName, parts[5]);
+  WriteFile(kMessageFileName, parts[6]);
+  Settings& s = world.settings();
+  s.is_random = static_cast<unsigned char>(knobs[1]) % 4;
+  s.shuffle_flag = s.is_random % 2;
+  s.paired_flag = s.is_random / 2;
+  s.head_random = static_cast<signed char>(knobs[2]);
+  s.level_cnt = static_cast<unsigned char>(knobs[3]) % 5;
+  s.time_mes = {TimeMessage{0, 0, 2359, "いつでも"}};
+  if (!world.ScanAndOpen(parts[1])) Fail("the scan failed on a log that is there");
+  OpenLog& log = world.log();
+  log.current_entry = log.counts.entry_count == 0
+                          ? 0
+                          : static_cast<unsigned char>(knobs[0]) % log.counts.entry_count;
+  log.rows.head_file = "fuzz.hd";
+  log.rows.foot_file = "fuzz.ft";
+  Run& run = world.run();
+  try {
+    LoadHeaderFooter(run.screen, ProgramDir(), log.rows, s.shuffle_flag != 0, run.random,
+                     log.lists);
+  } catch (const ProgramEnded& end) {
+    if (end.code != 255) Fail("loading the header ended the program with a code other than 255");
+    return 0;
+  }
+  CheckEntryCount(log.lists.headers, "fuzz.hd");
+  CheckEntryCount(log.lists.footers, "fuzz.ft");
+  // The entry's header and its body lines, as the writing flows stand on them.
+  LineTable lines;
+  ReadEntryHeader(log, run.screen, s, ProgramDir(), MemberLookup::kNone);
+  const int kind = ReadIndexRecord(log);
+  if (kind != 0) {
+    for (int i = 0; i < (kind == kBoardMessage ? 3 : 1); ++i) log.log->ReadLine(81);
+    BuildLineTable(*log.log, kind, lines);
+  }
+  Writing w{run, log, lines};
+  for (MacroPart part :
+       {MacroPart::kHeader, MacroPart::kBody, MacroPart::kTemplate, MacroPart::kFooter}) {
+    const bool header_or_footer = part == MacroPart::kHeader || part == MacroPart::kFooter;
+    const std::string name = part == MacroPart::kHeader   ? "fuzz.hd"
+                             : part == MacroPart::kFooter ? "fuzz.ft"
+                                                          : "fuzz.tpl";
+    const HeaderFooterPositions positions = run.positions;
+    const Random random = run.random;
+    const Expansion whole = Expand(world, w, name, part);
+    // The comment lines of the template, read from its start; a 0x1A ends a
+    // text file wherever it stands, in a comment too.
+    const std::string text = AsRead(name);
+    if (header_or_footer || whole.ended >= 0 || text.find('\x1a') != std::string::npos) continue;
+    run.positions = positions;
+    run.random = random;
+    WriteFile("bare.txt", WithoutComments(text));
+    const Expansion without = Expand(world, w, "bare.txt", part);
+    if (whole.out != without.out || whole.ended != without.ended) {
+      Fail("a comment line changed an expansion",
+           whole.out + "\n  without comments: " + without.out);
+    }
+    if (whole.screen != without.screen) Fail("a comment line changed the screen", whole.screen);
+  }
+  return 0;
+}

@@ -1,0 +1,121 @@
+// The scan with its look-ahead, on any log: beside memory safety, the index
+// it writes holds one record per entry counted, each of a known kind and at a
+// line that begins with an entry template of that kind, in the order of the
+// log; the counts add up; the running count never goes back.
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "log/index.h"
+#include "log/scan.h"
+#include "log/templates.h"
+#include "support/world.h"
+
+namespace vope::fuzz {
+namespace {
+
+class CheckedProgress : public ScanProgress {
+ public:
+  void Counted(int32_t count) override {
+    if (count < last_) Fail("the running count went back");
+    last_ = count;
+  }
+  void Finished(int32_t count) override {
+    if (finished_++ != 0) Fail("the scan finished twice");
+    if (count < last_) Fail("the final count is below the running count");
+  }
+
+ private:
+  int32_t last_ = 0;
+  int finished_ = 0;
+};
+
+// The entry templates a record of the kind stands on.
+bool KindFitsTemplate(int kind, int number) {
+  switch (kind) {
+    case kBoardMessage:
+      return number == kMessageLine;
+    case kPrivateMail:
+      return number == kMailLine;
+    case kTelegram:
+      return number == kTelegramBellLine || number == kTelegramLine || number == kTelegramBlankLine;
+    case kNewFileNotice:
+      return number == kNewFileLine;
+    case kOneLineBoard:
+      return number == kOneLineBoardLine;
+    case kMailStatus:
+      return number == kMailStatusLine;
+    case kDownloadStatus:
+      return number == kDownloadStatusLine;
+    case kAccessLog:
+      return number == kAccessLogLine;
+    default:
+      return false;
+  }
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void CheckIndex(std::string_view log_bytes, const OpenLog& log, const std::string& index_path) {
+  const std::string index = ReadAll(index_path);
+  const EntryCounts& c = log.counts;
+  if (index.size() != static_cast<size_t>(c.entry_count) * kIndexRecordSize) {
+    Fail("the index does not hold one record per entry counted");
+  }
+  EntryCounts counted;
+  int64_t previous = -1;
+  for (size_t at = 0; at < index.size(); at += kIndexRecordSize) {
+    const IndexRecord r = DecodeIndexRecord(std::string_view(index).substr(at, kIndexRecordSize));
+    const int64_t pos = static_cast<uint32_t>(r.position);
+    if (pos <= previous || pos >= static_cast<int64_t>(log_bytes.size())) {
+      Fail("a record's position is out of the log's order", log_bytes.substr(0, 200));
+    }
+    previous = pos;
+    // The line as the scan reads it there: up to its LF, at most 82 bytes.
+    std::string_view line = log_bytes.substr(static_cast<size_t>(pos), 82);
+    if (const size_t lf = line.find('\n'); lf != std::string_view::npos)
+      line = line.substr(0, lf + 1);
+    if (!KindFitsTemplate(r.kind, MatchEntryTemplates(line))) {
+      Fail("a record stands on a line that is no entry of its kind", line);
+    }
+    if (r.kind != kNewFileNotice && r.value != 0) Fail("a record other than a notice has a value");
+    ++counted.entry_count;
+    if (r.kind == kBoardMessage || r.kind == kOneLineBoard) ++counted.message_count;
+    if (r.kind == kPrivateMail) ++counted.mail_count;
+    if (r.kind == kTelegram) ++counted.telegram_count;
+    if (r.kind == kNewFileNotice) ++counted.newfile_count;
+  }
+  if (counted.message_count != c.message_count || counted.mail_count != c.mail_count ||
+      counted.telegram_count != c.telegram_count || counted.newfile_count != c.newfile_count) {
+    Fail("the counts do not add up to the records");
+  }
+}
+
+}  // namespace
+}  // namespace vope::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vope;
+  using namespace vope::fuzz;
+  const std::string_view log_bytes(reinterpret_cast<const char*>(data), size);
+  for (int lm_writing : {0, 1}) {
+    World world;
+    WriteFile("fuzz.log", log_bytes);
+    OpenLog& log = world.log();
+    log.log_path = ProgramDir() + "fuzz.log";
+    CheckedProgress progress;
+    const std::string& index_path = world.run().paths.index_path;
+    if (ScanLog(log, index_path, lm_writing, progress) != ScanResult::kDone) {
+      Fail("the scan failed on a log that is there");
+    }
+    CheckIndex(log_bytes, log, index_path);
+  }
+  return 0;
+}

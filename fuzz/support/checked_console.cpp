@@ -1,0 +1,138 @@
+#include "support/checked_console.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/highlight.h"
+
+namespace vope::fuzz {
+
+namespace {
+
+// A read of keys after the input's keys ran out: past this many the screen
+// does not leave on ESC.
+constexpr int kMaxReadsAfterKeys = 100000;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The digits at text[i] as a number (capped), and where they end.
+size_t Number(std::string_view text, size_t i, int& value) {
+  value = 0;
+  while (i < text.size() && IsDigit(text[i])) {
+    if (value < 100000) value = value * 10 + (text[i] - '0');
+    ++i;
+  }
+  return i;
+}
+
+// ESC [ row ; column H with both on the screen.
+size_t CursorMoveAt(std::string_view text, size_t i, int rows) {
+  if (i + 1 >= text.size() || text[i + 1] != '[') return 0;
+  int row = 0, column = 0;
+  const size_t row_end = Number(text, i + 2, row);
+  if (row_end == i + 2 || row_end >= text.size() || text[row_end] != ';') return 0;
+  const size_t column_end = Number(text, row_end + 1, column);
+  if (column_end == row_end + 1 || column_end >= text.size() || text[column_end] != 'H') return 0;
+  if (row < 1 || row > rows || column < 1 || column > kScreenColumns) return 0;
+  return column_end + 1 - i;
+}
+
+}  // namespace
+
+std::string Escaped(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F && b != '\\') {
+      out += c;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof(hex), "\\x%02X", b);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+void Fail(std::string_view what, std::string_view bytes) {
+  std::fprintf(stderr, "\n*** FAULT: %.*s\n", static_cast<int>(what.size()), what.data());
+  if (!bytes.empty()) std::fprintf(stderr, "*** bytes: %s\n", Escaped(bytes).c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+size_t AllowedAt(std::string_view text, size_t i, const std::vector<std::string>& escapes,
+                 int rows) {
+  const unsigned char b = static_cast<unsigned char>(text[i]);
+  if (b == '\r' || b == '\n' || b == '\t') return 1;
+  if (b == 0x1B) {
+    for (const std::string& e : escapes) {
+      if (text.substr(i + 1, e.size()) == e) return 1 + e.size();
+    }
+    if (const size_t move = CursorMoveAt(text, i, rows)) return move;
+    return SgrLengthAt(text, i);
+  }
+  return b >= 0x20 && b != 0x7F ? 1 : 0;
+}
+
+size_t FirstDisallowed(std::string_view text, const std::vector<std::string>& escapes, int rows) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = AllowedAt(text, i, escapes, rows);
+    if (n == 0) return i;
+    i += n;
+  }
+  return std::string_view::npos;
+}
+
+std::vector<std::string> EscapesOf(const ScreenOptions& o) {
+  std::vector<std::string> escapes;
+  for (const std::string* s :
+       {&o.cls, &o.clr_line, &o.ins_a_line, &o.del_a_line, &o.under_line, &o.reverse, &o.rev_col,
+        &o.default_color, &o.cursol_on, &o.cursol_off, &o.console_on, &o.console_off}) {
+    if (!s->empty()) escapes.push_back(*s);
+  }
+  for (const std::string& color : o.youbun_color) {
+    if (!color.empty()) escapes.push_back(color);
+  }
+  return escapes;
+}
+
+void CheckedConsole::Allow(const ScreenOptions& options) {
+  escapes_ = EscapesOf(options);
+  rows_ = options.max_line;
+}
+
+void CheckedConsole::SetKeys(std::string_view keys) {
+  keys_ = keys;
+  next_key_ = 0;
+  keys_read_ = 0;
+  last_key_ = -1;
+  written_.clear();
+}
+
+void CheckedConsole::Write(std::string_view text) {
+  const size_t bad = FirstDisallowed(text, escapes_, rows_);
+  if (bad != std::string_view::npos) {
+    Fail("a write holds what may not reach the terminal at byte " + std::to_string(bad) + " of " +
+             std::to_string(text.size()),
+         text);
+  }
+  written_ += text;
+}
+
+int CheckedConsole::ReadKey() {
+  ++keys_read_;
+  if (next_key_ < keys_.size()) {
+    last_key_ = static_cast<unsigned char>(keys_[next_key_++]);
+    return last_key_;
+  }
+  last_key_ = 0x1B;
+  if (keys_read_ - static_cast<int>(keys_.size()) > kMaxReadsAfterKeys) {
+    Fail("the screen does not leave on ESC");
+  }
+  return 0x1B;
+}
+
+}  // namespace vope::fuzz

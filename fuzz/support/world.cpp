@@ -1,0 +1,168 @@
+#include "support/world.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/text_utils.h"
+#include "log/scan.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
+
+namespace vope {
+
+// The host's terminal is not part of this build: the end of the program
+// throws, and nothing needs giving back.
+void RestoreTerminal() {}
+void ExitProgram(int code) {
+  throw fuzz::ProgramEnded{code};
+}
+
+}  // namespace vope
+
+namespace vope::fuzz {
+
+namespace {
+
+class NoProgress : public ScanProgress {
+ public:
+  void Counted(int32_t) override {}
+  void Finished(int32_t) override {}
+};
+
+void RemoveProgramDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(ProgramDir(), ec);
+}
+
+CheckedConsole& TheConsole() {
+  static CheckedConsole* const console = new CheckedConsole;
+  return *console;
+}
+
+Run& TheRun() {
+  static Run* const run = new Run(TheConsole());
+  return *run;
+}
+
+LocalTime FixedTime() {
+  LocalTime t;
+  t.year = 1996;
+  t.month = 7;
+  t.day = 13;
+  t.hour = 21;
+  t.minute = 5;
+  t.second = 9;
+  t.weekday = 6;
+  return t;
+}
+
+}  // namespace
+
+std::vector<std::string_view> Parts(const uint8_t* data, size_t size, size_t count) {
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> parts;
+  while (parts.size() + 1 < count) {
+    const size_t cut = rest.find(kPartSeparator);
+    if (cut == std::string_view::npos) break;
+    parts.push_back(rest.substr(0, cut));
+    rest.remove_prefix(cut + kPartSeparator.size());
+  }
+  parts.push_back(rest);
+  parts.resize(count);
+  return parts;
+}
+
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t lf = text.find('\n');
+    lines.push_back(text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1));
+    text.remove_prefix(lines.back().size());
+  }
+  return lines;
+}
+
+const std::string& ProgramDir() {
+  // Never destroyed: the exit handler that removes the directory reads it.
+  static const std::string* const dir = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vope_fuzz_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary directory");
+    auto* made = new std::string(pattern + "/");
+    std::atexit(RemoveProgramDir);
+    return made;
+  }();
+  return *dir;
+}
+
+void WriteFile(std::string_view name, std::string_view bytes) {
+  // Through the program's own files, so that a Shift-JIS name is the host's
+  // name the program opens.
+  auto file = OutFile::CreateTemporary(ProgramDir() + std::string(name));
+  if (!file || !file->Write(bytes) || !file->Close()) Fail("cannot write a file of the world");
+}
+
+World::World() : console_(TheConsole()), run_(TheRun()), browsing_{run_, log_, page_} {
+  Settings& s = run_.settings;
+  s = Settings{};
+  s.cls = "[H[2J";
+  s.clr_line = "[2K";
+  s.ins_a_line = "[L";
+  s.del_a_line = "[M";
+  s.under_line = "[4m";
+  s.reverse = "[7m";
+  s.rev_col = "[1;37;44m";
+  s.default_color = "[0m";
+  s.cursol_on = "[?25h";
+  s.cursol_off = "[?25l";
+  s.console_on = "[?1049l";
+  s.console_off = "[?1049h";
+  s.youbun_color = {"[1;33m", "[1;36m"};
+  s.editor = "false";
+  s.youbun = {"fuzz.you"};
+  s.bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
+  run_.paths = Paths{};
+  run_.paths.program_dir = ProgramDir();
+  run_.paths.SetTempDir(ProgramDir());
+  run_.screen.keywords.Clear();
+  run_.screen.color_index = 0;
+  run_.random.Seed(1);
+  run_.clock = [] { return FixedTime(); };
+  run_.counts = UpFileCounts{};
+  run_.up_dir = ProgramDir();
+  run_.positions = HeaderFooterPositions{};
+  run_.convert_drafts = false;
+  run_.youbun_index = 0;
+  run_.last_one_liner = 0;
+  ApplySettings();
+  console_.SetKeys("");
+}
+
+World::~World() {
+  CloseEntryFiles(log_);
+}
+
+void World::ApplySettings() {
+  run_.screen.options = ScreenOptionsFrom(run_.settings, run_.youbun_index);
+  console_.Allow(run_.screen.options);
+}
+
+bool World::ScanAndOpen(std::string_view log_bytes, int lm_writing) {
+  CloseEntryFiles(log_);
+  WriteFile("fuzz.log", log_bytes);
+  log_.log_path = ProgramDir() + "fuzz.log";
+  log_.log_base_name = BaseNameOf(log_.log_path);
+  log_.counts = EntryCounts{};
+  NoProgress progress;
+  if (ScanLog(log_, run_.paths.index_path, lm_writing, progress) != ScanResult::kDone) {
+    return false;
+  }
+  log_.current_entry = 0;
+  return OpenEntryFiles(log_, run_.paths.index_path);
+}
+
+}  // namespace vope::fuzz

@@ -1,0 +1,69 @@
+// The world of a fuzz target: a program directory of its own for the
+// process (also the temporary and the up directory), the checked console, and
+// the run, the open log and the reader's page as start-up and the log loop
+// make them, fresh for each input (the run is one object set back to its
+// start, as a new one costs a keyword table's index). In this build the end
+// of the program is an exception, so that a target sees how a run ended.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browse/browsing.h"
+#include "support/checked_console.h"
+#include "write/run.h"
+
+namespace vope::fuzz {
+
+// What ExitProgram throws here, with the exit code.
+struct ProgramEnded {
+  int code;
+};
+
+// The input's parts, split at the line "--8<--": at most count parts, the
+// last one taking the rest; missing parts are empty.
+std::vector<std::string_view> Parts(const uint8_t* data, size_t size, size_t count);
+constexpr std::string_view kPartSeparator = "\n--8<--\n";
+// The lines of a text, each up to and including its LF (the last perhaps
+// without one).
+std::vector<std::string_view> LinesOf(std::string_view text);
+
+// The program directory of this process, ending in the separator.
+const std::string& ProgramDir();
+// Writes a file of that name (Shift-JIS) into the program directory.
+void WriteFile(std::string_view name, std::string_view bytes);
+
+// A fresh world for one input.
+class World {
+ public:
+  World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  CheckedConsole& console() { return console_; }
+  Run& run() { return run_; }
+  Screen& screen() { return run_.screen; }
+  Settings& settings() { return run_.settings; }
+  OpenLog& log() { return log_; }
+  ReaderPage& page() { return page_; }
+  Browsing& browsing() { return browsing_; }
+  // Takes the screen options from the settings again, and lets the console
+  // allow the escape strings they configure.
+  void ApplySettings();
+  // Writes the log, scans it and opens it for browsing; false when the scan
+  // or the opening failed.
+  bool ScanAndOpen(std::string_view log_bytes, int lm_writing = 0);
+
+ private:
+  CheckedConsole& console_;
+  Run& run_;
+  OpenLog log_;
+  ReaderPage page_;
+  Browsing browsing_;
+};
+
+}  // namespace vope::fuzz

@@ -1,0 +1,364 @@
+#include "chooser/file_chooser.h"
+
+#include "base/text_utils.h"
+#include "config/config_file.h"
+#include "config/log_rows.h"
+#include "console/dialogs.h"
+#include "console/external.h"
+#include "console/help.h"
+#include "console/keys.h"
+#include "console/screen_result.h"
+
+namespace vope {
+
+namespace {
+
+// The 8.3 layout of a cell: a base of 8 columns and an extension of 4 with its dot.
+constexpr size_t kBaseWidth = 8;
+constexpr size_t kExtensionWidth = 4;
+constexpr char kShortenedMark = '~';
+constexpr int kCellStride = 15;
+constexpr int kFirstCellColumn = 3;
+constexpr int kMaskFieldWidth = 52;
+constexpr int kMaskRow = 1;
+constexpr int kDirectoryRow = 2;
+constexpr size_t kShownDirectoryBytes = 76;
+constexpr int kDriveDigits = 9;  // 1 to 9 stand for the drives A to I
+
+struct NameParts {
+  std::string base;
+  std::string extension;  // with its dot
+};
+
+NameParts SplitAt(const std::string& name, size_t dot) {
+  if (dot == std::string::npos) return {name, ""};
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+bool Fits(const NameParts& parts) {
+  return parts.base.size() <= kBaseWidth && parts.extension.size() <= kExtensionWidth;
+}
+
+// A DOS name splits at its first dot. A longer name splits at its last dot, so
+// that its own extension shows; what still does not fit is cut, the base to 7
+// columns and the mark, the extension to 4, never through a character.
+NameParts CellParts(const std::string& name) {
+  // A dot is never the second byte of a double-byte character.
+  NameParts parts = SplitAt(name, name.find('.'));
+  if (Fits(parts)) return parts;
+  const size_t last = name.rfind('.');
+  parts = SplitAt(name, last == 0 ? std::string::npos : last);
+  if (Fits(parts)) return parts;
+  CutToLimit(parts.base, kBaseWidth - 1);
+  parts.base += kShortenedMark;
+  CutToLimit(parts.extension, kExtensionWidth);
+  return parts;
+}
+
+std::string Blanks(size_t used, size_t width) {
+  return std::string(width - used, ' ');
+}
+
+// What a visit's commands work on.
+struct Visit {
+  Run& run;
+  FileChooser& c;
+  int chosen = kNoChoice;
+  Screen& screen() { return run.screen; }
+  int page() const { return ChooserPage(run.screen.options); }
+  int count() const { return static_cast<int>(c.list.size()); }
+  int cursor() const { return c.chooser_top + c.chooser_pos; }
+  const ChooserEntry* entry() const {
+    return cursor() < count() ? &c.list[static_cast<size_t>(cursor())] : nullptr;
+  }
+  // The cursor's entry drawn plainly before the cursor moves on the page.
+  ScreenResult MoveOnPage(int place) {
+    DrawChooserEntry(screen(), c, c.chooser_pos, false);
+    c.chooser_pos = place;
+    return ScreenResult::kShowLine;
+  }
+  ScreenResult TurnPage(int top, int place) {
+    c.chooser_top = top;
+    c.chooser_pos = place;
+    return ScreenResult::kRedraw;
+  }
+  void Relist() {
+    ListDirectory(c);
+    KeepCursorInList(c, page());
+  }
+};
+
+ScreenResult Up(Visit& v) {
+  const int pos = v.c.chooser_pos;
+  if (pos >= kChooserColumns) return v.MoveOnPage(pos - kChooserColumns);
+  if (v.c.chooser_top == 0) return ScreenResult::kStay;
+  return v.TurnPage(v.c.chooser_top - v.page(), v.page() - kChooserColumns + pos);
+}
+
+ScreenResult Down(Visit& v) {
+  const int pos = v.c.chooser_pos;
+  if (v.cursor() + kChooserColumns >= v.count()) return ScreenResult::kStay;
+  if (pos + kChooserColumns < v.page()) return v.MoveOnPage(pos + kChooserColumns);
+  return v.TurnPage(v.c.chooser_top + v.page(), pos % kChooserColumns);
+}
+
+ScreenResult Right(Visit& v) {
+  if (v.cursor() + 1 >= v.count()) return ScreenResult::kStay;
+  if (v.c.chooser_pos + 1 < v.page()) return v.MoveOnPage(v.c.chooser_pos + 1);
+  return v.TurnPage(v.c.chooser_top + v.page(), 0);
+}
+
+ScreenResult Left(Visit& v) {
+  if (v.cursor() == 0) return ScreenResult::kStay;
+  if (v.c.chooser_pos > 0) return v.MoveOnPage(v.c.chooser_pos - 1);
+  return v.TurnPage(v.c.chooser_top - v.page(), v.page() - 1);
+}
+
+ScreenResult Choose(Visit& v) {
+  if (v.entry() == nullptr) return ScreenResult::kStay;
+  v.chosen = v.cursor() + 1;
+  return ScreenResult::kBack;
+}
+
+ScreenResult Quit(Visit& v) {
+  return ConfirmQuit(v.screen()) == kYes ? ScreenResult::kEndProgram : ScreenResult::kRedraw;
+}
+
+ScreenResult Drive(Visit& v) {
+  if (ChangeDrive(v.screen(), v.c)) {
+    v.c.chooser_top = 0;
+    v.c.chooser_pos = 0;
+  }
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult Masks(Visit& v) {
+  std::string typed;
+  if (InputLine(v.screen(), "ファイルマスクを入力して下さい",
+                "複数指定する場合は｢,｣で区切って下さい（４つまで）", kMaskFieldWidth,
+                typed) == kInputEnter) {
+    ParseMasks(typed, v.c.masks);
+    v.c.chooser_top = 0;
+    v.c.chooser_pos = 0;
+    ListDirectory(v.c);
+  }
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult Help(Visit& v) {
+  ShowHelp(v.screen(), v.run.paths.program_dir);
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult Credits(Visit& v) {
+  ShowCredits(v.screen(), CreditedHandle(v.run.settings));
+  return ScreenResult::kRedraw;
+}
+
+// The file as it is: the user's editor takes it without a conversion.
+ScreenResult Edit(Visit& v) {
+  const ChooserEntry* e = v.entry();
+  if (e == nullptr || e->directory) return ScreenResult::kStay;
+  RunEditor(v.screen(), v.run.settings.editor, v.c.logdir + e->file.name);
+  v.Relist();
+  return ScreenResult::kRedraw;
+}
+
+// DeleteFile removes only what opens as a file, never a directory.
+ScreenResult Delete(Visit& v) {
+  const ChooserEntry* e = v.entry();
+  if (e == nullptr) return ScreenResult::kStay;
+  const std::string path = v.c.logdir + e->file.name;
+  if (AskYesNo(v.screen(), Format("%s を削除しますか？", e->file.display.c_str()), "") == kYes) {
+    DeleteFile(path);
+    v.Relist();
+  }
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult Shell(Visit& v) {
+  ShellEscape(v.screen());
+  return ScreenResult::kRedraw;
+}
+
+struct ChooserCommand {
+  int command;
+  ScreenResult (*action)(Visit& v);
+};
+
+const ChooserCommand kChooserCommands[] = {
+    {CmdUp, Up},        {CmdDown, Down},     {CmdRight, Right}, {CmdLeft, Left},
+    {CmdEnter, Choose}, {CmdSpace, Choose},  {CmdQuit, Quit},   {CmdEscape, Quit},
+    {CmdDrive, Drive},  {CmdMail, Masks},    {CmdHelp, Help},   {CmdAbout, Credits},
+    {CmdEdit, Edit},    {CmdDelete, Delete}, {CmdShell, Shell},
+};
+
+// Any other key is ignored.
+ScreenResult Dispatch(Visit& v, int command) {
+  for (const ChooserCommand& c : kChooserCommands) {
+    if (c.command == command) return c.action(v);
+  }
+  return ScreenResult::kStay;
+}
+
+char UpperLetter(char c) {
+  std::string text(1, c);
+  ToUpperAscii(text);
+  return text[0];
+}
+
+// Makes the directory current and logdir its full path; a directory that
+// cannot be entered leaves logdir as it was.
+void MakeCurrent(FileChooser& c, const std::string& dir) {
+  if (!ChangeDirectory(dir)) return;
+  std::string full = CurrentDirectory();
+  if (full.empty()) return;
+  AddBackslash(full);
+  c.logdir = full;
+}
+
+}  // namespace
+
+int ChooserPage(const ScreenOptions& options) {
+  return options.PageRows() * kChooserColumns;
+}
+
+std::string ChooserCellText(const ChooserEntry& entry) {
+  const NameParts parts = CellParts(entry.file.display);
+  const char after = entry.directory ? kDirSeparator : ' ';
+  return parts.base + Blanks(parts.base.size(), kBaseWidth) + parts.extension + after +
+         Blanks(parts.extension.size(), kExtensionWidth);
+}
+
+void AddMatches(FileChooser& c, std::string_view mask, ListingKind kind) {
+  for (DirectoryEntry& e : ListMatches(c.logdir, mask, kind)) {
+    if (c.list.size() >= kMaxChooserEntries) return;
+    c.list.push_back({std::move(e), kind == ListingKind::kDirectories});
+  }
+}
+
+void ListDirectory(FileChooser& c) {
+  c.list.clear();
+  AddMatches(c, "*.*", ListingKind::kDirectories);
+  for (const std::string& mask : c.masks) AddMatches(c, mask, ListingKind::kFiles);
+}
+
+void KeepCursorInList(FileChooser& c, int page) {
+  const int count = static_cast<int>(c.list.size());
+  if (c.chooser_top + c.chooser_pos < count) return;
+  const int last = count > 0 ? count - 1 : 0;
+  c.chooser_top = last / page * page;
+  c.chooser_pos = last - c.chooser_top;
+}
+
+void EnterDirectory(FileChooser& c, const std::string& name) {
+  MakeCurrent(c, c.logdir + name);
+  ListDirectory(c);
+}
+
+bool ChangeDrive(Screen& screen, FileChooser& c) {
+  FlushKeyboard(screen);
+  DrawBox(screen, "ドライブ名を入れて下さい", "", "[   ]");
+  const int row = screen.options.MiddleRow() + 1;
+  MoveCursor(screen, kCentreColumn, row);
+  if (c.drive_letter != 0) Print(screen, std::string(1, c.drive_letter));
+  const int key = screen.console().ReadKey();
+  if (key == 0) {
+    screen.console().ReadKey();  // an extended key names no drive
+    return false;
+  }
+  char letter = 0;
+  if ((key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z')) {
+    letter = UpperLetter(static_cast<char>(key));
+  } else if (key >= '1' && key < '1' + kDriveDigits) {
+    letter = static_cast<char>('A' + (key - '1'));
+  }
+  if (letter == 0 || !SelectDrive(letter)) return false;
+  c.drive_letter = letter;
+  MakeCurrent(c, "");
+  MoveCursor(screen, kCentreColumn, row);
+  Print(screen, std::string(1, c.drive_letter));
+  ListDirectory(c);
+  return true;
+}
+
+void DrawChooserHeader(Screen& screen, const FileChooser& c) {
+  PrepareScreen(screen, PrepareMode::kHeaderRows);
+  std::string masks;
+  for (const std::string& mask : c.masks) masks += (masks.empty() ? "" : ", ") + mask;
+  ToUpperAscii(masks);
+  PrintCentered(screen, kMaskRow, Format("%s[ %s ]", "File Mask : ", masks.c_str()),
+                CenterMode::kHighlighted);
+  std::string dir = ShownPath(c.logdir);
+  CutToLimit(dir, kShownDirectoryBytes);
+  ToUpperAscii(dir);
+  PrintCentered(screen, kDirectoryRow, Format("%s[ %s ]", "Now Dir : ", dir.c_str()),
+                CenterMode::kHighlighted);
+}
+
+void DrawChooserEntry(Screen& screen, const FileChooser& c, int place, bool marked) {
+  const size_t index = static_cast<size_t>(c.chooser_top + place);
+  if (index >= c.list.size()) return;
+  MoveCursor(screen, place % kChooserColumns * kCellStride + kFirstCellColumn,
+             place / kChooserColumns + kFirstBodyRow);
+  if (marked) MarkSelection(screen);
+  Print(screen, ChooserCellText(c.list[index]));
+  if (marked) SendEscape(screen, screen.options.default_color);
+}
+
+void DrawChooser(Screen& screen, const FileChooser& c) {
+  PrepareScreen(screen, PrepareMode::kStandard);
+  DrawChooserHeader(screen, c);
+  for (int place = 0; place < ChooserPage(screen.options); ++place) {
+    DrawChooserEntry(screen, c, place, false);
+  }
+}
+
+int RunChooser(Run& run, FileChooser& chooser) {
+  Visit v{run, chooser};
+  const ScreenLayer layer(run.screen, [&] {
+    DrawChooser(run.screen, chooser);
+    DrawChooserEntry(run.screen, chooser, chooser.chooser_pos, true);
+  });
+  ScreenResult result = ScreenResult::kRedraw;
+  for (;;) {
+    if (result == ScreenResult::kRedraw) DrawChooser(run.screen, chooser);
+    if (result == ScreenResult::kRedraw || result == ScreenResult::kShowLine) {
+      DrawChooserEntry(run.screen, chooser, chooser.chooser_pos, true);
+    }
+    result = Dispatch(v, ReadCommand(run.screen));
+    if (result == ScreenResult::kBack) return v.chosen;
+    if (result == ScreenResult::kEndProgram) return kNoChoice;
+  }
+}
+
+int BrowseLogDir(Run& run, FileChooser& c) {
+  TestDirectory(run.screen, c.logdir, run.paths.program_dir);
+  MakeCurrent(c, c.logdir);
+  // The drive of the directory listed: its path's first byte ("/" on POSIX).
+  if (!c.logdir.empty()) c.drive_letter = UpperLetter(c.logdir[0]);
+  ListDirectory(c);
+  KeepCursorInList(c, ChooserPage(run.screen.options));
+  for (;;) {
+    const int chosen = RunChooser(run, c);
+    if (chosen == kNoChoice) return kNoChoice;
+    const ChooserEntry& entry = c.list[static_cast<size_t>(chosen - 1)];
+    if (!entry.directory) return chosen;
+    if (entry.file.name == ".") continue;
+    const std::string name = entry.file.name;  // the listing is made anew
+    EnterDirectory(c, name);
+    c.chooser_top = 0;
+    c.chooser_pos = 0;
+  }
+}
+
+bool ChooseLog(Run& run, FileChooser& chooser, OpenLog& log) {
+  const int chosen = BrowseLogDir(run, chooser);
+  if (chosen == kNoChoice) return false;
+  const std::string& name = chooser.list[static_cast<size_t>(chosen - 1)].file.name;
+  log.log_path = chooser.logdir + name;
+  log.log_base_name = name;
+  return true;
+}
+
+}  // namespace vope

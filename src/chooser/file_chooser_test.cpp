@@ -1,0 +1,420 @@
+#include "chooser/file_chooser.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "base/text_utils.h"
+#include "platform/charset.h"
+#include "support/test_world.h"
+
+namespace vope {
+namespace {
+
+using testing::TestWorld;
+using testing::U8;
+
+// The chooser makes its directory current; each test gets its own back.
+class KeepWorkingDirectory {
+ public:
+  KeepWorkingDirectory() : kept_(std::filesystem::current_path()) {}
+  ~KeepWorkingDirectory() { std::filesystem::current_path(kept_); }
+
+ private:
+  std::filesystem::path kept_;
+};
+
+// A name that Shift-JIS cannot write (U+00E9), as the host has it.
+const std::string kCafe = U8(u8"café.log");
+
+std::string Upper(std::string text) {
+  ToUpperAscii(text);
+  return text;
+}
+
+class ChooserTest : public ::testing::Test {
+ protected:
+  explicit ChooserTest(int rows = 25) : world(rows) {
+    std::filesystem::create_directory(world.Path("logs"));
+    chooser.logdir = world.Path("logs/");
+    chooser.masks = {"*.log"};
+  }
+  // The directories d1 to dn and the files f000.log on.
+  void MakeTree(int directories, int files) {
+    for (int i = 1; i <= directories; ++i) MakeDirectory("d" + std::to_string(i));
+    for (int i = 0; i < files; ++i) MakeFile(Format("f%03d.log", i));
+  }
+  void MakeDirectory(const std::string& name) {
+    std::filesystem::create_directory(world.Path("logs/" + name));
+  }
+  void MakeFile(const std::string& name, std::string_view bytes = "x") {
+    world.WriteFile("logs/" + name, bytes);
+  }
+  bool InLogs(const std::string& name) { return world.Exists("logs/" + name); }
+  static int Row(int place) { return place / 5 + 4; }
+  static int Column(int place) { return place % 5 * 15 + 3; }
+  // The 13 columns of the cell at the place of the page shown, as UTF-8.
+  std::string Cell(int place) { return world.screen().Text(Row(place), Column(place), 13); }
+  bool Marked(int place) { return world.screen().Attributes(Row(place), Column(place)).underline; }
+  std::string Shows(int row) { return world.screen().Row(row); }
+  std::string LogsShown() {
+    return Upper(std::filesystem::canonical(world.Path("logs")).string()) + "/";
+  }
+  int Browse() { return BrowseLogDir(world.run(), chooser); }
+  // Nothing was written since the last check: the command had no effect.
+  void ExpectNothingDrawn(std::string_view key) {
+    world.console().Then([this] { world.console().ClearWritten(); });
+    world.console().Keys(key).Then([this, key] { EXPECT_EQ(world.console().writes(), 0) << key; });
+  }
+  static std::string FileCell(int n) { return Format("f%03d    .log ", n); }
+
+  KeepWorkingDirectory keep;
+  TestWorld world;
+  FileChooser chooser;
+};
+
+TEST_F(ChooserTest, SevenDirectoriesAndOneHundredTwentyFilesTakeTwoPages) {
+  MakeTree(5, 120);  // with "." and "..": 127 entries
+  world.console().Then([&] {
+    EXPECT_EQ(Shows(1), std::string(30, ' ') + "File Mask : [ *.LOG ]");
+    EXPECT_NE(Shows(2).find("Now Dir : [ " + LogsShown() + " ]"), std::string::npos);
+    EXPECT_TRUE(world.screen().Attributes(3, 0).underline);
+    EXPECT_EQ(Cell(0), "        ./   ");
+    EXPECT_EQ(Cell(1), "        ../  ");
+    EXPECT_EQ(Cell(2), "d1      /    ");
+    EXPECT_EQ(Cell(7), FileCell(0));
+    EXPECT_EQ(Cell(99), FileCell(92));  // entry 100 on row 23
+    EXPECT_EQ(Shows(24), "");
+    EXPECT_TRUE(Marked(0));
+    EXPECT_FALSE(Marked(1));
+  });
+  ExpectNothingDrawn("8");  // Up on the first page's first row
+  world.console().Keys("66").Then([&] {
+    EXPECT_TRUE(Marked(2));
+    EXPECT_FALSE(Marked(0));
+  });
+  for (int i = 0; i < 19; ++i) world.console().Key('2');
+  world.console().Then([&] {
+    EXPECT_TRUE(Marked(97));
+    EXPECT_FALSE(Marked(92));
+  });
+  world.console().Key('2').Then([&] {  // the last row: page 2, same column, first row
+    EXPECT_EQ(Cell(0), FileCell(93));
+    EXPECT_EQ(Cell(2), FileCell(95));
+    EXPECT_TRUE(Marked(2));
+    EXPECT_EQ(Cell(26), FileCell(119));
+    EXPECT_EQ(Shows(10), "");
+  });
+  world.console().Keys("2222").Then([&] { EXPECT_TRUE(Marked(22)); });
+  ExpectNothingDrawn("2");  // no entry below
+  world.console().Keys("8888").Then([&] { EXPECT_TRUE(Marked(2)); });
+  world.console().Key('8').Then([&] {  // the first row: page 1, same column, last row
+    EXPECT_EQ(Cell(0), "        ./   ");
+    EXPECT_TRUE(Marked(97));
+    EXPECT_EQ(Cell(97), FileCell(90));
+  });
+  world.console().Key('\r');
+  EXPECT_EQ(Browse(), 98);
+  EXPECT_EQ(chooser.chooser_top, 0);
+  EXPECT_EQ(chooser.chooser_pos, 97);
+}
+
+TEST_F(ChooserTest, RightAndLeftGoAcrossPagesAndStopAtTheListsEnds) {
+  MakeTree(5, 120);
+  ExpectNothingDrawn("4");  // Left on the first entry
+  world.console().Keys(std::string(99, '6')).Then([&] { EXPECT_TRUE(Marked(99)); });
+  world.console().Key('6').Then([&] {  // behind the page's last place: the next page's first
+    EXPECT_EQ(Cell(0), FileCell(93));
+    EXPECT_TRUE(Marked(0));
+  });
+  world.console().Key('4').Then([&] {  // before the page's first place: the previous page's last
+    EXPECT_EQ(Cell(0), "        ./   ");
+    EXPECT_TRUE(Marked(99));
+  });
+  world.console().Keys(std::string(27, '6')).Then([&] {
+    EXPECT_EQ(Cell(26), FileCell(119));
+    EXPECT_TRUE(Marked(26));
+  });
+  ExpectNothingDrawn("6");  // Right on the last entry
+  world.console().Key(' ');
+  EXPECT_EQ(Browse(), 127);
+  EXPECT_EQ(chooser.chooser_top, 100);
+}
+
+class ChooserAt30Rows : public ChooserTest {
+ protected:
+  ChooserAt30Rows() : ChooserTest(30) {
+    world.settings().max_line = 30;
+    world.ApplySettings();
+  }
+};
+
+TEST_F(ChooserAt30Rows, APageHolds125EntriesOnRows4To28) {
+  MakeTree(5, 120);
+  world.console().Then([&] {
+    EXPECT_EQ(Row(124), 28);
+    EXPECT_EQ(Cell(124), FileCell(117));
+    EXPECT_EQ(Shows(29), "");
+  });
+  for (int i = 0; i < 24; ++i) world.console().Key('2');
+  world.console().Then([&] { EXPECT_TRUE(Marked(120)); });
+  world.console().Key('2').Then([&] {
+    EXPECT_EQ(Cell(0), FileCell(118));
+    EXPECT_EQ(Cell(1), FileCell(119));
+    EXPECT_EQ(Shows(5), "");
+    EXPECT_TRUE(Marked(0));
+  });
+  world.console().Key('\r');
+  EXPECT_EQ(Browse(), 126);
+}
+
+TEST_F(ChooserTest, DirectoriesAreEnteredFromTheirFirstEntryAndTheCursorKeptBetweenVisits) {
+  MakeDirectory("sub");
+  world.WriteFile("logs/sub/inner.log", "x");
+  MakeFile("a.log");
+  MakeFile("b.log");
+  world.console().Keys("66\r").Then([&] {
+    EXPECT_NE(Shows(2).find(LogsShown() + "SUB/ ]"), std::string::npos) << Shows(2);
+    EXPECT_EQ(Cell(2), "inner   .log ");
+    EXPECT_TRUE(Marked(0));
+  });
+  world.console().Key('\r').Then([&] {  // "." lists the same directory again
+    EXPECT_NE(Shows(2).find(LogsShown() + "SUB/ ]"), std::string::npos);
+    EXPECT_TRUE(Marked(0));
+  });
+  world.console().Keys("6\r").Then([&] {  // ".." from the first entry
+    EXPECT_NE(Shows(2).find("[ " + LogsShown() + " ]"), std::string::npos) << Shows(2);
+    EXPECT_EQ(Cell(2), "sub     /    ");
+    EXPECT_TRUE(Marked(0));
+  });
+  world.console().Keys("6666\r");
+  OpenLog log;
+  ASSERT_TRUE(ChooseLog(world.run(), chooser, log));
+  EXPECT_EQ(log.log_base_name, "b.log");
+  EXPECT_EQ(log.log_path, std::filesystem::canonical(world.Path("logs")).string() + "/b.log");
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(world.Path("logs")));
+
+  world.console().Then([&] {  // the same listing: the same entry
+    EXPECT_TRUE(Marked(4));
+    EXPECT_EQ(Cell(4), "b       .log ");
+  });
+  world.console().Keys("qy");
+  EXPECT_EQ(Browse(), kNoChoice);
+
+  std::filesystem::remove(world.Path("logs/b.log"));
+  world.console().Then([&] {  // the cursor behind the end: on the last entry
+    EXPECT_TRUE(Marked(3));
+    EXPECT_EQ(Cell(3), "a       .log ");
+    EXPECT_EQ(Cell(4), "             ");
+  });
+  world.console().Key('\x1b').Key('y');
+  EXPECT_EQ(Browse(), kNoChoice);
+}
+
+TEST_F(ChooserTest, MasksListTheirFilesInTurnAndAnEmptyTextGivesLog) {
+  MakeDirectory("sub");
+  for (const char* f : {"a.log", "b.txt", "C.TXT", "d.doc"}) MakeFile(f);
+  world.console().Keys("666").Then([&] { EXPECT_TRUE(Marked(3)); });
+  world.console().Key('m').Then([&] {
+    EXPECT_NE(Shows(11).find(U8(u8"ファイルマスクを入力して下さい")), std::string::npos);
+    EXPECT_NE(Shows(12).find(U8(u8"複数指定する場合は｢,｣で区切って下さい（４つまで）")),
+              std::string::npos);
+  });
+  world.console().Keys("*.log,*.txt\r").Then([&] {
+    EXPECT_EQ(Shows(1), std::string(26, ' ') + "File Mask : [ *.LOG, *.TXT ]");
+    EXPECT_EQ(Cell(2), "sub     /    ");
+    EXPECT_EQ(Cell(3), "a       .log ");
+    EXPECT_EQ(Cell(4), "C       .TXT ");
+    EXPECT_EQ(Cell(5), "b       .txt ");
+    EXPECT_TRUE(Marked(0));
+  });
+  world.console().Keys("m*.doc\x1b").Then([&] {  // ESC keeps the masks
+    EXPECT_EQ(Shows(1), std::string(26, ' ') + "File Mask : [ *.LOG, *.TXT ]");
+    EXPECT_EQ(Cell(5), "b       .txt ");
+  });
+  world.console().Keys("m\r").Then([&] {
+    EXPECT_EQ(Shows(1), std::string(30, ' ') + "File Mask : [ *.LOG ]");
+    EXPECT_EQ(Cell(3), "a       .log ");
+    EXPECT_EQ(Cell(4), "             ");
+  });
+  world.console().Keys("m*.xyz\r").Then([&] {  // a mask that matches nothing: the directories
+    EXPECT_EQ(Cell(2), "sub     /    ");
+    EXPECT_EQ(Cell(3), "             ");
+  });
+  world.console().Keys("qy");
+  EXPECT_EQ(Browse(), kNoChoice);
+  EXPECT_EQ(chooser.masks, std::vector<std::string>{"*.xyz"});
+}
+
+TEST_F(ChooserTest, DeleteAsksAndRemovesFilesButNeverADirectory) {
+  MakeDirectory("sub");
+  MakeFile("a.log");
+  MakeFile("b.log");
+  world.console().Keys("6666d").Then([&] {
+    EXPECT_NE(Shows(11).find(U8(u8"b.log を削除しますか？")), std::string::npos) << Shows(11);
+  });
+  world.console().Key('n').Then([&] {
+    EXPECT_TRUE(InLogs("b.log"));
+    EXPECT_TRUE(Marked(4));
+    EXPECT_EQ(Shows(11).find(U8(u8"削除しますか")), std::string::npos);
+  });
+  world.console().Keys("dy").Then([&] {  // the last entry gone: the cursor on the new last
+    EXPECT_FALSE(InLogs("b.log"));
+    EXPECT_EQ(Cell(4), "             ");
+    EXPECT_TRUE(Marked(3));
+  });
+  world.console().Keys("4dy").Then([&] {
+    EXPECT_TRUE(std::filesystem::is_directory(world.Path("logs/sub")));
+    EXPECT_TRUE(Marked(2));
+  });
+  world.console().Keys("qy");
+  EXPECT_EQ(Browse(), kNoChoice);
+  EXPECT_TRUE(InLogs("a.log"));
+}
+
+TEST_F(ChooserTest, EditRunsTheEditorOnAFileByItsHostNameAndIgnoresDirectories) {
+  // The editor notes the path it was given and leaves a new log beside it.
+  world.WriteFile("edit.sh", "printf '%s\\n' \"$1\" >> \"$0.seen\"\ntouch new.log\n");
+  world.settings().editor = "sh " + world.Path("edit.sh");
+  MakeDirectory("sub");
+  MakeFile(kCafe, "as it is");
+  world.console().Keys("66").Then([&] { world.console().ClearWritten(); });
+  world.console().Key('e').Then([&] {
+    EXPECT_EQ(world.console().writes(), 0);
+    EXPECT_FALSE(world.Exists("edit.sh.seen"));
+  });
+  world.console().Keys("6").Then([&] { EXPECT_EQ(Cell(3), "caf?    .log "); });
+  world.console().Key('e').Then([&] {
+    EXPECT_EQ(world.ReadFile("edit.sh.seen"),
+              std::filesystem::canonical(world.Path("logs")).string() + "/" + kCafe + "\n");
+    EXPECT_EQ(world.ReadFile("logs/" + kCafe), "as it is");
+    EXPECT_EQ(Cell(4), "new     .log ");  // listed anew
+    EXPECT_TRUE(Marked(3));
+  });
+  world.console().Keys("qy");
+  EXPECT_EQ(Browse(), kNoChoice);
+}
+
+TEST_F(ChooserTest, QuitAndEscapeAskFirst) {
+  MakeFile("a.log");
+  for (const char* key : {"q", "\x1b"}) {
+    world.console().Keys("6").Keys(key).Then([&] {
+      EXPECT_NE(Shows(11).find(U8(u8"終了してよろしいですか？")), std::string::npos) << key;
+    });
+    world.console().Key('n').Then([&] {  // no: the chooser as it was
+      EXPECT_EQ(Shows(11).find(U8(u8"終了")), std::string::npos);
+      EXPECT_EQ(Cell(2), "a       .log ");
+      EXPECT_TRUE(Marked(1));
+    });
+    world.console().Keys(key).Key('y');
+    EXPECT_EQ(Browse(), kNoChoice) << key;
+    chooser.chooser_pos = 0;
+  }
+}
+
+TEST_F(ChooserTest, TheDrivePromptChangesNothingWithoutDrives) {
+  MakeFile("a.log");
+  world.console().Keys("66");
+  const std::vector<std::string> answers = {"\x1b", "#", "1", "c", std::string("\0\x48", 2)};
+  for (const std::string& keys : answers) {
+    world.console().Key('l').Then([&] {
+      EXPECT_NE(Shows(11).find(U8(u8"ドライブ名を入れて下さい")), std::string::npos);
+      EXPECT_EQ(world.screen().Text(13, 38, 5), "[ / ]");  // the first byte of logdir
+    });
+    world.console().Keys(keys).Then([&] {  // the key was read; the same listing
+      EXPECT_EQ(Shows(11).find(U8(u8"ドライブ名")), std::string::npos);
+      EXPECT_EQ(Cell(2), "a       .log ");
+      EXPECT_TRUE(Marked(2));
+    });
+  }
+  const std::string logdir = std::filesystem::canonical(world.Path("logs")).string() + "/";
+  world.console().Key('\r');
+  EXPECT_EQ(Browse(), 3);
+  EXPECT_EQ(chooser.logdir, logdir);
+}
+
+TEST_F(ChooserTest, HelpAndCreditsRedrawTheChooser) {
+  MakeFile("a.log");
+  world.WriteFile("vopehelp.txt", "help text\r\n");
+  world.console().Keys("66h").Then(
+      [&] { EXPECT_NE(Shows(1).find("help text"), std::string::npos); });
+  world.console().Key('\x1b').Then([&] { EXPECT_TRUE(Marked(2)); });
+  world.console().Key('a').Then([&] {
+    EXPECT_NE(Shows(13).find(U8(u8"じぶん さん ご利用ありがとうございます。")), std::string::npos);
+  });
+  world.console().Key('x').Then([&] { EXPECT_EQ(Cell(2), "a       .log "); });
+  world.console().Keys("qy");
+  EXPECT_EQ(Browse(), kNoChoice);
+}
+
+TEST_F(ChooserTest, LongAndUtf8NamesStayInTheirCellsAndOpenByTheirHostNames) {
+  MakeFile("averylongname.log", "long");
+  MakeFile(U8(u8"日本語のファイル名.log"), "japanese");
+  MakeFile(kCafe, "accent");
+  MakeFile("z.log");
+  world.console().Then([&] {
+    EXPECT_EQ(Cell(2), "averylo~.log ");
+    EXPECT_EQ(Cell(3), "caf?    .log ");
+    EXPECT_EQ(Cell(4), "z       .log ");
+    EXPECT_EQ(Cell(5), U8(u8"日本語~ .log "));  // in the byte order of the host's names
+  });
+  world.console().Keys("666\r");
+  OpenLog log;
+  ASSERT_TRUE(ChooseLog(world.run(), chooser, log));
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(log.log_path, bytes));
+  EXPECT_EQ(bytes, "accent");
+  EXPECT_EQ(HostFromSjis(log.log_base_name), kCafe);
+}
+
+TEST(ChooserCell, NamesInThe83LayoutShortenedToFit) {
+  struct Case {
+    std::string name;  // as shown, Shift-JIS
+    bool directory;
+    std::string cell;
+  };
+  const Case cases[] = {
+      {"ATL0713.LOG", false, "ATL0713 .LOG "},
+      {"OLD", true, "OLD     /    "},
+      {"..", true, "        ../  "},
+      {"averylongname.log", false, "averylo~.log "},
+      {"日本語のファイル名.log", false, "日本語~ .log "},  // not through a character
+      {"ｱｲｳｴｵｶｷｸｹ.log", false, "ｱｲｳｴｵｶｷ~.log "},
+      {"x.tar.gz", false, "x.tar   .gz  "},  // fits when split at its last dot
+      {"notes.markdown", false, "notes~  .mar "},
+      {"README_FIRST", false, "README_~     "},
+      {"a.ログ", false, "a~      .ロ  "},
+      {"longdirectory", true, "longdir~/    "},
+  };
+  for (const Case& c : cases) {
+    const std::string cell = ChooserCellText({{c.name, c.name}, c.directory});
+    EXPECT_EQ(cell, c.cell) << c.name;
+    EXPECT_EQ(cell.size(), static_cast<size_t>(kChooserCellWidth)) << c.name;
+  }
+}
+
+TEST_F(ChooserTest, TheListingTakes512Entries) {
+  MakeTree(0, 600);
+  ListDirectory(chooser);
+  ASSERT_EQ(chooser.list.size(), kMaxChooserEntries);
+  EXPECT_EQ(chooser.list.back().file.name, "f509.log");
+}
+
+TEST_F(ChooserTest, AnUnusableDirectoryIsToldAndTheProgramDirectoryListed) {
+  chooser.logdir = world.Path("missing/");
+  world.console().Then([&] {
+    EXPECT_NE(Shows(11).find(world.Path("missing/") + U8(u8"は存在しません。")), std::string::npos);
+  });
+  world.console().Key('x').Then([&] {
+    EXPECT_NE(Shows(2).find(Upper(std::filesystem::canonical(world.dir()).string()) + "/ ]"),
+              std::string::npos)
+        << Shows(2);
+  });
+  world.console().Keys("qy");
+  EXPECT_EQ(Browse(), kNoChoice);
+  EXPECT_EQ(chooser.logdir, std::filesystem::canonical(world.dir()).string() + "/");
+}
+
+}  // namespace
+}  // namespace vope

@@ -1,0 +1,117 @@
+#include "write/board_chooser.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+namespace vope {
+namespace {
+
+using testing::LogBuilder;
+using testing::TestWorld;
+using testing::U8;
+
+LogBuilder Boards(const std::vector<int>& numbers) {
+  LogBuilder log;
+  log.ReadSince();
+  for (int n : numbers) log.BoardResult(n, 1, "ボード" + std::to_string(n), "未読なし");
+  return log.SearchEnd();
+}
+
+class BoardChooserTest : public ::testing::Test {
+ protected:
+  int Choose() { return ChooseBoard(world.run(), world.log(), "書き込むボードを選んで下さい。"); }
+  std::string Row(int r) { return world.screen().Row(r); }
+  std::string BoardRow(int n) {
+    char number[8];
+    std::snprintf(number, sizeof(number), "%04d", n);
+    return std::string(number) + ":  (  1" + U8(u8"件) ボード") + std::to_string(n);
+  }
+  TestWorld world;
+};
+
+TEST_F(BoardChooserTest, BoardsInTheOrderOfListingEachOnce) {
+  world.ScanAndOpen(Boards({3, 12, 7, 12}));
+  world.console().Then([&] {
+    EXPECT_NE(Row(2).find(U8(u8"書き込むボードを選んで下さい。")), std::string::npos);
+    EXPECT_EQ(Row(4), BoardRow(3));
+    EXPECT_EQ(Row(5), BoardRow(12));
+    EXPECT_EQ(Row(6), BoardRow(7));
+    EXPECT_EQ(Row(7), "");
+    EXPECT_TRUE(world.screen().Attributes(4, 0).underline);
+    EXPECT_TRUE(world.screen().Attributes(4, 79).underline);
+  });
+  world.console().Key('2').Then([&] {
+    EXPECT_FALSE(world.screen().Attributes(4, 0).underline);
+    EXPECT_TRUE(world.screen().Attributes(5, 0).underline);
+  });
+  world.console().Key('\r');
+  EXPECT_EQ(Choose(), 12);
+}
+
+TEST_F(BoardChooserTest, UpOnTheFirstAndDownOnTheLastDrawNothing) {
+  world.ScanAndOpen(Boards({3, 12}));
+  world.console().Then([&] { world.console().ClearWritten(); });
+  world.console().Key('8').Then([&] { EXPECT_EQ(world.console().writes(), 0); });
+  world.console().Key('g').Then([&] { EXPECT_GT(world.console().writes(), 0); });
+  world.console().Keys("2").Then([&] { world.console().ClearWritten(); });
+  world.console().Key('2').Then([&] { EXPECT_EQ(world.console().writes(), 0); });
+  world.console().Key('q');
+  EXPECT_EQ(Choose(), kBoardQuit);
+}
+
+TEST_F(BoardChooserTest, MoreBoardsThanAPageScrollAndPage) {
+  std::vector<int> numbers;
+  for (int n = 1; n <= 30; ++n) numbers.push_back(n);
+  world.ScanAndOpen(Boards(numbers));
+  for (int i = 0; i < 19; ++i) world.console().Key('2');
+  world.console().Then([&] { world.console().ClearWritten(); });
+  world.console().Key('2').Then([&] {
+    EXPECT_EQ(Row(4), BoardRow(2));
+    EXPECT_EQ(Row(23), BoardRow(21));
+    EXPECT_TRUE(world.screen().Attributes(23, 0).underline);
+    EXPECT_NE(world.console().written().find("\x1b[5;1H\x1b[M"), std::string::npos);
+  });
+  world.console().Key('6').Then([&] {
+    EXPECT_EQ(Row(23), BoardRow(30));  // the last board, on the same screen row
+    EXPECT_EQ(Row(4), BoardRow(11));
+  });
+  world.console().Key('4').Then([&] { EXPECT_EQ(Row(23), BoardRow(10)); });
+  world.console().Key('4').Then([&] {
+    EXPECT_EQ(Row(4), "");  // the first board on the highlighted row, rows above it empty
+    EXPECT_EQ(Row(23), BoardRow(1));
+  });
+  world.console().Key('8').Then([&] {
+    EXPECT_EQ(Row(23), BoardRow(1));  // the first board: Up does nothing
+    EXPECT_TRUE(world.screen().Attributes(23, 0).underline);
+  });
+  world.console().Key(0x1B);
+  EXPECT_EQ(Choose(), kBoardCancel);
+}
+
+TEST_F(BoardChooserTest, UpOnTheFirstRowScrollsTheListDown) {
+  std::vector<int> numbers;
+  for (int n = 1; n <= 25; ++n) numbers.push_back(n);
+  world.ScanAndOpen(Boards(numbers));
+  world.console().Key('6').Then([&] { EXPECT_EQ(Row(4), BoardRow(21)); });
+  world.console().Key('8').Then([&] {
+    EXPECT_EQ(Row(4), BoardRow(20));
+    EXPECT_EQ(Row(5), BoardRow(21));
+    EXPECT_TRUE(world.screen().Attributes(4, 0).underline);
+  });
+  world.console().Key('f');
+  EXPECT_EQ(Choose(), kBoardCancel);
+}
+
+TEST_F(BoardChooserTest, ALogWithoutABoardListTellsHowToGetOne) {
+  world.ScanAndOpen(LogBuilder().Message({}));
+  world.console().Then([&] {
+    EXPECT_NE(Row(11).find(U8(u8"ボード情報がログファイル中にありません。")), std::string::npos);
+    EXPECT_NE(Row(13).find(U8(u8"ボード情報はN@で得られます。")), std::string::npos);
+  });
+  world.console().Key('x');
+  EXPECT_EQ(Choose(), kNoBoardList);
+}
+
+}  // namespace
+}  // namespace vope

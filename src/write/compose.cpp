@@ -1,0 +1,272 @@
+#include "write/compose.h"
+
+#include "base/text_utils.h"
+#include "console/dialogs.h"
+#include "console/external.h"
+#include "log/entry_header.h"
+#include "platform/charset.h"
+#include "platform/files.h"
+#include "write/board_chooser.h"
+#include "write/quote.h"
+
+namespace vope {
+
+namespace {
+
+constexpr size_t kEmptyTestRead = 61;
+constexpr int kMemberIdWidth = 8;
+constexpr size_t kOneLineMarkOffset = 6;  // a one-line board's "#" in its result line
+constexpr int kBoardNameBytes = 33;
+constexpr int kBoardNameOffset = 15;
+constexpr const char* kTitlePlace = "タイトル行\n";
+constexpr const char* kOneLinePlace = "１行メッセージ\n";
+
+void ReadHeaderWithMembers(Writing& w) {
+  ReadEntryHeader(w.log, w.run.screen, w.run.settings, w.run.paths.program_dir, MemberLookup::kUse);
+}
+
+void Redraw(Writing& w) {
+  PrepareScreen(w.screen(), PrepareMode::kStandard);
+}
+
+// Writes a draft of the program's own anew: the text with each newline as
+// CR LF, then the bytes as they stand.
+void WriteDraft(const std::string& path, const std::string& text, const std::string& bytes) {
+  if (auto file = OutFile::CreateTemporary(path)) {
+    file->WriteText(text);
+    file->Write(bytes);
+    file->Close();
+  }
+}
+
+std::string Quoted(Writing& w) {
+  std::string quote;
+  QuoteEntry(w, quote);
+  return quote;
+}
+
+bool IsOneLineBoard(Writing& w, int board) {
+  const int row = w.log.boards.Row(board);
+  if (row < 0 || !w.log.log) return false;
+  w.log.log->Seek(static_cast<int64_t>(static_cast<uint32_t>(w.log.boards.Position(row))) +
+                  kOneLineMarkOffset);
+  return w.log.log->ReadByte() == '#';
+}
+
+int PiecesAdded(const Writing& w) {
+  int pieces = 0;
+  for (int16_t count : w.run.counts) pieces += count;
+  return pieces;
+}
+
+bool Assemble(Writing& w, ComposeKind k) {
+  switch (k) {
+    case ComposeKind::kNormalReply:
+      return AssembleNormalReply(w);
+    case ComposeKind::kTitleChangeReply:
+      return AssembleTitleChangeReply(w);
+    case ComposeKind::kMailReply:
+    case ComposeKind::kNewMail:
+    case ComposeKind::kMailReplyToPost:
+      return AssembleMail(w, k);
+    case ComposeKind::kNewPostHere:
+    case ComposeKind::kNewPostChosen:
+      return AssembleNewPost(w);
+    case ComposeKind::kOneLinePost:
+      return AssembleOneLinePosts(w);
+    case ComposeKind::kMoveReply:
+      return AssembleMoveReply(w);
+  }
+  return false;
+}
+
+// The second line of the reply question, by kind.
+const char* ReplyQuestion(ComposeKind k) {
+  switch (k) {
+    case ComposeKind::kTitleChangeReply:
+      return "書き込みにタイトル変更レスを書きますか？";
+    case ComposeKind::kMailReply:
+      return "メールに返信しますか？";
+    default:
+      return "書き込みにレスを書きますか？";
+  }
+}
+
+bool EditAndFinish(Writing& w, ComposeKind k) {
+  const int unmappable = EditDraft(w);
+  return FinishCompose(w, k, unmappable);
+}
+
+// A new post goes to the chosen board; a one-line board takes one post a line.
+void PostTo(Writing& w, ComposeKind k) {
+  const bool one_line = IsOneLineBoard(w, w.header().sec);
+  WriteDraft(w.run.paths.text_file, one_line ? kOneLinePlace : kTitlePlace, "");
+  EditAndFinish(w, one_line ? ComposeKind::kOneLinePost : k);
+}
+
+// A new post goes to the chosen board; the templates see its name too.
+void UseChosenBoard(Writing& w, int board) {
+  EntryHeader& h = w.header();
+  h.sec = static_cast<int16_t>(board);
+  h.brd_name = ReadTableField(w.log, w.log.boards, kBoardNameBytes, kBoardNameOffset,
+                              w.log.boards.Row(board));
+}
+
+void MoveReply(Writing& w) {
+  const int destination = ChooseBoard(w.run, w.log, "移動先のボードを選んで下さい。");
+  if (destination < 0) return;
+  ReadHeaderWithMembers(w);
+  const Paths& paths = w.run.paths;
+  if (auto message = OutFile::CreateTemporary(paths.message_file)) {
+    message->WriteText(w.run.settings.mr_title + "\n");
+    message->Close();
+  }
+  if (ReadIndexRecord(w.log) == kOneLineBoard) w.header().title = w.header().brd_name;
+  std::string opening;
+  if (auto title_template = TextInFile::Open(paths.message_file)) {
+    WriteMacro(w, opening, *title_template, MacroPart::kBody);
+  }
+  DeleteFile(paths.message_file);
+  w.header().sec = static_cast<int16_t>(destination);
+  WriteDraft(paths.text_file, opening, Quoted(w));
+  EditAndFinish(w, ComposeKind::kMoveReply);
+}
+
+void NewPost(Writing& w) {
+  const int kind = ReadIndexRecord(w.log);
+  if (kind == kBoardMessage || kind == kOneLineBoard) {
+    if (AskYesNo(w.screen(), "新規書き込みをしますか？", "") != kYes) return;
+    ReadEntryHeader(w.log, w.run.screen, w.run.settings, w.run.paths.program_dir,
+                    MemberLookup::kNone);
+    const std::string question = Format("%s に書き込みますか？", w.header().brd_name.c_str());
+    if (AskYesNo(w.screen(), question, "") == kYes) {
+      PostTo(w, ComposeKind::kNewPostHere);
+      return;
+    }
+  }
+  const int board = ChooseBoard(w.run, w.log, "書き込むボードを選んで下さい。");
+  if (board < 0) return;
+  UseChosenBoard(w, board);
+  PostTo(w, ComposeKind::kNewPostChosen);
+}
+
+}  // namespace
+
+int EditDraft(Writing& w) {
+  const std::string& path = w.run.paths.text_file;
+  std::string text;
+  const bool convert = w.run.convert_drafts && ReadWholeFile(path, text);
+  int going = 0, coming = 0;
+  if (convert) WriteDraft(path, "", HostTextFromSjis(text, going));
+  RunEditor(w.screen(), w.run.settings.editor, path);
+  if (convert && ReadWholeFile(path, text)) WriteDraft(path, "", SjisTextFromHost(text, coming));
+  return going + coming;
+}
+
+void ReplyToEntry(Writing& w, ComposeKind k) {
+  ReadHeaderWithMembers(w);
+  const EntryHeader& h = w.header();
+  const std::string who = Format("%s %s %sの", h.id.c_str(), h.handle.c_str(), h.keisyo.c_str());
+  if (AskYesNo(w.screen(), who, ReplyQuestion(k)) != kYes) return;
+  std::string text;
+  if (k == ComposeKind::kTitleChangeReply) text = h.title + "\r\n";
+  if (k == ComposeKind::kMailReply) text = "Re:" + h.title + "\r\n";
+  WriteDraft(w.run.paths.text_file, "", text + Quoted(w));
+  EditAndFinish(w, k);
+}
+
+int AskNewMail(Writing& w) {
+  if (AskYesNo(w.screen(), "新規メールを書きますか？", "") != kYes) return 1;
+  std::string id;
+  const int ended = InputLine(w.screen(), "会員番号を入力して下さい。", "", kMemberIdWidth, id);
+  w.header().id = id;
+  if (ended == kInputEscape || id.empty()) return 1;
+  Redraw(w);
+  WriteDraft(w.run.paths.text_file, kTitlePlace, "");
+  return 0;
+}
+
+void ComposeMail(Writing& w, int kind, bool new_mail) {
+  ComposeKind k = ComposeKind::kNewMail;
+  if (!new_mail && (kind == kBoardMessage || kind == kNewFileNotice)) {
+    ReadHeaderWithMembers(w);
+    const EntryHeader& h = w.header();
+    const bool board = kind == kBoardMessage;
+    const std::string who =
+        board ? Format("%s %s %sの書き込みに", h.id.c_str(), h.handle.c_str(), h.keisyo.c_str())
+              : Format("%s %s に", h.id.c_str(), h.keisyo.c_str());
+    if (AskYesNo(w.screen(), who, board ? "メールで返信しますか？" : "メールを書きますか？") !=
+        kYes) {
+      Redraw(w);
+      return;
+    }
+    WriteDraft(w.run.paths.text_file, "", "Re:" + h.title + "\r\n" + Quoted(w));
+    if (board) k = ComposeKind::kMailReplyToPost;
+  } else if (AskNewMail(w) != 0) {
+    Redraw(w);
+    return;
+  }
+  if (EditAndFinish(w, k)) DeleteFile(w.run.paths.text_file);
+  Redraw(w);
+}
+
+void ComposePost(Writing& w, int mode) {
+  if (mode == kNewPostMode) {
+    NewPost(w);
+  } else {
+    MoveReply(w);
+  }
+}
+
+bool FinishCompose(Writing& w, ComposeKind k, int unmappable) {
+  const Paths& paths = w.run.paths;
+  Screen& screen = w.screen();
+  bool added = false;
+  bool build_failed = false;
+  auto text = TextInFile::Open(paths.text_file);
+  const bool missing = !text;
+  std::string first;
+  if (text && text->ReadLine(first, kEmptyTestRead)) {
+    text.reset();
+    if (unmappable > 0) {
+      ShowMessage(screen, "", Format("Shift-JISにない文字を%d個「〓」にしました。", unmappable), "",
+                  Wait::kForKey);
+    }
+    if (AskYesNo(screen, "アップファイルに追加しますか？", "") == kYes) {
+      const int before = PiecesAdded(w);
+      build_failed = !Assemble(w, k);
+      // One-line posts that went in before one failed are added all the same.
+      added = PiecesAdded(w) > before;
+      DeleteFile(paths.message_file);
+    }
+  }
+  text.reset();
+  ShowMessage(screen, "",
+              added ? "アップファイルに追加しました。" : "アップファイルに追加しませんでした。", "",
+              Wait::kForKey);
+  if (missing) return true;
+  // A text whose piece failed has been kept; it is never deleted here.
+  if (!build_failed) DeleteFile(paths.text_file);
+  Redraw(w);
+  return !build_failed;
+}
+
+ScreenResult RunNoEntries(Run& run, OpenLog& log) {
+  PrepareScreen(run.screen, PrepareMode::kNoRule);
+  ShowMessage(run.screen, "", "メッセージが見つかりませんでした。", "", Wait::kForKey);
+  const LineTable no_lines;
+  Writing w{run, log, no_lines};
+  for (;;) {
+    const int board = ChooseBoard(run, log, "書き込むボードを選んで下さい。");
+    if (board == kNoBoardList) return ScreenResult::kToChooser;
+    if (board < 0) {
+      if (ConfirmQuit(run.screen) == kYes) return ScreenResult::kEndProgram;
+      continue;
+    }
+    UseChosenBoard(w, board);
+    WriteDraft(run.paths.text_file, kTitlePlace, "");
+    EditAndFinish(w, ComposeKind::kNewPostChosen);
+  }
+}
+
+}  // namespace vope

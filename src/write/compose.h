@@ -1,0 +1,37 @@
+// The compose flows: from a command in the entry list or the reader to a
+// finished piece of the up file. A flow asks what is to be written, prepares
+// the text (a title line, the quoted entry), runs the user's editor on it, and
+// asks whether the result is to be added to the up file. The no-entries path
+// offers new posts to a board of the log's board list.
+#pragma once
+
+#include "console/screen_result.h"
+#include "write/up_file.h"
+#include "write/writing.h"
+
+namespace vope {
+
+constexpr int kNewPostMode = 0;
+constexpr int kMoveReplyMode = 1;
+
+// k: kNormalReply, kTitleChangeReply or kMailReply.
+void ReplyToEntry(Writing& w, ComposeKind k);
+// 0 when a new mail is to be written (the addressee's ID is in the header's
+// id and the text is prepared), 1 when the user backed out.
+int AskNewMail(Writing& w);
+// kind: the current entry's kind; new_mail: a new mail rather than one about the entry.
+void ComposeMail(Writing& w, int kind, bool new_mail);
+// mode: kNewPostMode or kMoveReplyMode.
+void ComposePost(Writing& w, int mode);
+// unmappable: the characters of the edited text that Shift-JIS lacks. Returns
+// false when the text was kept because its piece did not reach the up file.
+bool FinishCompose(Writing& w, ComposeKind k, int unmappable = 0);
+// Runs the editor on the text file; on a terminal that is not Shift-JIS the
+// text is in the terminal's charset while it is edited. Returns the count of
+// characters that came back as 〓.
+int EditDraft(Writing& w);
+// A log without entries: new posts to boards chosen from its board list.
+// Returns kToChooser or kEndProgram.
+ScreenResult RunNoEntries(Run& run, OpenLog& log);
+
+}  // namespace vope

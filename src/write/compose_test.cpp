@@ -1,0 +1,167 @@
+#include "write/compose.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/test_world.h"
+
+namespace vope {
+namespace {
+
+using testing::LogBuilder;
+using testing::TestWorld;
+using testing::U8;
+
+constexpr int kMessage = testing::kMessageEntry, kMail = testing::kMailEntry;
+
+class ComposeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.ScanAndOpen(testing::EntriesToWriteFor({"本文"}));
+    world.log().rows = LogRows{0, "vope.up", "vopehead.txt", "vopefoot.txt", "", "vopetres.txt"};
+    world.log().lists.headers = EntryOrder{1, {0}};
+    world.log().lists.footers = EntryOrder{1, {0}};
+    world.WriteFile("vopewrit.txt", "WRIT %sec% [%title%]\r\n%mes%");
+    Editor("printf 'added\\r\\n' >> \"$1\"");
+  }
+  // The editor: a shell script run on the text file.
+  void Editor(const std::string& body) {
+    world.WriteFile("edit.sh", "#!/bin/sh\n" + body + "\n");
+    chmod(world.Path("edit.sh").c_str(), 0755);
+    world.settings().editor = world.Path("edit.sh");
+  }
+  std::string Row(int r) { return world.screen().Row(r); }
+  bool Shows(int row, const char8_t* text) { return Row(row).find(U8(text)) != std::string::npos; }
+  Writing w{world.run(), world.log(), lines};
+  TestWorld world;
+  LineTable lines;
+};
+
+TEST_F(ComposeTest, AnEditorThatEmptiesOrRemovesTheTextAddsNothing) {
+  for (const char* editor : {": > \"$1\"", "rm \"$1\""}) {
+    Editor(editor);
+    world.console().Key('y').Then(
+        [&] { EXPECT_TRUE(Shows(12, u8"アップファイルに追加しませんでした。")) << editor; });
+    world.console().Key('x');
+    world.log().current_entry = kMessage;
+    ReplyToEntry(w, ComposeKind::kNormalReply);
+    EXPECT_FALSE(world.Exists("vope.up")) << editor;
+    EXPECT_FALSE(world.Exists("vopetxt.tmp")) << editor;
+    EXPECT_EQ(world.run().counts[kNormalReplies], 0);
+  }
+}
+
+TEST_F(ComposeTest, NoToTheReplyQuestionWritesNoFile) {
+  world.console().Key('n');
+  ReplyToEntry(w, ComposeKind::kNormalReply);
+  EXPECT_FALSE(world.Exists("vopetxt.tmp"));
+  EXPECT_FALSE(world.Exists("vope.up"));
+}
+
+TEST_F(ComposeTest, MailOnAMailAsksForAMemberNumberAndEscapeBacksOut) {
+  world.log().current_entry = kMail;
+  world.console().Then([&] { EXPECT_TRUE(Shows(11, u8"新規メールを書きますか？")); });
+  world.console().Key('y').Then([&] { EXPECT_TRUE(Shows(11, u8"会員番号を入力して下さい。")); });
+  world.console().Keys("C1\x1b");
+  ComposeMail(w, kPrivateMail, false);
+  EXPECT_FALSE(world.Exists("vopetxt.tmp"));
+  EXPECT_FALSE(world.Exists("vope.up"));
+}
+
+TEST_F(ComposeTest, NewPostFromAMailGoesStraightToTheBoardList) {
+  world.log().current_entry = kMail;
+  world.console().Then([&] { EXPECT_TRUE(Shows(2, u8"書き込むボードを選んで下さい。")); });
+  world.console().Key('\r').Key('y').Key('x');
+  ComposePost(w, kNewPostMode);
+  // The chosen board, and its name for the templates.
+  EXPECT_EQ(world.ReadFile("vope.up"), "WRIT 12 [タイトル行]\r\nadded\r\nフッタ\r\n");
+  EXPECT_EQ(world.log().entry_header.brd_name.substr(0, 10), "雑談ボード");
+}
+
+TEST_F(ComposeTest, NewPostOnAMessageOffersItsOwnBoardFirst) {
+  world.log().current_entry = kMessage;
+  world.console().Key('y').Then([&] {
+    EXPECT_TRUE(Row(11).find(U8(u8"雑談ボード")) != std::string::npos);
+    EXPECT_TRUE(Row(11).find(U8(u8"に書き込みますか？")) != std::string::npos);
+  });
+  world.console().Key('n').Then([&] { EXPECT_TRUE(Shows(2, u8"書き込むボードを選んで下さい。")); });
+  world.console().Key('q');
+  ComposePost(w, kNewPostMode);
+  EXPECT_FALSE(world.Exists("vopetxt.tmp"));
+}
+
+TEST_F(ComposeTest, AFailedPieceIsNeverReportedAsAdded) {
+  world.log().current_entry = kMessage;
+  const std::string text = "t\r\n" + std::string(300, 'b') + "\r\n";
+  world.WriteFile("vopetxt.tmp", text);
+  EXPECT_EXIT(
+      {
+        int seen = 0;
+        world.console().Key('y').Then([&] {
+          if (Row(12).find("vope.up") != std::string::npos) ++seen;
+        });
+        world.console().Key('x').Then([&] {
+          if (Shows(12, u8"アップファイルに追加しませんでした。")) ++seen;
+        });
+        world.console().Key('x');
+        // A full disk: the piece does not fit.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 200;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool finished = FinishCompose(w, ComposeKind::kNewPostChosen);
+        const bool kept = world.ReadFile("vopetxt.sav") == text;
+        _exit(seen == 2 && kept && !finished && world.ReadFile("vope.up").empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ComposeTest, OneLinePostsThatFailKeepTheLinesNotYetPosted) {
+  world.WriteFile("vopealin.txt", std::string(60, 'T') + " %title%\r\n");
+  world.log().current_entry = testing::kOneLineEntry;
+  world.WriteFile("vopetxt.tmp", "first\r\nsecond\r\nthird\r\n");
+  EXPECT_EXIT(
+      {
+        world.console().Key('y').Key('x').Then([&] {
+          if (!Shows(12, u8"アップファイルに追加しました。")) _exit(3);
+        });
+        world.console().Key('x');
+        // Room for one post only.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 100;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        FinishCompose(w, ComposeKind::kOneLinePost);
+        const bool one = world.run().counts[kOneLineBoardPosts] == 1;
+        const bool rest_kept = world.ReadFile("vopetxt.sav") == "second\r\nthird\r\n";
+        _exit(one && rest_kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ComposeTest, NoEntriesOffersNewPostsUntilTheUserQuits) {
+  world.ScanAndOpen(LogBuilder().ReadSince().BoardResult(3, 1, "ホビー", "未読なし"));
+  world.console().Then([&] { EXPECT_TRUE(Shows(12, u8"メッセージが見つかりませんでした。")); });
+  world.console().Key('x').Then([&] { EXPECT_TRUE(Shows(2, u8"書き込むボードを選んで下さい。")); });
+  world.console().Key('\r').Key('y').Key('x');  // a post to board 3
+  world.console().Key('q').Key('n');            // quit? no
+  world.console().Key(0x1B).Key('y');           // quit? yes
+  EXPECT_EQ(RunNoEntries(world.run(), world.log()), ScreenResult::kEndProgram);
+  EXPECT_EQ(world.ReadFile("vope.up"), "WRIT 3 [タイトル行]\r\nadded\r\nフッタ\r\n");
+  EXPECT_EQ(world.run().counts[kNewPosts], 1);
+  EXPECT_EQ(world.log().entry_header.brd_name.substr(0, 6), "ホビー");
+}
+
+TEST_F(ComposeTest, NoEntriesWithoutABoardListGoesBackToTheChooser) {
+  world.ScanAndOpen(LogBuilder().Line("x"));
+  world.console().Key('x').Then(
+      [&] { EXPECT_TRUE(Shows(11, u8"ボード情報がログファイル中にありません。")); });
+  world.console().Key('x');
+  EXPECT_EQ(RunNoEntries(world.run(), world.log()), ScreenResult::kToChooser);
+}
+
+}  // namespace
+}  // namespace vope

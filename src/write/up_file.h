@@ -1,0 +1,60 @@
+// The up-file writer: a finished text becomes one piece of the up file. The
+// message (a header entry, the user's text, the writer's own ID and handle, a
+// footer entry) is built in the message file; then the compose kind's
+// template, which takes the message in through mes, is expanded and appended
+// to the up file whole, so that a failure never leaves half a piece.
+#pragma once
+
+#include <string>
+
+#include "write/macro.h"
+#include "write/writing.h"
+
+namespace vope {
+
+// What a finished text becomes.
+enum class ComposeKind {
+  kNormalReply,
+  kTitleChangeReply,
+  kMailReply,
+  kNewMail,
+  kMailReplyToPost,
+  kNewPostHere,
+  kNewPostChosen,
+  kOneLinePost,
+  kMoveReply,
+};
+
+constexpr const char* kNormalReplyTemplate = "voperesp.txt";
+constexpr const char* kMailTemplate = "vopemail.txt";
+constexpr const char* kNewPostTemplate = "vopewrit.txt";
+constexpr const char* kMoveReplyTemplate = "vopejres.txt";
+constexpr const char* kOneLinePostTemplate = "vopealin.txt";
+
+// The up file of the log: the up directory and the rows' up-file name.
+std::string UpFilePath(const Writing& w);
+
+// Copies (kBody) or expands the source onto the destination, appending it
+// whole; the message file is appended to without following a link. With
+// take_title the source's first line goes into title and the body starts
+// with its second line. A header is not written for a mail, a new-file notice
+// or a one-line-board entry. A source or destination that cannot be opened
+// ends the program after its boxes. Returns false when the destination could
+// not take the piece; it is then as it was before.
+bool WriteUpFile(Writing& w, const std::string& source_dir, const std::string& source_name,
+                 const std::string& dest_dir, const std::string& dest_name, MacroPart part,
+                 bool take_title);
+
+// The build routines; each returns whether its pieces reached the up file and
+// were counted. When one does not, a box names the up file and the user's text
+// is kept as vopetxt.sav.
+bool AssembleNormalReply(Writing& w);
+bool AssembleTitleChangeReply(Writing& w);
+// kind: kMailReply, kNewMail or kMailReplyToPost.
+bool AssembleMail(Writing& w, ComposeKind kind);
+bool AssembleNewPost(Writing& w);
+// header.sec holds the destination board.
+bool AssembleMoveReply(Writing& w);
+bool AssembleOneLinePosts(Writing& w);
+
+}  // namespace vope

@@ -1,0 +1,212 @@
+#include "write/up_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "support/test_world.h"
+
+namespace vope {
+namespace {
+
+using testing::LogBuilder;
+using testing::TestWorld;
+using testing::U8;
+
+LogBuilder Entries() {
+  return testing::EntriesToWriteFor({"本文"});
+}
+constexpr int kMessage = testing::kMessageEntry, kOneLine = testing::kOneLineEntry,
+              kMail = testing::kMailEntry, kNewFile = testing::kNewFileEntry;
+
+// Small templates that show which fields each step saw.
+void WriteTemplates(TestWorld& world) {
+  world.WriteFile("vopehead.txt", "#\r\nH %sec% %num% %handle%\r\n#\r\n");
+  world.WriteFile("vopefoot.txt", "#\r\nF %id% %handle%\r\n#\r\n");
+  world.WriteFile("voperesp.txt", "RESP %sec% %num% [%title%] %id%\r\n%mes%END\r\n");
+  world.WriteFile("vopetres.txt", "TRES [%title%]\r\n%mes%");
+  world.WriteFile("vopemail.txt", "MAIL %id% %handle% [%title%]\r\n%mes%");
+  world.WriteFile("vopewrit.txt", "WRIT %sec% [%title%]\r\n%mes%");
+  world.WriteFile("vopejres.txt", "JRES %sec% %num% [%title%] %keisyo%\r\n%mes%");
+  world.WriteFile("vopealin.txt", "ALIN %sec% %title%\r\n");
+}
+
+class UpFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteTemplates(world);
+    world.ScanAndOpen(Entries());
+    world.log().rows = LogRows{0, "vope.up", "vopehead.txt", "vopefoot.txt", "", "vopetres.txt"};
+    world.log().lists.headers = EntryOrder{1, {0}};
+    world.log().lists.footers = EntryOrder{1, {0}};
+  }
+  // Stands on the entry with its header read as the writing flows read it.
+  void Stand(int entry) {
+    world.log().current_entry = entry;
+    ReadEntryHeader(world.log(), world.display(), world.settings(), world.dir(),
+                    MemberLookup::kUse);
+  }
+  void Text(const std::string& text) { world.WriteFile("vopetxt.tmp", text); }
+  std::string UpFile() { return world.ReadFile("vope.up"); }
+  int Count(UpFileCount counter) { return world.run().counts[counter]; }
+  Writing w{world.run(), world.log(), lines};
+  TestWorld world;
+  LineTable lines;
+};
+
+TEST_F(UpFileTest, NormalReplyHasTheEntrysHeaderAndTheWritersFooter) {
+  Stand(kMessage);
+  Text("＞本文\r\nお返事です\r\n");
+  ASSERT_TRUE(AssembleNormalReply(w));
+  EXPECT_EQ(UpFile(),
+            "RESP 12 1230 [こんにちは] A09999\r\n"
+            "H M12 1230 ねこまた\r\n＞本文\r\nお返事です\r\nF A09999 じぶん\r\nEND\r\n");
+  EXPECT_EQ(Count(kNormalReplies), 1);
+}
+
+TEST_F(UpFileTest, TitleChangeReplyTakesItsTitleFromTheTextsFirstLine) {
+  world.log().rows.tres_file = "mytres.txt";
+  world.WriteFile("mytres.txt", "MYTRES [%title%]\r\n%mes%");
+  Stand(kMessage);
+  Text("新しい題\r\n本文\r\n");
+  ASSERT_TRUE(AssembleTitleChangeReply(w));
+  EXPECT_EQ(UpFile(), "MYTRES [新しい題]\r\nH M12 1230 ねこまた\r\n本文\r\nF A09999 じぶん\r\n");
+  EXPECT_EQ(Count(kTitleChangeReplies), 1);
+}
+
+TEST_F(UpFileTest, MailsSeeTheAddresseesIdAndTheWritersHandle) {
+  Stand(kMail);
+  Text("Re:お元気ですか\r\n元気です\r\n");
+  ASSERT_TRUE(AssembleMail(w, ComposeKind::kMailReply));
+  EXPECT_EQ(UpFile(), "MAIL B05678 じぶん [Re:お元気ですか]\r\n元気です\r\nF A09999 じぶん\r\n");
+  Stand(kMessage);
+  Text("Re:こんにちは\r\nメールで\r\n");
+  ASSERT_TRUE(AssembleMail(w, ComposeKind::kMailReplyToPost));
+  Stand(kMessage);
+  world.log().entry_header.id = "C11111";
+  Text("題\r\n新しく\r\n");
+  ASSERT_TRUE(AssembleMail(w, ComposeKind::kNewMail));
+  EXPECT_EQ(UpFile(),
+            "MAIL B05678 じぶん [Re:お元気ですか]\r\n元気です\r\nF A09999 じぶん\r\n"
+            "MAIL A01234 じぶん [Re:こんにちは]\r\nH M12 1230 ねこまた\r\nメールで\r\n"
+            "F A09999 じぶん\r\n"
+            "MAIL C11111 じぶん [題]\r\n新しく\r\nF A09999 じぶん\r\n");
+  EXPECT_EQ(Count(kMailReplies), 2);
+  EXPECT_EQ(Count(kNewMails), 1);
+}
+
+TEST_F(UpFileTest, NewPostHasNoHeader) {
+  Stand(kMessage);
+  Text("タイトル行\r\n新しい話\r\n");
+  ASSERT_TRUE(AssembleNewPost(w));
+  EXPECT_EQ(UpFile(), "WRIT 12 [タイトル行]\r\n新しい話\r\nF A09999 じぶん\r\n");
+  EXPECT_EQ(Count(kNewPosts), 1);
+}
+
+TEST_F(UpFileTest, MoveReplyGoesToTheDestinationWithTheMovedEntrysFields) {
+  Stand(kMessage);
+  world.log().entry_header.sec = 20;
+  Text("移動の題\r\n本文\r\n");
+  ASSERT_TRUE(AssembleMoveReply(w));
+  Stand(kMail);
+  world.log().entry_header.sec = 21;
+  Text("メールから\r\n本文\r\n");
+  ASSERT_TRUE(AssembleMoveReply(w));
+  EXPECT_EQ(UpFile(),
+            "JRES 20 1230 [移動の題] さん\r\nH M12 1230 ねこまた\r\n本文\r\nF A09999 じぶん\r\n"
+            "JRES 21  [メールから] さん\r\n本文\r\nF A09999 じぶん\r\n");
+  EXPECT_EQ(Count(kMoveReplies), 2);
+}
+
+TEST_F(UpFileTest, KindsWithoutAHeader) {
+  for (int entry : {kMail, kNewFile, kOneLine}) {
+    Stand(entry);
+    world.log().entry_header.sec = 3;
+    Text("t\r\nb\r\n");
+    ASSERT_TRUE(AssembleMoveReply(w));
+    EXPECT_EQ(UpFile().find("H "), std::string::npos) << entry;
+  }
+}
+
+TEST_F(UpFileTest, OneLinePostsArePiecesOfTheirOwn) {
+  Stand(kOneLine);
+  std::string kanji;
+  for (int i = 0; i < 40; ++i) kanji += "字";
+  Text("１行メッセージ\r\n\r\nやあ\r\n" + std::string(70, 'x') + "\r\na" + kanji + "\r\n");
+  ASSERT_TRUE(AssembleOneLinePosts(w));
+  // A line longer than a title goes in pieces of a title's length, none lost,
+  // no character split.
+  EXPECT_EQ(UpFile(), "ALIN 15 １行メッセージ\r\nALIN 15 やあ\r\nALIN 15 " + std::string(64, 'x') +
+                          "\r\nALIN 15 xxxxxx\r\nALIN 15 a" + kanji.substr(0, 62) + "\r\nALIN 15 " +
+                          kanji.substr(62) + "\r\n");
+  EXPECT_EQ(Count(kOneLineBoardPosts), 6);
+}
+
+TEST_F(UpFileTest, ALongTitleLineIsCutAndTheBodyStartsOnTheSecondLine) {
+  Stand(kMessage);
+  std::string title;
+  for (int i = 0; i < 50; ++i) title += "題";  // 100 bytes
+  Text(title + "\r\n本文\r\n");
+  ASSERT_TRUE(AssembleNewPost(w));
+  EXPECT_EQ(UpFile(), "WRIT 12 [" + title.substr(0, 64) + "]\r\n本文\r\nF A09999 じぶん\r\n");
+}
+
+TEST_F(UpFileTest, EarlierPiecesStayInFrontAndMesCanStandTwice) {
+  world.WriteFile("vope.up", "an earlier run's piece\r\n");
+  world.WriteFile("vopewrit.txt", "[%mes%][%mes%]\r\n");
+  world.WriteFile("vopefoot.txt", "#\r\n#\r\n");
+  Stand(kMessage);
+  Text("t\r\nb\r\n");
+  ASSERT_TRUE(AssembleNewPost(w));
+  EXPECT_EQ(UpFile(), "an earlier run's piece\r\n[b\r\n][b\r\n]\r\n");
+}
+
+TEST_F(UpFileTest, TheMessageStartsEmptyForEveryBuild) {
+  world.WriteFile("vopetxt2.tmp", "left over\r\n");
+  Stand(kMessage);
+  Text("t\r\nb\r\n");
+  ASSERT_TRUE(AssembleNewPost(w));
+  EXPECT_EQ(UpFile().find("left over"), std::string::npos);
+}
+
+TEST_F(UpFileTest, AFullDiskLeavesTheUpFileAsItWasAndKeepsTheText) {
+  const std::string before(100, 'p');
+  world.WriteFile("vope.up", before);
+  Stand(kMessage);
+  const std::string text = "t\r\n" + std::string(200, 'b') + "\r\n";
+  Text(text);
+  EXPECT_EXIT(
+      {
+        world.console().Then([&] {
+          if (world.screen().Row(12).find("vope.up") == std::string::npos) _exit(3);
+        });
+        world.console().Key('x');
+        // No file may grow beyond 300 bytes: the message fits, the piece does not.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 300;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool added = AssembleNewPost(w);
+        const bool kept = world.ReadFile("vopetxt.sav") == text;
+        const bool unchanged = world.ReadFile("vope.up") == before;
+        _exit(!added && kept && unchanged && Count(kNewPosts) == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(UpFileTest, MissingTemplatesEndTheProgram) {
+  Stand(kMessage);
+  Text("t\r\nb\r\n");
+  std::remove(world.Path("vopewrit.txt").c_str());
+  EXPECT_EXIT(
+      {
+        world.console().Key('x').Key('x');
+        AssembleNewPost(w);
+      },
+      ::testing::ExitedWithCode(255), "");
+  EXPECT_EQ(UpFile(), "");
+}
+
+}  // namespace
+}  // namespace vope
