@@ -244,8 +244,9 @@ int64_t FindPromptLine(InFile& log, int64_t from) {
     const std::string_view text = bytes;
     for (size_t i = text.find(kLineStart); i < std::min(text.size(), kStep);
          i = text.find(kLineStart, i + 1)) {
-      std::string_view line = text.substr(i + 1, kEntryLineRead);
-      line = line.substr(0, std::min(line.size(), line.find('\n') + 1));
+      std::string_view line = text.substr(i + 1, kEntryLineRead);  // as NextEntryLine reads it
+      if (const size_t lf = line.find('\n'); lf != std::string_view::npos)
+        line = line.substr(0, lf + 1);
       if (MatchPromptTemplate(line) != 0) return at + static_cast<int64_t>(i) + 1;
     }
     if (text.size() <= kStep) return -1;  // the end of the log

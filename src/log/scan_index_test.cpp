@@ -289,6 +289,36 @@ std::string BlockBoundaries() {
   return log;
 }
 
+// Prompt lines, where the parts of a log scanned on several threads begin,
+// with what may lie around them: telegrams whose skipped lines hold prompt
+// lines (the skip runs on into the next parts), new-file notices after a
+// prompt and before any area line, boards listed again in later parts,
+// headers just before a prompt, result lines after a prompt outside any
+// search, a prompt line at a piece's start and a long one.
+std::string PromptsAtPartStarts() {
+  LogBuilder log;
+  for (int round = 0; round < 3; ++round) {
+    log.Prompt("R").ReadSince().BoardResult(3 + round, 1, "三", "検索中");
+    log.Message({1 + round, "A1", "a", 3 + round, "三", "t", {"x"}});
+    log.Prompt("F").FileSince().BoardResult(7 + round, 2, "エリア七", "検索中");
+    log.NewFile(1, "A.LZH", 1, "A1", "a");
+    log.Prompt("F").FileSince();  // the notices below are still of the area above
+    log.NewFile(2, "B.LZH", 1, "A1", "b").NewFile(3, "C.LZH", 1, "A1", "c");
+    log.Prompt("T").Line(kEquals).Prompt("1").Prompt("2").Prompt("3").Line("after");
+    log.Line(kEquals).Raw("a\n*CH01* LF only\nb\n").Prompt("4").Line("c");
+    log.Line("\x07" + kEquals).Line("電報 From: A05678 いぬ (21:12)").Prompt("5").Prompt("6");
+    log.Message({10 + round, "A1", "a", 3, "三", "t", {}}).Prompt("R");
+    log.BoardResult(9, 1, "外", "検索中");  // outside any search
+    log.ReadSince().BoardResult(3, 1, "三", "検索中").BoardResult(4 + round, 1, "四", "検索中");
+    log.Raw(std::string(82, 'x')).Prompt("P");  // at a piece's start: no part begins there
+    log.Raw("*CH01*" + std::string(100, 'y') + "\r\n").BoardResult(12, 1, "十二", "検索中");
+    log.Mail({}).Prompt("M").Message({20 + round, "A1", "a", 12, "十二", "t", {"1", "2"}});
+    log.Line("これでよろしいですか？").Prompt("G");
+  }
+  log.Line(kEquals).Prompt("E");  // the log ends inside a telegram's skip
+  return log.str();
+}
+
 // A mixture of every kind of line, near misses, long lines, pieces and line
 // ends, from a seeded generator.
 class Mixture {
@@ -465,6 +495,8 @@ std::vector<FixtureLog> Logs() {
   for (size_t i = 0; i < ends.size(); ++i) {
     logs.push_back({"no_last_line_end_" + std::to_string(i), [=] { return ends[i]; }});
   }
+  logs.push_back({"prompts_at_part_starts", PromptsAtPartStarts});
+  logs.push_back({"prompts_lf_only", [] { return LfOnly(PromptsAtPartStarts()); }});
   return logs;
 }
 
@@ -551,7 +583,9 @@ Outcome ScanOutcome(TestWorld& world, const std::string& name, const std::string
 }
 
 // Taken from the scan as it was before the fast line finder (commit c3f81cd, one
-// memchr per line), with every block size below; kept as that scan gave it.
+// memchr per line; the prompts_ rows from the same scan with its block size a
+// parameter, commit ce2bb1b), with every block size below; kept as that scan
+// gave it.
 const Outcome kFixture[] = {
     {"every_kind", 0, 10, 2, 1, 3, 1, 2, 1, 0xd1121dd84eae9cc8ULL},
     {"every_kind", 1, 10, 2, 1, 3, 1, 2, 1, 0xd1121dd84eae9cc8ULL},
@@ -617,6 +651,10 @@ const Outcome kFixture[] = {
     {"no_last_line_end_17", 1, 1, 1, 0, 0, 0, 1, 0, 0x1c039b84002743a8ULL},
     {"no_last_line_end_18", 0, 1, 0, 0, 0, 1, 0, 1, 0x48cb424e433d7d07ULL},
     {"no_last_line_end_18", 1, 1, 0, 0, 0, 1, 0, 1, 0x48cb424e433d7d07ULL},
+    {"prompts_at_part_starts", 0, 25, 6, 3, 7, 9, 4, 3, 0xf2ceb2bab369d86dULL},
+    {"prompts_at_part_starts", 1, 28, 9, 3, 7, 9, 4, 3, 0x1ec072a755c952d0ULL},
+    {"prompts_lf_only", 0, 18, 6, 3, 0, 9, 4, 3, 0x74cf52af5d7ae522ULL},
+    {"prompts_lf_only", 1, 21, 9, 3, 0, 9, 4, 3, 0x34d20b4071e1863dULL},
 };
 
 // Every log with the reader's usual block and with small blocks, so that
