@@ -106,12 +106,16 @@ bool InFile::Enter() {
 }
 
 int InFile::ReadByteFromBlock() {
+  if (at_end_) return -1;
   if (current_ != nullptr) {  // the current block is read to its end
     position_ = current_->start + static_cast<int64_t>(current_->size);
     current_ = nullptr;
     next_ = end_ = nullptr;
   }
-  if (!Enter()) return -1;
+  if (!Enter()) {
+    at_end_ = true;
+    return -1;
+  }
   return static_cast<unsigned char>(*next_++);
 }
 
@@ -161,6 +165,7 @@ std::string InFile::ReadToEnd() {
 
 bool InFile::Seek(int64_t position) {
   if (position < 0) return false;
+  at_end_ = false;
   if (current_ != nullptr && position >= current_->start &&
       position < current_->start + static_cast<int64_t>(current_->size)) {
     next_ = current_->bytes + (position - current_->start);

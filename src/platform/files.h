@@ -87,6 +87,7 @@ class InFile {
   const char* next_ = nullptr;  // in the current block
   const char* end_ = nullptr;
   uint64_t clock_ = 0;
+  bool at_end_ = false;  // as a stream's end-of-file indicator: until the next Seek
 };
 
 // DOS text mode on top of a binary file.

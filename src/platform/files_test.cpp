@@ -140,7 +140,9 @@ TEST(Files, ReadsAndSeeksAcrossBlocksGiveTheFilesBytes) {
   EXPECT_FALSE(file->Seek(-1));
 }
 
-TEST(Files, BytesAppendedAfterTheEndAreRead) {
+// As a stdio stream: the end of the file stays until a seek, which reads what
+// was appended meanwhile.
+TEST(Files, BytesAppendedAfterTheEndAreReadAfterASeek) {
   TestWorld world;
   world.WriteFile("grow.log", "abc");
   auto file = InFile::Open(world.Path("grow.log"));
@@ -149,6 +151,9 @@ TEST(Files, BytesAppendedAfterTheEndAreRead) {
   auto more = OutFile::Append(world.Path("grow.log"));
   more->Write("def");
   more->Close();
+  EXPECT_EQ(file->ReadByte(), -1);
+  EXPECT_EQ(file->Read(10), "");
+  EXPECT_TRUE(file->Seek(3));
   EXPECT_EQ(file->Read(10), "def");
   EXPECT_TRUE(file->Seek(1));
   EXPECT_EQ(file->Read(10), "bcdef");
