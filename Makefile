@@ -38,8 +38,9 @@ test:
 bench:
 	@scripts/install-deps bench
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DVOPE_BENCH=ON >/dev/null
-	cmake --build $(BUILD)/bench -j $(JOBS) --target scan_bench scan_probe screen_bench
+	cmake --build $(BUILD)/bench -j $(JOBS) --target vope scan_bench scan_probe search_bench screen_bench
 	$(BUILD)/bench/scan_bench $(BUILD)/bench
+	$(BUILD)/bench/search_bench
 	$(BUILD)/bench/screen_bench
 
 # The fuzz targets (clang, libFuzzer, ASan and UBSan; see fuzz/CMakeLists.txt),

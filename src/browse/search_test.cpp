@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "browse/entry_list.h"
 #include "browse/reader.h"
 #include "support/test_world.h"
@@ -141,6 +143,96 @@ TEST_F(SearchTest, AnswersFromTheReader) {
   world.console().Keys("X").Then([&] { EXPECT_EQ(current_entry, 3); });
   world.console().Key(0x1B);
   EXPECT_EQ(RunReader(), ScreenResult::kBack);
+}
+
+// Many boards and threads, with mails, telegrams, one-line boards, new files,
+// long lines and noise between them; the last entry is cut off.
+LogBuilder ThreadsLog(unsigned seed) {
+  std::mt19937 random(seed);
+  LogBuilder log;
+  log.Prompt("R").ReadSince();
+  for (int board = 1; board <= 9; ++board) log.BoardResult(board, 9, "ボード名", "検索中");
+  log.BoardResult(15, 1, "ひとこと", "検索中", true);
+  int number = 100;
+  for (int i = 0; i < 180; ++i) {
+    const int board = 1 + static_cast<int>(random() % 9);
+    const unsigned what = random() % 20;
+    if (what == 0) {
+      log.Mail({});
+    } else if (what == 1) {
+      log.Telegram("A1", "a", "x");
+    } else if (what == 2) {
+      log.BoardResult(15, 1, "ひとこと", "検索中", true).Line("  1 A1 a : b");
+    } else if (what == 3) {
+      log.Raw(std::string(random() % 300, ' ')).Line("");
+    } else {
+      ++number;
+      const int answered = number - 1 - static_cast<int>(random() % 12);
+      const std::string title = random() % 3 == 0 ? "題" : "Re:" + std::to_string(answered) + ")題";
+      std::vector<std::string> body(random() % 6, "本文です。");
+      if (random() % 7 == 0) body.push_back(std::string(100 + random() % 200, 'x'));
+      log.Message({number % 9 == 0 ? 0 : number, "A" + std::to_string(random() % 5), "ねこ", board,
+                   "ボード名", title, body});
+    }
+  }
+  log.SearchEnd().Prompt("F").FileSince().BoardResult(4, 3, "エリア", "検索中");
+  for (int i = 1; i <= 5; ++i) log.NewFile(i, "A.LZH", i, "A1", "説明");
+  log.SearchEnd().Prompt("R").ReadSince().BoardResult(2, 1, "ボード名", "検索中");
+  log.Message(OnBoard(2, 150, "Re:101)題")).Message(OnBoard(2, 151, "Re:150)題"));
+  log.Raw("Message  #152 is from: A1 a\r\nSection    2: b   Date: 96/07/13");
+  return log;
+}
+
+uint64_t Fnv(uint64_t hash, std::string_view bytes) {
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ULL;
+  return hash;
+}
+
+// Taken before the entry headers were read through a buffer (commit c3f81cd):
+// a digest of every entry's header fields, where the log stands after them, its
+// body lines, and where the seeks and the thread searches from it end.
+TEST_F(SearchTest, EveryEntryReadsSeeksAndSearchesAsTheFixtureHasIt) {
+  const std::pair<unsigned, uint64_t> fixture[] = {{1, 17199240443629048227ULL},
+                                                   {2, 8267194227385070905ULL}};
+  for (const auto& [seed, want] : fixture) {
+    world.ScanAndOpen(ThreadsLog(seed));
+    Browsing& b = world.browsing();
+    const EntryHeader& h = world.log().entry_header;
+    uint64_t digest = 14695981039346656037ULL;
+    auto add = [&](int64_t n) { digest = Fnv(digest, std::to_string(n) + ";"); };
+    add(world.log().counts.entry_count);
+    for (int32_t e = 0; e < world.log().counts.entry_count; ++e) {
+      const int kind = ReadHeaderAt(b, MemberLookup::kNone, e);
+      add(kind);
+      add(h.sec);
+      add(h.num);
+      add(h.re_num);
+      for (const std::string* field : {&h.id, &h.handle, &h.title, &h.keisyo, &h.brd_name}) {
+        digest = Fnv(digest, *field + ";");
+      }
+      add(world.log().log->Tell());
+      ReadIndexRecordAt(world.log(), e);
+      LineTable table;
+      BuildLineTable(*world.log().log, kind, table);
+      add(table.count);
+      for (int i = 0; i < table.count; ++i)
+        digest = Fnv(digest, ReadBodyLine(*world.log().log, table, i));
+      const int sec = h.sec, num = h.num, re_num = h.re_num;
+      for (int direction : {-1, 1}) {
+        current_entry = e;
+        SeekBoard(direction);
+        add(current_entry);
+      }
+      if (kind != kBoardMessage) continue;
+      current_entry = e;
+      add(FindAnswered(sec, re_num));
+      add(current_entry);
+      current_entry = e;
+      add(FindAnswer(sec, num));
+      add(current_entry);
+    }
+    EXPECT_EQ(digest, want) << "seed " << seed << " entries " << world.log().counts.entry_count;
+  }
 }
 
 }  // namespace

@@ -4,25 +4,32 @@
 
 namespace vope {
 
-LogLines::LogLines(SequentialFile& file) : file_(file), buffer_(kBlockSize * 2) {}
+LogLines::LogLines(SequentialFile& file, size_t block_size, int64_t start)
+    : file_(file),
+      block_size_(block_size),
+      buffer_(kKeptRoom + block_size + kPadding),
+      data_(buffer_.data()),
+      base_(start) {}
 
-void LogLines::Fill(size_t want) {
-  if (end_ - begin_ >= want || at_end_) return;
+size_t LogLines::ReadBlock() {
   // Keep the line just read, so that it can be read again.
   const size_t keep = std::min(begin_, last_line_);
   if (keep > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + keep, end_ - keep);
+    std::memmove(data_, data_ + keep, end_ - keep);
     base_ += static_cast<int64_t>(keep);
     begin_ -= keep;
     last_line_ -= keep;
     end_ -= keep;
   }
-  while (end_ - begin_ < want && !at_end_) {
-    if (buffer_.size() - end_ < kBlockSize) buffer_.resize(end_ + kBlockSize);
-    const size_t n = file_.Read(buffer_.data() + end_, kBlockSize);
-    if (n == 0) at_end_ = true;
-    end_ += n;
+  if (buffer_.size() < end_ + block_size_ + kPadding) {
+    buffer_.resize(end_ + block_size_ + kPadding);
+    data_ = buffer_.data();
   }
+  const size_t n = file_.Read(data_ + end_, block_size_);
+  if (n == 0) at_end_ = true;
+  end_ += n;
+  std::memset(data_ + end_, 0, kPadding);
+  return keep;
 }
 
 void LogLines::Unread() {
@@ -33,16 +40,20 @@ void LogLines::SkipLine() {
   for (;;) {
     last_line_ = begin_;  // a skipped line is not read again
     Fill(2);
-    if (begin_ >= end_) return;
-    const char* start = buffer_.data() + begin_;
+    if (begin_ >= end_) {
+      skip_reached_end_ = true;
+      return;
+    }
+    const char* start = data_ + begin_;
     const void* cr = std::memchr(start, '\r', end_ - begin_);
     if (cr == nullptr) {
       begin_ = end_;
       continue;
     }
     begin_ += static_cast<const char*>(cr) - start + 1;
+    last_line_ = begin_;
     Fill(1);
-    if (begin_ < end_ && buffer_[begin_] == '\n') {
+    if (begin_ < end_ && data_[begin_] == '\n') {
       ++begin_;
       return;
     }

@@ -1,23 +1,30 @@
 // The scan's reader of a log: large block reads and a bounded line splitter.
 // A line is the bytes up to and including the next LF, or the limit's worth
-// when the LF comes later; the line just read can be read again.
+// when the LF comes later; the line just read can be read again. Lines that
+// cannot be of interest are passed over many bytes at a time.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_scan.h"
 #include "platform/files.h"
 
 namespace vope {
 
 class LogLines {
  public:
-  static constexpr size_t kBlockSize = 1 << 20;
+  static constexpr size_t kBlockSize = 128 * 1024;
+  // From the start of every line, this many bytes are readable (beyond the
+  // log's end they read as 0).
+  static constexpr size_t kLookBytes = 64;
 
-  explicit LogLines(SequentialFile& file);
+  // Reads the file in blocks of block_size bytes (small blocks are for tests);
+  // its first byte is at log position start.
+  explicit LogLines(SequentialFile& file, size_t block_size = kBlockSize, int64_t start = 0);
 
   // The log position of the next line.
   int64_t Position() const { return base_ + static_cast<int64_t>(begin_); }
@@ -27,9 +34,8 @@ class LogLines {
     if (end_ - begin_ < max) Fill(max);
     const size_t available = std::min(max, end_ - begin_);
     if (available == 0) return false;
-    const char* start = buffer_.data() + begin_;
-    const void* lf = std::memchr(start, '\n', available);
-    const size_t length = lf == nullptr ? available : static_cast<const char*>(lf) - start + 1;
+    const char* start = data_ + begin_;
+    const size_t length = LineLength(start, available);
     line = std::string_view(start, length);
     last_line_ = begin_;
     begin_ += length;
@@ -39,18 +45,112 @@ class LogLines {
   void Unread();
   // Reads up to and including the next CR LF.
   void SkipLine();
+  // Whether a SkipLine has run into the end of the bytes instead of a CR LF.
+  bool SkipLineReachedEnd() const { return skip_reached_end_; }
+  // Passes over the lines that Next(max) would read one by one, as long as
+  // may_begin, given a line's start (with kLookBytes bytes readable), says
+  // that it is of no interest; stops at the start of the first line that may
+  // be, or at the end of the log. The lines passed over cannot be read again.
+  // max is at least 64.
+  template <typename MayBegin>
+  void SkipTo(size_t max, MayBegin may_begin);
 
  private:
+  static constexpr size_t kChunk = 64;  // the bytes that one ByteMask64 looks at
+  // Zeros after the valid bytes, for the chunks and the lines' starts.
+  static constexpr size_t kPadding = kChunk + kLookBytes;
+  // Room for the bytes kept before a block: the line just read, or the few
+  // lines that SkipTo looks at beyond the one it stands on.
+  static constexpr size_t kKeptRoom = 4096;
+
+  // The bytes up to and including the first LF of the available ones, or all
+  // of them. It reads up to 63 bytes past them: the padding holds them.
+  static size_t LineLength(const char* start, size_t available) {
+    for (size_t at = 0; at < available; at += kChunk) {
+      uint64_t line_feeds = ByteMask64(start + at, '\n');
+      if (available - at < kChunk) line_feeds &= (uint64_t{1} << (available - at)) - 1;
+      if (line_feeds != 0) return at + static_cast<size_t>(std::countr_zero(line_feeds)) + 1;
+    }
+    return available;
+  }
   // Makes at least want bytes available from begin_, unless the log ends first.
-  void Fill(size_t want);
+  void Fill(size_t want) {
+    while (end_ - begin_ < want && !at_end_) ReadBlock();
+  }
+  // Moves the bytes from the start of the line just read (or from begin_, if
+  // that is earlier) to the buffer's start and appends the file's next block,
+  // with kPadding zeros after it; returns by how much the bytes moved.
+  size_t ReadBlock();
+  // Reads on until the 64 bytes from chunk and those looked at for the lines
+  // that begin among them are there, or the log ends; start and chunk move
+  // with the bytes, and the bytes from start are kept.
+  void MakeChunkReadable(size_t& start, size_t& chunk) {
+    while (end_ - chunk < kChunk + kLookBytes && !at_end_) {
+      begin_ = last_line_ = start;
+      const size_t moved = ReadBlock();
+      start -= moved;
+      chunk -= moved;
+    }
+  }
+  template <typename MayBegin>
+  size_t NextLineThatMayBegin(size_t max, MayBegin may_begin, size_t start, size_t chunk);
 
   SequentialFile& file_;
+  size_t block_size_;
   std::vector<char> buffer_;
-  int64_t base_ = 0;      // log position of buffer_[0]
+  char* data_;            // buffer_.data()
+  int64_t base_ = 0;      // log position of data_[0]
   size_t begin_ = 0;      // next byte to read
   size_t end_ = 0;        // end of the valid bytes
   size_t last_line_ = 0;  // start of the line just read
   bool at_end_ = false;
+  bool skip_reached_end_ = false;
 };
+
+template <typename MayBegin>
+void LogLines::SkipTo(size_t max, MayBegin may_begin) {
+  size_t start = begin_;
+  size_t chunk = begin_;
+  last_line_ = begin_;
+  MakeChunkReadable(start, chunk);
+  if (start < end_ && !may_begin(data_ + start)) {
+    start = NextLineThatMayBegin(max, may_begin, start, chunk);
+  }
+  begin_ = last_line_ = start;
+}
+
+template <typename MayBegin>
+size_t LogLines::NextLineThatMayBegin(size_t max, MayBegin may_begin, size_t start, size_t chunk) {
+  // The line starts that Next would find are the byte after each LF and,
+  // within a line longer than max, every max-th byte from the line's start.
+  // The line feeds are found 64 bytes at a time; only the bytes at the line
+  // starts are looked at.
+  const char* data = data_;
+  for (;;) {
+    // The lines that begin in this chunk (the zeros after the log's end hold no LF).
+    for (uint64_t line_feeds = ByteMask64(data + chunk, '\n'); line_feeds != 0;) {
+      const size_t lf = chunk + static_cast<size_t>(std::countr_zero(line_feeds));
+      if (lf - start >= max) {
+        start += max;  // a piece of a long line
+      } else {
+        start = lf + 1;
+        line_feeds &= line_feeds - 1;
+      }
+      if (may_begin(data + start)) return start;
+    }
+    // No LF from start to the chunk's end: the pieces of a long line.
+    const size_t chunk_end = std::min(chunk + kChunk, end_);
+    while (chunk_end - start >= max) {
+      start += max;
+      if (may_begin(data + start)) return start;
+    }
+    if (chunk_end == end_ && at_end_) return end_;  // the last line ends the log
+    chunk = chunk_end;
+    if (end_ - chunk < kChunk + kLookBytes && !at_end_) {
+      MakeChunkReadable(start, chunk);
+      data = data_;
+    }
+  }
+}
 
 }  // namespace vope

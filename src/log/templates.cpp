@@ -1,8 +1,10 @@
 #include "log/templates.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,28 +12,75 @@ namespace vope {
 
 namespace {
 
-// A template with the position of its first fixed byte, tried before the rest.
+// A template, compared 8 bytes at a time: each word of the template has a
+// mask of its fixed bytes (the last word overlaps the one before it when the
+// length is no multiple of 8). The word that holds the first fixed byte is
+// compared first (most lines differ there), then the last word (where the
+// templates of a list differ most), then the others. A template shorter than
+// 8 bytes, or longer than the words hold, is compared byte by byte.
 class Template {
  public:
   const std::string& pattern() const { return pattern_; }
   size_t first_fixed() const { return first_fixed_; }
   explicit Template(std::string pattern) : pattern_(std::move(pattern)) {
     first_fixed_ = pattern_.find_first_not_of('?');
+    if (pattern_.size() < kWord || pattern_.size() > kWord * kMaxWords) return;
+    std::array<Word, kMaxWords> words;
+    size_t count = 0;
+    for (size_t offset = 0; offset < pattern_.size(); offset += kWord) {
+      words[count++] = WordAt(std::min(offset, pattern_.size() - kWord));
+    }
+    const size_t first = first_fixed_ == std::string::npos ? 0 : first_fixed_ / kWord;
+    auto take = [&](size_t i) {
+      if (words[i].mask != 0) words_[word_count_++] = words[i];
+      words[i].mask = 0;
+    };
+    take(first);
+    take(count - 1);
+    for (size_t i = 0; i < count; ++i) take(i);
   }
   bool Matches(std::string_view line) const {
     if (line.size() < pattern_.size()) return false;
-    if (first_fixed_ != std::string::npos && pattern_[first_fixed_] != line[first_fixed_]) {
-      return false;
+    if (word_count_ == 0) {
+      for (size_t i = 0; i < pattern_.size(); ++i) {
+        if (pattern_[i] != '?' && pattern_[i] != line[i]) return false;
+      }
+      return true;
     }
-    for (size_t i = 0; i < pattern_.size(); ++i) {
-      if (pattern_[i] != '?' && pattern_[i] != line[i]) return false;
+    for (size_t i = 0; i < word_count_; ++i) {
+      const Word& w = words_[i];
+      uint64_t bytes;
+      std::memcpy(&bytes, line.data() + w.offset, kWord);
+      if ((bytes & w.mask) != w.value) return false;
     }
     return true;
   }
 
  private:
+  static constexpr size_t kWord = sizeof(uint64_t);
+  static constexpr size_t kMaxWords = 8;
+  struct Word {
+    size_t offset = 0;
+    uint64_t mask = 0;   // 0xFF in the place of each fixed byte
+    uint64_t value = 0;  // the fixed bytes, 0 elsewhere
+  };
+  Word WordAt(size_t offset) const {
+    std::array<unsigned char, kWord> mask{}, value{};
+    for (size_t i = 0; i < kWord; ++i) {
+      const char c = pattern_[offset + i];
+      mask[i] = c == '?' ? 0 : 0xFF;
+      value[i] = c == '?' ? 0 : static_cast<unsigned char>(c);
+    }
+    Word w{offset};
+    std::memcpy(&w.mask, mask.data(), kWord);
+    std::memcpy(&w.value, value.data(), kWord);
+    return w;
+  }
+
   std::string pattern_;
   size_t first_fixed_;
+  std::array<Word, kMaxWords> words_{};
+  size_t word_count_ = 0;  // 0: compared byte by byte
 };
 
 // A list of templates, tried in order. For each first byte of a line it knows
@@ -165,28 +214,71 @@ const TemplateList kReadSinceTemplates = {
 
 const TemplateList kPromptTemplate = {Template("*CH??*")};
 
+// The templates of the lists that NextEntryLine tries.
+std::vector<const Template*> ScanTemplates() {
+  std::vector<const Template*> templates;
+  for (const TemplateList* list :
+       {&kEntryTemplates, &kReadSinceTemplates, &kFileSinceTemplates, &kPromptTemplate,
+        &kBoardSearchTemplates, &kFileSearchTemplates}) {
+    for (const Template& t : list->templates()) templates.push_back(&t);
+  }
+  return templates;
+}
+
+using FirstTwoTable = std::array<uint64_t, 256 * 256 / 64>;
+
 }  // namespace
 
-const ScanFilter& TheScanFilter() {
-  static const ScanFilter filter = [] {
-    ScanFilter f;
-    for (const TemplateList* list :
-         {&kEntryTemplates, &kReadSinceTemplates, &kFileSinceTemplates, &kPromptTemplate,
-          &kBoardSearchTemplates, &kFileSearchTemplates}) {
-      for (const Template& t : list->templates()) {
-        if (t.first_fixed() == std::string::npos) continue;
-        const char fixed = t.pattern()[t.first_fixed()];
-        if (t.first_fixed() == 0) {
-          f.first_byte[static_cast<unsigned char>(fixed)] = true;
-        } else if (f.later_count < ScanFilter::kMaxLaterBytes) {
-          f.later_byte[f.later_count++] = {t.first_fixed(), fixed};
-        } else {
-          f.first_byte.fill(true);  // no room: let every line through
+class LineFilterBuilder {
+ public:
+  // The filter of the templates, with first_two as its table.
+  static LineFilter Build(const std::vector<const Template*>& templates, FirstTwoTable& first_two) {
+    LineFilter f;
+    f.first_two_ = first_two.data();
+    size_t later_count = 0;
+    bool pass_all = false;
+    auto allow = [&](unsigned char a, unsigned char b) {
+      const unsigned pair = a * 256u + b;
+      first_two[pair / 64] |= uint64_t{1} << (pair % 64);
+    };
+    for (const Template* t : templates) {
+      const std::string& pattern = t->pattern();
+      const size_t first = t->first_fixed();
+      const size_t last = pattern.find_last_not_of('?');
+      if (pattern.size() < 2 || first == std::string::npos || last >= LineFilter::kReach) {
+        pass_all = true;
+      } else if (first == 0) {
+        for (unsigned b = 0; b < 256; ++b) {
+          if (pattern[1] == '?' || static_cast<unsigned char>(pattern[1]) == b) {
+            allow(static_cast<unsigned char>(pattern[0]), static_cast<unsigned char>(b));
+          }
         }
+      } else if (later_count < LineFilter::kMaxLaterPairs && first < 8) {
+        f.later_[later_count++] = {{static_cast<uint8_t>(first), static_cast<uint8_t>(last)},
+                                   {pattern[first], pattern[last]}};
+      } else {
+        pass_all = true;  // no room, or its first fixed byte lies too far
       }
     }
+    std::array<unsigned char, 8> first{}, unused{};
+    unused.fill(0xFF);
+    for (size_t i = 0; i < later_count; ++i) {
+      const size_t at = f.later_[i].at[0];
+      const auto byte = static_cast<unsigned char>(f.later_[i].byte[0]);
+      if (unused[at] == 0 && first[at] != byte) pass_all = true;  // two bytes in one place
+      first[at] = byte;
+      unused[at] = 0;
+    }
+    std::memcpy(&f.later_first_, first.data(), sizeof(f.later_first_));
+    std::memcpy(&f.later_unused_, unused.data(), sizeof(f.later_unused_));
+    if (pass_all) first_two.fill(~uint64_t{0});
     return f;
-  }();
+  }
+};
+
+const LineFilter& TheScanFilter() {
+  static FirstTwoTable first_two{};
+  static const LineFilter filter = LineFilterBuilder::Build(ScanTemplates(), first_two);
   return filter;
 }
 

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
-#include <utility>
 
 namespace vope {
 
@@ -23,28 +24,70 @@ int MatchFileSinceTemplates(std::string_view line);
 int MatchReadSinceTemplates(std::string_view line);
 int MatchPromptTemplate(std::string_view line);
 
-// The fixed bytes by which a line can begin to match one of the lists that the
-// scan tries (entry, search start, prompt and result line templates): a cheap
-// first test, since most lines of a log match none of them.
-struct ScanFilter {
-  static constexpr size_t kMaxLaterBytes = 4;
-  std::array<bool, 256> first_byte{};
-  // (position, byte) for the templates that begin with "?".
-  std::array<std::pair<size_t, char>, kMaxLaterBytes> later_byte{};
-  size_t later_count = 0;
-};
-const ScanFilter& TheScanFilter();
+// A cheap first test of a line against a set of the templates, since most
+// lines of a log match none of them: a line passes when its first two bytes
+// can begin one of the templates, or, for the templates that begin with "?",
+// when it holds two of the template's fixed bytes in their places. Every line
+// that one of the templates matches passes, and a few more: the test looks at
+// the bytes from the line's start without knowing where the line ends, so that
+// it can be made before the line is cut. A small value: a copy can live in
+// registers while it tests line after line.
+class LineFilter {
+ public:
+  // The bytes after a line's start that MayBegin looks at lie before this.
+  static constexpr size_t kReach = 64;
 
-inline bool MayMatchScanTemplates(std::string_view line) {
-  static const ScanFilter& filter = TheScanFilter();
-  if (line.empty()) return false;
-  if (filter.first_byte[static_cast<unsigned char>(line[0])]) return true;
-  for (size_t i = 0; i < filter.later_count; ++i) {
-    const auto [pos, byte] = filter.later_byte[i];
-    if (pos < line.size() && line[pos] == byte) return true;
+  // start has kReach bytes readable.
+  bool MayBegin(const char* start) const {
+    // The first fixed byte of each template that begins with "?" lies in the
+    // line's first 8 bytes: one word tells whether any of them stands in its
+    // place, and only then are the pairs looked at.
+    uint64_t word;
+    std::memcpy(&word, start, sizeof(word));
+    const uint64_t differ = (word ^ later_first_) | later_unused_;  // a zero byte: stands there
+    const bool later = ((differ - kOnes) & ~differ & kHighs) != 0;
+    return FirstTwo(start[0], start[1]) | (later && LaterPair(start));
   }
-  return false;
-}
+
+ private:
+  friend class LineFilterBuilder;
+  static constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  static constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  // The lists have two templates that begin with "?"; with more, every line passes.
+  static constexpr size_t kMaxLaterPairs = 2;
+  // Two fixed bytes of a template that begins with "?", the first of them in
+  // the first 8 bytes. An unused pair asks for two different bytes at one
+  // place, which no line holds.
+  struct FixedPair {
+    std::array<uint8_t, 2> at{0, 0};
+    std::array<char, 2> byte{'a', 'b'};
+  };
+
+  bool FirstTwo(char a, char b) const {
+    const unsigned pair = static_cast<unsigned char>(a) * 256u + static_cast<unsigned char>(b);
+    return (first_two_[pair / 64] >> (pair % 64)) & 1;
+  }
+  bool LaterPair(const char* start) const {
+    bool found = false;
+    for (const FixedPair& p : later_) {
+      found |= (start[p.at[0]] == p.byte[0]) & (start[p.at[1]] == p.byte[1]);
+    }
+    return found;
+  }
+
+  // Bit a * 256 + b is set when a template begins with a and b, or with a and
+  // "?"; every bit when a template cannot be described (every line passes).
+  const uint64_t* first_two_ = nullptr;
+  std::array<FixedPair, kMaxLaterPairs> later_{};
+  // In the order of the line's first 8 bytes: the first byte of each pair in
+  // its place, and 0xFF in every place that holds none.
+  uint64_t later_first_ = 0;
+  uint64_t later_unused_ = ~uint64_t{0};
+};
+
+// The filter of the lists that NextEntryLine tries: the entry, search start,
+// prompt and result line templates.
+const LineFilter& TheScanFilter();
 
 // Entry template numbers.
 enum EntryTemplate : int {

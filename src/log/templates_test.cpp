@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/log_builder.h"
 
 namespace vope {
@@ -99,12 +101,19 @@ TEST(SearchTemplates, StartLinesAndResultLines) {
   EXPECT_EQ(MatchPromptTemplate("*CH12* メイン"), 1);
 }
 
+// The line with the zeros that LogLines keeps after the log's end.
+bool MayBegin(const std::string& line) {
+  std::string padded = line;
+  padded.resize(std::max(line.size(), LineFilter::kReach));
+  return TheScanFilter().MayBegin(padded.data());
+}
+
 TEST(ScanFilter, PassesEveryLineThatAScanTemplateMatches) {
   const std::string lines[] = {
       "Message  #1",
       "Private Message is from:",
-      "\x07",
-      "=",
+      "\x07" + std::string(60, '=') + "\r\n",
+      std::string(60, '=') + " \r\n",
       " - メール送付状況 -",
       FirstLine(LogBuilder().NewFile(1, "A", 1, "B", "C")),
       ResultLine(1, "未読なし"),
@@ -112,9 +121,11 @@ TEST(ScanFilter, PassesEveryLineThatAScanTemplateMatches) {
       "日付が 96/07/13 21:00:00 以降のものを読みます",
       "*CH01*",
   };
-  for (const std::string& line : lines) EXPECT_TRUE(MayMatchScanTemplates(line)) << line;
-  EXPECT_FALSE(MayMatchScanTemplates("本文です。\r\n"));
-  EXPECT_FALSE(MayMatchScanTemplates(""));
+  for (const std::string& line : lines) EXPECT_TRUE(MayBegin(line)) << line;
+  for (const char* line :
+       {"本文です。\r\n", "", "M", " R) 掲示板", "MESSAGE", "=\r\n", "A  B:  CH  M", "本日"}) {
+    EXPECT_FALSE(MayBegin(line)) << line;
+  }
 }
 
 }  // namespace

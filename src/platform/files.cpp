@@ -38,33 +38,92 @@ std::string FindFoldedName(const std::string& host_path) {
 
 std::unique_ptr<InFile> InFile::Open(const std::string& path, NameCase name_case) {
   const std::string host = HostFromSjis(path);
-  std::FILE* f = std::fopen(host.c_str(), "rb");
-  if (f == nullptr && errno == ENOENT && name_case == NameCase::kAnyCase) {
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && name_case == NameCase::kAnyCase) {
     const std::string folded = FindFoldedName(host);
-    if (!folded.empty()) f = std::fopen(folded.c_str(), "rb");
+    if (!folded.empty()) fd = open(folded.c_str(), O_RDONLY | O_CLOEXEC);
   }
-  if (f == nullptr) return nullptr;
+  if (fd < 0) return nullptr;
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(f);
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
     return nullptr;
   }
-  return std::make_unique<InFile>(f);
+  return std::make_unique<InFile>(fd);
 }
+
+InFile::InFile(int fd) : fd_(fd) {}
 
 InFile::~InFile() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (fd_ >= 0) close(fd_);
 }
 
-int InFile::ReadByte() {
-  return getc_unlocked(file_);
+bool InFile::Enter() {
+  if (fd_ < 0) {  // a file made from bytes: one block that holds them all
+    Block& block = blocks_[0];
+    block.start = 0;
+    block.size = bytes_.size();
+    block.bytes = bytes_.data();
+    if (position_ >= static_cast<int64_t>(block.size)) return false;
+    current_ = &block;
+    next_ = block.bytes + position_;
+    end_ = block.bytes + block.size;
+    return true;
+  }
+  const int64_t start = position_ / static_cast<int64_t>(kBlockSize) * kBlockSize;
+  Block* block = nullptr;
+  for (Block& b : blocks_) {
+    // A block that ended the file is read again: the file may have grown.
+    if (b.start == start && b.size == kBlockSize) block = &b;
+  }
+  if (block == nullptr) {
+    block = &blocks_[0];
+    for (Block& b : blocks_) {
+      if (b.used < block->used) block = &b;
+    }
+    if (!block->storage) block->storage = std::make_unique<char[]>(kBlockSize);
+    block->bytes = block->storage.get();
+    size_t size = 0;
+    while (size < kBlockSize) {
+      const ssize_t n = pread(fd_, block->storage.get() + size, kBlockSize - size,
+                              static_cast<off_t>(start + static_cast<int64_t>(size)));
+      if (n > 0) {
+        size += static_cast<size_t>(n);
+      } else if (n == 0 || errno != EINTR) {
+        break;
+      }
+    }
+    block->start = start;
+    block->size = size;
+  }
+  block->used = ++clock_;
+  const size_t offset = static_cast<size_t>(position_ - start);
+  if (offset >= block->size) return false;
+  current_ = block;
+  next_ = block->bytes + offset;
+  end_ = block->bytes + block->size;
+  return true;
+}
+
+int InFile::ReadByteFromBlock() {
+  if (at_end_) return -1;
+  if (current_ != nullptr) {  // the current block is read to its end
+    position_ = current_->start + static_cast<int64_t>(current_->size);
+    current_ = nullptr;
+    next_ = end_ = nullptr;
+  }
+  if (!Enter()) {
+    at_end_ = true;
+    return -1;
+  }
+  return static_cast<unsigned char>(*next_++);
 }
 
 bool InFile::ReadLine(std::string& line, size_t max) {
   line.clear();
   while (line.size() < max) {
-    const int c = getc_unlocked(file_);
-    if (c == EOF) break;
+    const int c = ReadByte();
+    if (c < 0) break;
     line += static_cast<char>(c);
     if (c == '\n') break;
   }
@@ -78,8 +137,19 @@ void InFile::SkipRestOfLine(const std::string& piece) {
 }
 
 std::string InFile::Read(size_t n) {
-  std::string out(n, '\0');
-  out.resize(std::fread(out.data(), 1, n, file_));
+  std::string out;
+  out.reserve(n);
+  while (out.size() < n) {
+    if (next_ == end_) {
+      const int c = ReadByte();  // enters the next block
+      if (c < 0) break;
+      out += static_cast<char>(c);
+      continue;
+    }
+    const size_t take = std::min(n - out.size(), static_cast<size_t>(end_ - next_));
+    out.append(next_, take);
+    next_ += take;
+  }
   return out;
 }
 
@@ -94,11 +164,22 @@ std::string InFile::ReadToEnd() {
 }
 
 bool InFile::Seek(int64_t position) {
-  return fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0;
+  if (position < 0) return false;
+  at_end_ = false;
+  if (current_ != nullptr && position >= current_->start &&
+      position < current_->start + static_cast<int64_t>(current_->size)) {
+    next_ = current_->bytes + (position - current_->start);
+    return true;
+  }
+  current_ = nullptr;
+  next_ = end_ = nullptr;
+  position_ = position;
+  return true;
 }
 
-int64_t InFile::Tell() {
-  return static_cast<int64_t>(ftello(file_));
+int64_t InFile::Tell() const {
+  if (current_ == nullptr) return position_;
+  return current_->start + (next_ - current_->bytes);
 }
 
 std::unique_ptr<InFile> InFile::OpenResource(const std::string& path) {
@@ -111,12 +192,8 @@ std::unique_ptr<InFile> InFile::OpenResource(const std::string& path) {
 }
 
 std::unique_ptr<InFile> InFile::FromBytes(std::string bytes) {
-  auto file = std::make_unique<InFile>(nullptr);
+  auto file = std::make_unique<InFile>(-1);
   file->bytes_ = std::move(bytes);
-  // A memory stream cannot be empty everywhere; an empty file reads as /dev/null.
-  file->file_ = file->bytes_.empty() ? std::fopen("/dev/null", "rb")
-                                     : fmemopen(file->bytes_.data(), file->bytes_.size(), "rb");
-  if (file->file_ == nullptr) return nullptr;
   return file;
 }
 
@@ -227,7 +304,8 @@ bool OutFile::Close() {
   return closed && ok_;
 }
 
-std::unique_ptr<SequentialFile> SequentialFile::Open(const std::string& path) {
+std::unique_ptr<SequentialFile> SequentialFile::Open(const std::string& path, int64_t from,
+                                                     int64_t to) {
   const int fd = open(HostFromSjis(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
@@ -238,7 +316,7 @@ std::unique_ptr<SequentialFile> SequentialFile::Open(const std::string& path) {
 #ifdef POSIX_FADV_SEQUENTIAL
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-  return std::make_unique<SequentialFile>(fd);
+  return std::make_unique<SequentialFile>(fd, from, to);
 }
 
 SequentialFile::~SequentialFile() {
@@ -246,11 +324,22 @@ SequentialFile::~SequentialFile() {
 }
 
 size_t SequentialFile::Read(char* buffer, size_t size) {
+  if (to_ >= 0)
+    size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), to_ - next_));
+  if (size == 0) return 0;
   for (;;) {
-    const ssize_t n = read(fd_, buffer, size);
-    if (n >= 0) return static_cast<size_t>(n);
+    const ssize_t n = pread(fd_, buffer, size, static_cast<off_t>(next_));
+    if (n >= 0) {
+      next_ += n;
+      return static_cast<size_t>(n);
+    }
     if (errno != EINTR) return 0;
   }
+}
+
+int64_t SequentialFile::FileSize() const {
+  struct stat st;
+  return fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
 bool FileExists(const std::string& path) {

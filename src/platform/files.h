@@ -19,8 +19,15 @@ constexpr char kDirSeparator = '/';
 // a DOS disk are often upper case).
 enum class NameCase { kExact, kAnyCase };
 
+// A file read in blocks that stay in a few buffers: reading a byte and
+// seeking to a position inside one of them take no system call, so that an
+// entry header and its board's name, read by turns, cost one read of each
+// block they lie in.
 class InFile {
  public:
+  static constexpr size_t kBlockSize = 16 * 1024;
+  static constexpr int kBlocks = 4;
+
   // Opens for binary reading; nullptr when the file cannot be opened.
   static std::unique_ptr<InFile> Open(const std::string& path,
                                       NameCase name_case = NameCase::kExact);
@@ -30,13 +37,17 @@ class InFile {
   static std::unique_ptr<InFile> OpenResource(const std::string& path);
   // Reads the bytes as a file.
   static std::unique_ptr<InFile> FromBytes(std::string bytes);
-  explicit InFile(std::FILE* file) : file_(file) {}
+  // fd < 0: a file made from bytes.
+  explicit InFile(int fd);
   ~InFile();
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
 
   // One byte, or -1 at the end of the file or on a read error.
-  int ReadByte();
+  int ReadByte() {
+    if (next_ < end_) return static_cast<unsigned char>(*next_++);
+    return ReadByteFromBlock();
+  }
   // Up to and including the next LF, at most max bytes; false when nothing was read.
   bool ReadLine(std::string& line, size_t max);
   // Reads past the rest of the line a bounded read has cut (nothing when the
@@ -53,11 +64,30 @@ class InFile {
   // Everything from the current position to the end.
   std::string ReadToEnd();
   bool Seek(int64_t position);
-  int64_t Tell();
+  int64_t Tell() const;
 
  private:
-  std::FILE* file_;
-  std::string bytes_;  // what a file made from bytes reads
+  struct Block {
+    int64_t start = -1;  // the file position of its first byte; -1 while empty
+    size_t size = 0;     // less than kBlockSize only at the end of the file
+    uint64_t used = 0;   // when it was last looked at, for reusing the oldest
+    std::unique_ptr<char[]> storage;
+    const char* bytes = nullptr;  // storage's, or a file made from bytes' bytes
+  };
+  // Makes the block that holds position_ current (reading it when no buffer
+  // holds it); false at the end of the file.
+  bool Enter();
+  int ReadByteFromBlock();
+
+  int fd_;
+  std::string bytes_;  // what a file made from bytes reads, as one block
+  Block blocks_[kBlocks];
+  Block* current_ = nullptr;
+  int64_t position_ = 0;        // while no block is current
+  const char* next_ = nullptr;  // in the current block
+  const char* end_ = nullptr;
+  uint64_t clock_ = 0;
+  bool at_end_ = false;  // as a stream's end-of-file indicator: until the next Seek
 };
 
 // DOS text mode on top of a binary file.
@@ -107,19 +137,26 @@ class OutFile {
   bool ok_ = true;
 };
 
-// Reads a file's stream in large blocks, for the one pass over a log.
+// Reads a file, or the bytes of a file from one position to another, in
+// large blocks, for the one pass over a log (or over a part of it).
 class SequentialFile {
  public:
-  static std::unique_ptr<SequentialFile> Open(const std::string& path);
-  explicit SequentialFile(int fd) : fd_(fd) {}
+  // to < 0: to the end of the file.
+  static std::unique_ptr<SequentialFile> Open(const std::string& path, int64_t from = 0,
+                                              int64_t to = -1);
+  SequentialFile(int fd, int64_t from, int64_t to) : fd_(fd), next_(from), to_(to) {}
   ~SequentialFile();
   SequentialFile(const SequentialFile&) = delete;
   SequentialFile& operator=(const SequentialFile&) = delete;
-  // Up to size bytes; 0 at the end of the file or on an error.
+  // Up to size bytes; 0 at the end (of the file or of the bytes asked for) or on an error.
   size_t Read(char* buffer, size_t size);
+  // The size of the file, -1 when it cannot be told.
+  int64_t FileSize() const;
 
  private:
   int fd_;
+  int64_t next_;  // the position of the next byte to read
+  int64_t to_;
 };
 
 bool FileExists(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/charset.h"
 #include "support/test_world.h"
@@ -99,6 +100,63 @@ TEST(Files, BinaryLinesKeepTheirEnds) {
   EXPECT_EQ(file->ReadByte(), -1);
   EXPECT_TRUE(file->Seek(1));
   EXPECT_EQ(file->Read(3), "b\r\n");
+}
+
+// Reads and seeks anywhere in a file of several blocks give its bytes, as
+// many seeks between far places (an entry header and its board's line) do.
+TEST(Files, ReadsAndSeeksAcrossBlocksGiveTheFilesBytes) {
+  TestWorld world;
+  std::string bytes;
+  for (size_t i = 0; bytes.size() < InFile::kBlockSize * 5 + 123; ++i) {
+    bytes += "line " + std::to_string(i) + (i % 7 == 0 ? std::string(90, 'x') : "") + "\r\n";
+  }
+  world.WriteFile("big.log", bytes);
+  auto file = InFile::Open(world.Path("big.log"));
+  ASSERT_TRUE(file);
+  std::mt19937 random(3);
+  for (int i = 0; i < 2000; ++i) {
+    const size_t at = random() % (bytes.size() + 10);
+    const size_t n = random() % 300;
+    ASSERT_TRUE(file->Seek(static_cast<int64_t>(at)));
+    EXPECT_EQ(file->Tell(), static_cast<int64_t>(at));
+    const std::string want = at < bytes.size() ? bytes.substr(at, n) : "";
+    switch (i % 3) {
+      case 0:
+        EXPECT_EQ(file->Read(n), want) << at << " " << n;
+        break;
+      case 1: {
+        std::string line;
+        file->ReadLine(line, 82);
+        const size_t lf = bytes.find('\n', at);
+        EXPECT_EQ(line,
+                  at < bytes.size() ? bytes.substr(at, std::min<size_t>(82, lf - at + 1)) : "");
+        break;
+      }
+      default:
+        EXPECT_EQ(file->ReadByte(), at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : -1);
+        break;
+    }
+  }
+  EXPECT_FALSE(file->Seek(-1));
+}
+
+// As a stdio stream: the end of the file stays until a seek, which reads what
+// was appended meanwhile.
+TEST(Files, BytesAppendedAfterTheEndAreReadAfterASeek) {
+  TestWorld world;
+  world.WriteFile("grow.log", "abc");
+  auto file = InFile::Open(world.Path("grow.log"));
+  EXPECT_EQ(file->Read(10), "abc");
+  EXPECT_EQ(file->ReadByte(), -1);
+  auto more = OutFile::Append(world.Path("grow.log"));
+  more->Write("def");
+  more->Close();
+  EXPECT_EQ(file->ReadByte(), -1);
+  EXPECT_EQ(file->Read(10), "");
+  EXPECT_TRUE(file->Seek(3));
+  EXPECT_EQ(file->Read(10), "def");
+  EXPECT_TRUE(file->Seek(1));
+  EXPECT_EQ(file->Read(10), "bcdef");
 }
 
 TEST(ProgramDirectoryFiles, NamesDifferingInASecondByteAreDifferentNames) {

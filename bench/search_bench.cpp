@@ -1,0 +1,150 @@
+// The seek by board (X, C, 1, 3) and the thread searches ("," and ".") in the
+// entry list of a log of 200,000 board messages, each searching the whole log:
+// every message stands on one board, and no message answers another. The time
+// is that from the key to the program's next wait for a key (the not-found box
+// of a thread search), the best of several runs.
+#include <stdlib.h>
+#include <time.h>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/scan_screen.h"
+#include "browse/entry_list.h"
+#include "config/settings.h"
+#include "platform/console.h"
+#include "support/log_builder.h"
+#include "support/test_world.h"
+
+namespace {
+
+using vope::testing::LogBuilder;
+
+constexpr int kEntries = 200000;
+constexpr int kRuns = 5;
+
+double Seconds() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Plays keys (ESC when they run out) and notes, for each key, the time until
+// the program waits for the next one.
+class TimingConsole : public vope::Console {
+ public:
+  void Write(std::string_view) override {}
+  bool KeyWaiting() override { return false; }
+  int ReadKey() override {
+    const double now = Seconds();
+    if (key_given_ > 0) seconds_.push_back(now - key_given_);
+    key_given_ = Seconds();
+    if (keys_.empty()) return 0x1B;
+    const int key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  void Release() override {}
+  void Reclaim() override {}
+  void Play(std::string_view keys) {
+    keys_.assign(keys.begin(), keys.end());
+    seconds_.clear();
+    key_given_ = 0;
+  }
+  // The time the program took for the n-th key played (from 0).
+  double SecondsForKey(size_t n) const { return n < seconds_.size() ? seconds_[n] : -1; }
+
+ private:
+  std::deque<int> keys_;
+  std::vector<double> seconds_;
+  double key_given_ = 0;
+};
+
+struct World {
+  TimingConsole console;
+  vope::Run run{console};
+  vope::OpenLog log;
+  vope::ReaderPage page;
+  vope::Browsing browsing{run, log, page};
+  std::string work_dir;
+};
+
+void SetUp(World& w) {
+  char pattern[] = "/tmp/vope_search_bench_XXXXXX";
+  w.work_dir = std::string(mkdtemp(pattern)) + "/";
+  LogBuilder log;
+  log.Prompt("R").ReadSince().BoardResult(3, 9999, "ホビー", "検索中");
+  // Bodies of 2 to 24 lines, about 1 KB an entry, as a busy board has them.
+  const std::string body_line = "これは本文の行です。いろいろなことを書いています。ABCDEFG 12345";
+  for (int i = 0; i < kEntries; ++i) {
+    std::vector<std::string> body(2 + (i * 7) % 23, body_line);
+    log.Message({10000 + i % 20000, "A01234", "ねこまた", 3, "ホビー", "Re:5000)こんにちは", body});
+    if (i % 20 == 19) log.Line("[RET]").Line("");
+  }
+  log.SearchEnd().Prompt("G");
+  log.WriteTo(w.work_dir + "search.log");
+  vope::testing::UseTerminalEscapes(w.run.settings);
+  w.run.screen.options = vope::ScreenOptionsFrom(w.run.settings, 0);
+  w.run.paths.program_dir = w.work_dir;
+  w.run.paths.SetTempDir(w.work_dir);
+  w.log.log_path = w.work_dir + "search.log";
+  w.console.Play("x");  // the count screen's key
+  vope::ScanWithCounts(w.run, w.log);
+  vope::OpenEntryFiles(w.log, w.run.paths.index_path);
+}
+
+// The best time of the first key of the keys, played in the entry list from the entry.
+double Measure(World& w, int32_t from, const std::string& keys, int32_t want_entry) {
+  double best = -1;
+  for (int i = 0; i < kRuns; ++i) {
+    w.log.current_entry = from;
+    w.console.Play(keys);
+    vope::RunEntryList(w.browsing);
+    const double seconds = w.console.SecondsForKey(0);
+    if (w.log.current_entry != want_entry) {
+      std::fprintf(stderr, "%s from %d ended on %d, not %d\n", keys.c_str(), from,
+                   w.log.current_entry, want_entry);
+      return -1;
+    }
+    if (best < 0 || seconds < best) best = seconds;
+  }
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  World w;
+  SetUp(w);
+  const int32_t last = w.log.counts.entry_count - 1;
+  std::printf("searches over a log of %d entries (%.0f MB), each through the whole log:\n",
+              w.log.counts.entry_count,
+              static_cast<double>(std::filesystem::file_size(w.log.log_path)) / (1 << 20));
+  struct Case {
+    const char* what;
+    int32_t from;
+    std::string keys;
+    int32_t to;
+  };
+  const Case cases[] = {
+      {"seek by board forwards (C)", 0, "C", last},
+      {"seek by board forwards (3)", 0, "3", last},
+      {"seek by board backwards (X)", last, "X", 0},
+      {"seek by board backwards (1)", last, "1", 0},
+      {"thread search forwards (.), nothing found", 0, ".x", 0},
+      {"thread search backwards (,), nothing found", last, ",x", last},
+  };
+  bool ok = true;
+  for (const Case& c : cases) {
+    const double seconds = Measure(w, c.from, c.keys, c.to);
+    if (seconds < 0) ok = false;
+    std::printf("  %-44s %.3f s\n", c.what, seconds);
+  }
+  vope::CloseEntryFiles(w.log);
+  std::error_code ec;
+  std::filesystem::remove_all(w.work_dir, ec);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,32 @@
+// Finding one byte value in 64 bytes at a time, for the scan's line finder:
+// with the host's vector instructions where the build targets them (SSE2 on
+// x86-64), and a portable word-at-a-time form everywhere else.
+#pragma once
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vope {
+
+// Bit i is set when p[i] == byte, for i from 0 to 63. Reads exactly the 64
+// bytes from p, which need no alignment.
+uint64_t PortableByteMask64(const char* p, char byte);
+
+inline uint64_t ByteMask64(const char* p, char byte) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(byte);
+  auto mask16 = [&](int i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    return static_cast<uint64_t>(
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))));
+  };
+  return mask16(0) | mask16(1) << 16 | mask16(2) << 32 | mask16(3) << 48;
+#else
+  return PortableByteMask64(p, byte);
+#endif
+}
+
+}  // namespace vope
