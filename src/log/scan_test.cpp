@@ -74,22 +74,7 @@ class ScanTest : public ::testing::Test {
 };
 
 TEST_F(ScanTest, EveryKindInLogOrderWithItsFirstLine) {
-  LogBuilder log;
-  log.Line("ATDT0312345678").Prompt("R").ReadSince();
-  log.BoardResult(3, 1, "ホビー", "検索中");
-  log.Message({101, "A01234", "ねこまた", 3, "ホビー", "模型", {"一行目", "二行目"}});
-  log.Telegram("A05678", "いぬ", "いまどこ？", Separator::kBell);
-  log.BoardResult(15, 1, "ひとこと", "検索中", true).Line("  1 A01234 ねこまた : やあ");
-  log.SearchEnd().Prompt("F").FileSince();
-  log.BoardResult(7, 1, "フリーソフト", "検索中");
-  log.NewFile(1, "NEKO.LZH", 12, "A0123456", "ねこ");
-  log.SearchEnd().Prompt("M");
-  log.Mail({});
-  log.Telegram("A05678", "いぬ", "まだ？", Separator::kPlain);
-  log.Telegram("A05678", "いぬ", "おーい", Separator::kBlank);
-  log.MailStatus({"  A01234    件名     未読"});
-  log.DownloadStatus({"  NEKO.LZH   12K   済"});
-  log.AccessLog({"    1  A09999   96/07/12 22:10  01 28800  Y"});
+  const LogBuilder log = testing::EntriesOfEveryKind();
   const auto records = Scan(log);
   EXPECT_EQ(Kinds(records), (std::vector<int>{1, 3, 5, 4, 2, 3, 3, 6, 7, 8}));
   EXPECT_EQ(LineAt(records[0]), "Message  #101 is from: A01234 ねこまた");

@@ -20,22 +20,10 @@ LogBuilder Entries() {
 constexpr int kMessage = testing::kMessageEntry, kOneLine = testing::kOneLineEntry,
               kMail = testing::kMailEntry, kNewFile = testing::kNewFileEntry;
 
-// Small templates that show which fields each step saw.
-void WriteTemplates(TestWorld& world) {
-  world.WriteFile("vopehead.txt", "#\r\nH %sec% %num% %handle%\r\n#\r\n");
-  world.WriteFile("vopefoot.txt", "#\r\nF %id% %handle%\r\n#\r\n");
-  world.WriteFile("voperesp.txt", "RESP %sec% %num% [%title%] %id%\r\n%mes%END\r\n");
-  world.WriteFile("vopetres.txt", "TRES [%title%]\r\n%mes%");
-  world.WriteFile("vopemail.txt", "MAIL %id% %handle% [%title%]\r\n%mes%");
-  world.WriteFile("vopewrit.txt", "WRIT %sec% [%title%]\r\n%mes%");
-  world.WriteFile("vopejres.txt", "JRES %sec% %num% [%title%] %keisyo%\r\n%mes%");
-  world.WriteFile("vopealin.txt", "ALIN %sec% %title%\r\n");
-}
-
 class UpFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteTemplates(world);
+    testing::WriteFieldTemplates(world.dir());
     world.ScanAndOpen(Entries());
     world.log().rows = LogRows{0, "vope.up", "vopehead.txt", "vopefoot.txt", "", "vopetres.txt"};
     world.log().lists.headers = EntryOrder{1, {0}};

@@ -24,9 +24,7 @@ LogBuilder OneMessage(const MessageFields& message) {
 class ChooserE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir.WriteFile("vopehead.txt", "#\r\nH %sec% %num% %handle%\r\n#\r\n");
-    dir.WriteFile("vopefoot.txt", "#\r\nF %id% %handle%\r\n#\r\n");
-    dir.WriteFile("voperesp.txt", "RESP %sec% %num% [%title%] %id%\r\n%mes%END\r\n");
+    WriteFieldTemplates(dir.path() + "/");
     // The editor appends a line to what it was given.
     dir.WriteFile("edit.sh", "#!/bin/sh\nprintf 'answer\\n' >> \"$1\"\n");
     chmod(dir.Path("edit.sh").c_str(), 0755);

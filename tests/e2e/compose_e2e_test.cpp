@@ -11,22 +11,10 @@
 namespace vope::testing {
 namespace {
 
-// Templates that show which fields each step saw (Shift-JIS, CR LF).
-void WriteTemplates(const ProgramDir& dir) {
-  dir.WriteFile("vopehead.txt", "#\r\nH %sec% %num% %handle%\r\n#\r\n");
-  dir.WriteFile("vopefoot.txt", "#\r\nF %id% %handle%\r\n#\r\n");
-  dir.WriteFile("voperesp.txt", "RESP %sec% %num% [%title%] %id%\r\n%mes%END\r\n");
-  dir.WriteFile("vopetres.txt", "TRES [%title%]\r\n%mes%");
-  dir.WriteFile("vopemail.txt", "MAIL %id% %handle% [%title%]\r\n%mes%");
-  dir.WriteFile("vopewrit.txt", "WRIT %sec% [%title%]\r\n%mes%");
-  dir.WriteFile("vopejres.txt", "JRES %sec% %num% [%title%]\r\n%mes%");
-  dir.WriteFile("vopealin.txt", "ALIN %sec% %title%\r\n");
-}
-
 class ComposeE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteTemplates(dir);
+    WriteFieldTemplates(dir.path() + "/");
     // The editor keeps what it was given and appends the test's text (UTF-8).
     dir.WriteFile("edit.sh", "#!/bin/sh\ncp \"$1\" \"$0.seen\"\ncat \"$0.add\" >> \"$1\"\n");
     chmod(dir.Path("edit.sh").c_str(), 0755);
@@ -101,7 +89,7 @@ TEST_F(ComposeE2E, MoveReplyGoesToTheChosenBoard) {
   Press("2", "0015:");
   run->Send("\r");
   AddToUpFile();
-  EXPECT_EQ(UpFile(), "JRES 15  [移動（MAIL）]\r\n＞x\r\n追記です\r\nF A09999 じぶん\r\n");
+  EXPECT_EQ(UpFile(), "JRES 15  [移動（MAIL）] さん\r\n＞x\r\n追記です\r\nF A09999 じぶん\r\n");
   Press("x", U8(u8"メール    いぬ"));
   QuitWith(U8(u8"移  動  レス :    1 件"));
 }

@@ -130,6 +130,26 @@ void LogBuilder::WriteTo(const std::string& path) const {
   out.write(log_.data(), static_cast<std::streamsize>(log_.size()));
 }
 
+LogBuilder EntriesOfEveryKind() {
+  LogBuilder log;
+  log.Line("ATDT0312345678").Prompt("R").ReadSince();
+  log.BoardResult(3, 1, "ホビー", "検索中");
+  log.Message({101, "A01234", "ねこまた", 3, "ホビー", "模型", {"一行目", "二行目"}});
+  log.Telegram("A05678", "いぬ", "いまどこ？", Separator::kBell);
+  log.BoardResult(15, 1, "ひとこと", "検索中", true).Line("  1 A01234 ねこまた : やあ");
+  log.SearchEnd().Prompt("F").FileSince();
+  log.BoardResult(7, 1, "フリーソフト", "検索中");
+  log.NewFile(1, "NEKO.LZH", 12, "A0123456", "ねこ");
+  log.SearchEnd().Prompt("M");
+  log.Mail({});
+  log.Telegram("A05678", "いぬ", "まだ？", Separator::kPlain);
+  log.Telegram("A05678", "いぬ", "おーい", Separator::kBlank);
+  log.MailStatus({"  A01234    件名     未読"});
+  log.DownloadStatus({"  NEKO.LZH   12K   済"});
+  log.AccessLog({"    1  A09999   96/07/12 22:10  01 28800  Y"});
+  return log;
+}
+
 LogBuilder EntriesToWriteFor(const std::vector<std::string>& message_body) {
   LogBuilder log;
   log.ReadSince().BoardResult(12, 2, "雑談ボード", "検索中");

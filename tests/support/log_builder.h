@@ -63,6 +63,11 @@ class LogBuilder {
   std::string log_;
 };
 
+// A call with an entry of every kind, in this order: a message, a telegram, a
+// one-line-board entry, a new-file notice, a mail, two telegrams (plain and
+// blank separators), the mail and download status screens, the access log.
+LogBuilder EntriesOfEveryKind();
+
 // A log with one entry of each kind that is written for, in this order: a
 // board message (#1230 of board 12, from A01234 ねこまた, answering 1229, with
 // the body lines given), a one-line-board entry (board 15), a mail (from

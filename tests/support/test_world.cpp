@@ -64,6 +64,20 @@ void WriteStandardProgramFiles(const std::string& dir) {
   }
 }
 
+void WriteFieldTemplates(const std::string& dir) {
+  const std::pair<const char*, const char*> files[] = {
+      {"vopehead.txt", "#\r\nH %sec% %num% %handle%\r\n#\r\n"},
+      {"vopefoot.txt", "#\r\nF %id% %handle%\r\n#\r\n"},
+      {"voperesp.txt", "RESP %sec% %num% [%title%] %id%\r\n%mes%END\r\n"},
+      {"vopetres.txt", "TRES [%title%]\r\n%mes%"},
+      {"vopemail.txt", "MAIL %id% %handle% [%title%]\r\n%mes%"},
+      {"vopewrit.txt", "WRIT %sec% [%title%]\r\n%mes%"},
+      {"vopejres.txt", "JRES %sec% %num% [%title%] %keisyo%\r\n%mes%"},
+      {"vopealin.txt", "ALIN %sec% %title%\r\n"},
+  };
+  for (const auto& [name, text] : files) WriteBytes(dir + name, text);
+}
+
 LocalTime FixedTime() {
   LocalTime t;
   t.year = 1996;

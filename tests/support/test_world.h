@@ -25,6 +25,9 @@ std::string StandardConfig();
 // the directory (whose path ends in the separator).
 void WriteStandardProgramFiles(const std::string& dir);
 void WriteBytes(const std::string& path, std::string_view bytes);
+// Header, footer and template files that show which fields each step of a
+// build saw, written into the directory (whose path ends in the separator).
+void WriteFieldTemplates(const std::string& dir);
 // The clock of a test world: Saturday 1996-07-13 21:05:09.
 LocalTime FixedTime();
 
