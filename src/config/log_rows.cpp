@@ -49,17 +49,20 @@ void SelectBbsRows(Screen& screen, const Settings& settings, const std::string& 
   }
 }
 
-void TestDirectory(Screen& screen, std::string& dir, const std::string& program_dir) {
-  const std::string test_file = dir + kDirectoryTestFileName;
+bool CanCreateFileIn(const std::string& dir, const std::string& test_name) {
+  const std::string test_file = dir + test_name;
   auto file = OutFile::CreateTemporary(test_file);
-  if (!file) {
-    ShowMessage(screen, Format("%sは存在しません。", dir.c_str()), "",
-                Format("%sに設定します。", program_dir.c_str()), Wait::kForKey);
-    dir = program_dir;
-    return;
-  }
+  if (!file) return false;
   file->Close();
   DeleteFile(test_file);
+  return true;
+}
+
+void TestDirectory(Screen& screen, std::string& dir, const std::string& program_dir) {
+  if (CanCreateFileIn(dir, kDirectoryTestFileName)) return;
+  ShowMessage(screen, Format("%sは存在しません。", dir.c_str()), "",
+              Format("%sに設定します。", program_dir.c_str()), Wait::kForKey);
+  dir = program_dir;
 }
 
 }  // namespace vope

@@ -31,6 +31,9 @@ void SelectBbsRows(Screen& screen, const Settings& settings, const std::string& 
                    LogRows& rows);
 // Whether the row's prefix begins the name, ASCII letters compared in any case.
 bool PrefixMatches(const std::string& prefix, const std::string& name);
+// Whether a file of the name can be made in the directory: the test file is
+// created and deleted again.
+bool CanCreateFileIn(const std::string& dir, const std::string& test_name);
 // Creates and deletes a test file in the directory; when that fails the user
 // is told and the directory becomes the program directory.
 void TestDirectory(Screen& screen, std::string& dir, const std::string& program_dir);

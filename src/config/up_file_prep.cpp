@@ -29,21 +29,12 @@ bool FindTempValue(const std::vector<std::string>& environment, std::string& val
   return false;
 }
 
-bool CanWriteIn(const std::string& dir) {
-  const std::string test_file = dir + kTempTestFileName;
-  auto file = OutFile::CreateTemporary(test_file);
-  if (!file) return false;
-  file->Close();
-  DeleteFile(test_file);
-  return true;
-}
-
 }  // namespace
 
 void SetupTempDir(Screen& screen, const std::vector<std::string>& environment, Paths& paths) {
   std::string dir = paths.temp_dir;
   if (FindTempValue(environment, dir)) AddBackslash(dir);
-  if (!CanWriteIn(dir)) {
+  if (!CanCreateFileIn(dir, kTempTestFileName)) {
     ShowMessage(screen, "テンポラリディレクトリ", Format("%s は存在しません。", dir.c_str()),
                 Format("%s に設定されます。", paths.program_dir.c_str()), Wait::kForKey);
     dir = paths.program_dir;

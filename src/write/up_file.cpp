@@ -56,6 +56,13 @@ const BbsRow& OwnRow(const Writing& w) {
   return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row] : kNoRow;
 }
 
+// A source that cannot be read ends the program after its boxes.
+void EndUnlessOpened(Writing& w, bool opened, const std::string& path) {
+  if (opened) return;
+  ShowNotFound(w.screen(), "(WriteUpFile関数内 読込失敗)", path);
+  AbortProgram(w.screen(), AbortMode::kFatalBox);
+}
+
 // The steps of the build routines.
 bool Header(Writing& w) {
   return WriteUpFile(w, w.run.paths.program_dir, w.log.rows.head_file, "", w.run.paths.message_file,
@@ -134,10 +141,7 @@ bool WriteUpFile(Writing& w, const std::string& source_dir, const std::string& s
   const std::string dest_path = dest_dir + dest_name;
   auto source = part == MacroPart::kBody ? TextInFile::Open(source_path)
                                          : TextInFile::OpenResource(source_path);
-  if (!source) {
-    ShowNotFound(w.screen(), "(WriteUpFile関数内 読込失敗)", source_path);
-    AbortProgram(w.screen(), AbortMode::kFatalBox);
-  }
+  EndUnlessOpened(w, source != nullptr, source_path);
   const bool existed = PathExists(dest_path);
   const int64_t size_before = FileSize(dest_path);
   auto dest = dest_path == w.run.paths.message_file ? OutFile::AppendTemporary(dest_path)
@@ -192,10 +196,7 @@ bool AssembleOneLinePosts(Writing& w) {
   StartMessage(w);
   const std::string& path = w.run.paths.text_file;
   auto text = TextInFile::Open(path);
-  if (!text) {
-    ShowNotFound(w.screen(), "(WriteUpFile関数内 読込失敗)", path);
-    AbortProgram(w.screen(), AbortMode::kFatalBox);
-  }
+  EndUnlessOpened(w, text != nullptr, path);
   // One post a line; a line longer than a title is posted in pieces of a
   // title's length, so that none of it is lost.
   std::vector<std::string> posts;
