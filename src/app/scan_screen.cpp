@@ -47,7 +47,7 @@ bool ScanWithCounts(Run& run, OpenLog& log) {
   MoveCursor(screen, 0, 1);
   ProgressCount progress(screen, MonotonicMs);
   const std::string& index_path = run.paths.index_path;
-  switch (ScanLog(log, index_path, run.settings.lm_writing, progress)) {
+  switch (ScanLog(log.log_path, index_path, run.settings.lm_writing, progress, log)) {
     case ScanResult::kDone:
       break;
     case ScanResult::kLogMissing:

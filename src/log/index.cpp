@@ -27,9 +27,9 @@ void AreaTable::Clear() {
   count_ = 0;
 }
 
-void AreaTable::Add(int number, int32_t position) {
+void AreaTable::Add(int number, int32_t position, bool one_line) {
   if (number < 0 || number >= kNumbers || index_[number] >= 0) return;
-  rows_[count_] = position;
+  rows_[count_] = AreaRow{position, static_cast<int16_t>(number), one_line};
   index_[number] = count_++;
 }
 

@@ -35,22 +35,31 @@ struct IndexRecord {
 void AppendIndexRecord(std::string& out, const IndexRecord& record);
 IndexRecord DecodeIndexRecord(std::string_view bytes);
 
+// One row of BoardTable or FileAreaTable: a number as the host listed it first.
+struct AreaRow {
+  int32_t position = 0;   // of the start of the result line
+  int16_t number = 0;     // 0 to 999, from the line's first 4 bytes
+  bool one_line = false;  // a one-line board's line (a "#" after the number)
+};
+
 // BoardTable and FileAreaTable: where the host listed each number 0 to 999 first.
 class AreaTable {
  public:
   static constexpr int kNumbers = 1000;
   AreaTable() { Clear(); }
   void Clear();
-  // Notes the position of the first result line that lists the number.
-  void Add(int number, int32_t position);
+  // Notes the first result line that lists the number; a later one changes nothing.
+  void Add(int number, int32_t position, bool one_line = false);
   // The row of the number, or -1 when it was not listed.
   int Row(int number) const;
-  int32_t Position(int row) const { return rows_[row]; }
+  int32_t Position(int row) const { return rows_[row].position; }
+  int Number(int row) const { return rows_[row].number; }
+  bool IsOneLine(int row) const { return rows_[row].one_line; }
   int RowCount() const { return count_; }
 
  private:
   std::array<int16_t, kNumbers> index_;
-  std::array<int32_t, kNumbers> rows_;
+  std::array<AreaRow, kNumbers> rows_;
   int16_t count_ = 0;
 };
 
@@ -61,6 +70,13 @@ struct EntryCounts {
   int32_t mail_count = 0;
   int32_t telegram_count = 0;
   int32_t newfile_count = 0;
+};
+
+// What the scan makes of a log besides its index file.
+struct LogTables {
+  EntryCounts counts;
+  AreaTable boards;      // BoardTable
+  AreaTable file_areas;  // FileAreaTable
 };
 
 // Reads up to and including the next CR LF.

@@ -4,31 +4,27 @@
 
 namespace vope {
 
-LogLines::LogLines(SequentialFile& file, size_t block_size, int64_t start)
-    : file_(file),
-      block_size_(block_size),
-      buffer_(kKeptRoom + block_size + kPadding),
-      data_(buffer_.data()),
-      base_(start) {}
+LogLines::LogLines(WindowedFile& file, size_t block_size, int64_t start)
+    : file_(file), block_size_(block_size), start_(start), base_(start) {
+  static const char kNoBytes[kPadding] = {};
+  data_ = kNoBytes;
+}
 
 size_t LogLines::ReadBlock() {
-  // Keep the line just read, so that it can be read again.
-  const size_t keep = std::min(begin_, last_line_);
-  if (keep > 0) {
-    std::memmove(data_, data_ + keep, end_ - keep);
-    base_ += static_cast<int64_t>(keep);
-    begin_ -= keep;
-    last_line_ -= keep;
-    end_ -= keep;
-  }
-  if (buffer_.size() < end_ + block_size_ + kPadding) {
-    buffer_.resize(end_ + block_size_ + kPadding);
-    data_ = buffer_.data();
-  }
-  const size_t n = file_.Read(data_ + end_, block_size_);
-  if (n == 0) at_end_ = true;
-  end_ += n;
-  std::memset(data_ + end_, 0, kPadding);
+  // Keep the line just read, so that it can be read again, and the byte
+  // before it, which tells whether it follows an LF.
+  size_t keep = std::min(begin_, last_line_);
+  if (keep > 0) --keep;
+  // The first window may be one that the file holds already.
+  const size_t more = end_ == 0 ? 1 : block_size_;
+  const WindowedFile::Window window =
+      file_.Read(base_ + static_cast<int64_t>(keep), end_ - keep + more);
+  data_ = window.data;
+  base_ += static_cast<int64_t>(keep);
+  begin_ -= keep;
+  last_line_ -= keep;
+  end_ = window.size;
+  at_end_ = window.at_end;
   return keep;
 }
 
@@ -40,10 +36,7 @@ void LogLines::SkipLine() {
   for (;;) {
     last_line_ = begin_;  // a skipped line is not read again
     Fill(2);
-    if (begin_ >= end_) {
-      skip_reached_end_ = true;
-      return;
-    }
+    if (begin_ >= end_) return;
     const char* start = data_ + begin_;
     const void* cr = std::memchr(start, '\r', end_ - begin_);
     if (cr == nullptr) {

@@ -1,4 +1,4 @@
-// The scan's reader of a log: large block reads and a bounded line splitter.
+// The scan's reader of a log: windows of the file and a bounded line splitter.
 // A line is the bytes up to and including the next LF, or the limit's worth
 // when the LF comes later; the line just read can be read again. Lines that
 // cannot be of interest are passed over many bytes at a time.
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/byte_scan.h"
-#include "platform/files.h"
+#include "platform/windowed_file.h"
 
 namespace vope {
 
@@ -22,12 +22,16 @@ class LogLines {
   // log's end they read as 0).
   static constexpr size_t kLookBytes = 64;
 
-  // Reads the file in blocks of block_size bytes (small blocks are for tests);
-  // its first byte is at log position start.
-  explicit LogLines(SequentialFile& file, size_t block_size = kBlockSize, int64_t start = 0);
+  // Reads the file from position start, a line's start (the byte before it
+  // counts as an LF), block_size bytes at a time (small blocks are for tests).
+  explicit LogLines(WindowedFile& file, size_t block_size = kBlockSize, int64_t start = 0);
 
   // The log position of the next line.
   int64_t Position() const { return base_ + static_cast<int64_t>(begin_); }
+  // Whether the next line follows an LF (or stands at the start).
+  bool AfterLineFeed() const { return FollowsLineFeed(begin_); }
+  // Whether the log ends here (known once a read or SkipTo has looked).
+  bool AtEnd() const { return begin_ >= end_ && at_end_; }
   // Reads the next line of at most max bytes; false at the end of the log. The
   // view is valid until the next call.
   bool Next(size_t max, std::string_view& line) {
@@ -45,24 +49,23 @@ class LogLines {
   void Unread();
   // Reads up to and including the next CR LF.
   void SkipLine();
-  // Whether a SkipLine has run into the end of the bytes instead of a CR LF.
-  bool SkipLineReachedEnd() const { return skip_reached_end_; }
   // Passes over the lines that Next(max) would read one by one, as long as
   // may_begin, given a line's start (with kLookBytes bytes readable), says
   // that it is of no interest; stops at the start of the first line that may
-  // be, or at the end of the log. The lines passed over cannot be read again.
+  // be, at the first line at or after position surface that follows an LF,
+  // or at the end of the log. The lines passed over cannot be read again.
   // max is at least 64.
   template <typename MayBegin>
-  void SkipTo(size_t max, MayBegin may_begin);
+  void SkipTo(size_t max, MayBegin may_begin, int64_t surface = INT64_MAX);
 
  private:
   static constexpr size_t kChunk = 64;  // the bytes that one ByteMask64 looks at
-  // Zeros after the valid bytes, for the chunks and the lines' starts.
+  // Readable after the valid bytes, for the chunks and the lines' starts
+  // (zeros after the log's end).
   static constexpr size_t kPadding = kChunk + kLookBytes;
-  // Room for the bytes kept before a block: the line just read, or the few
-  // lines that SkipTo looks at beyond the one it stands on.
-  static constexpr size_t kKeptRoom = 4096;
+  static_assert(kPadding <= WindowedFile::kPadding);
 
+  bool FollowsLineFeed(size_t at) const { return at > 0 ? data_[at - 1] == '\n' : base_ == start_; }
   // The bytes up to and including the first LF of the available ones, or all
   // of them. It reads up to 63 bytes past them: the padding holds them.
   static size_t LineLength(const char* start, size_t available) {
@@ -77,9 +80,9 @@ class LogLines {
   void Fill(size_t want) {
     while (end_ - begin_ < want && !at_end_) ReadBlock();
   }
-  // Moves the bytes from the start of the line just read (or from begin_, if
-  // that is earlier) to the buffer's start and appends the file's next block,
-  // with kPadding zeros after it; returns by how much the bytes moved.
+  // Takes the window of the bytes from the start of the line just read (or
+  // from begin_, if that is earlier), and the byte before it, with the file's
+  // next block after them; returns by how much the bytes moved.
   size_t ReadBlock();
   // Reads on until the 64 bytes from chunk and those looked at for the lines
   // that begin among them are there, or the log ends; start and chunk move
@@ -93,50 +96,56 @@ class LogLines {
     }
   }
   template <typename MayBegin>
-  size_t NextLineThatMayBegin(size_t max, MayBegin may_begin, size_t start, size_t chunk);
+  size_t NextLineThatMayBegin(size_t max, MayBegin may_begin, int64_t surface, size_t start,
+                              size_t chunk);
 
-  SequentialFile& file_;
+  WindowedFile& file_;
   size_t block_size_;
-  std::vector<char> buffer_;
-  char* data_;            // buffer_.data()
-  int64_t base_ = 0;      // log position of data_[0]
-  size_t begin_ = 0;      // next byte to read
-  size_t end_ = 0;        // end of the valid bytes
-  size_t last_line_ = 0;  // start of the line just read
+  const char* data_ = nullptr;  // the window's bytes
+  int64_t start_;               // log position of the first line
+  int64_t base_;                // log position of data_[0]
+  size_t begin_ = 0;            // next byte to read
+  size_t end_ = 0;              // end of the valid bytes
+  size_t last_line_ = 0;        // start of the line just read
   bool at_end_ = false;
-  bool skip_reached_end_ = false;
 };
 
 template <typename MayBegin>
-void LogLines::SkipTo(size_t max, MayBegin may_begin) {
+void LogLines::SkipTo(size_t max, MayBegin may_begin, int64_t surface) {
   size_t start = begin_;
   size_t chunk = begin_;
   last_line_ = begin_;
   MakeChunkReadable(start, chunk);
-  if (start < end_ && !may_begin(data_ + start)) {
-    start = NextLineThatMayBegin(max, may_begin, start, chunk);
+  const bool surfaces = base_ + static_cast<int64_t>(start) >= surface && FollowsLineFeed(start);
+  if (start < end_ && !surfaces && !may_begin(data_ + start)) {
+    start = NextLineThatMayBegin(max, may_begin, surface, start, chunk);
   }
   begin_ = last_line_ = start;
 }
 
 template <typename MayBegin>
-size_t LogLines::NextLineThatMayBegin(size_t max, MayBegin may_begin, size_t start, size_t chunk) {
+size_t LogLines::NextLineThatMayBegin(size_t max, MayBegin may_begin, int64_t surface, size_t start,
+                                      size_t chunk) {
   // The line starts that Next would find are the byte after each LF and,
   // within a line longer than max, every max-th byte from the line's start.
   // The line feeds are found 64 bytes at a time; only the bytes at the line
   // starts are looked at.
   const char* data = data_;
+  // The first byte of the window from which a line after an LF surfaces.
+  int64_t surface_at = surface - base_;
   for (;;) {
     // The lines that begin in this chunk (the zeros after the log's end hold no LF).
     for (uint64_t line_feeds = ByteMask64(data + chunk, '\n'); line_feeds != 0;) {
       const size_t lf = chunk + static_cast<size_t>(std::countr_zero(line_feeds));
       if (lf - start >= max) {
         start += max;  // a piece of a long line
+        if (may_begin(data + start)) return start;
       } else {
         start = lf + 1;
         line_feeds &= line_feeds - 1;
+        if (may_begin(data + start) || (static_cast<int64_t>(start) >= surface_at && start < end_))
+          return start;
       }
-      if (may_begin(data + start)) return start;
     }
     // No LF from start to the chunk's end: the pieces of a long line.
     const size_t chunk_end = std::min(chunk + kChunk, end_);
@@ -149,6 +158,7 @@ size_t LogLines::NextLineThatMayBegin(size_t max, MayBegin may_begin, size_t sta
     if (end_ - chunk < kChunk + kLookBytes && !at_end_) {
       MakeChunkReadable(start, chunk);
       data = data_;
+      surface_at = surface - base_;
     }
   }
 }

@@ -1,7 +1,7 @@
 // The open log: everything one turn of the log loop holds for the log being
-// read. The log and its index file stay open while the user browses; the index,
-// the tables and the counts come from the scan; current_entry is the entry the
-// list, the reader, the searches and the writing flows stand on; entry_header
+// read, beginning with what the scan made of it (its tables and counts). The
+// log and its index file stay open while the user browses; current_entry is
+// the entry the list, the reader, the searches and the writing flows stand on; entry_header
 // holds the fields of the header read last; the rows are the log's choices
 // from the configuration, with the entries of their header and footer files.
 #pragma once
@@ -18,14 +18,11 @@
 
 namespace vope {
 
-struct OpenLog {
+struct OpenLog : LogTables {
   std::string log_path;       // the log being read
   std::string log_base_name;  // its file name, which chooses the rows
   std::unique_ptr<InFile> log;
   std::unique_ptr<InFile> index;
-  EntryCounts counts;
-  AreaTable boards;      // BoardTable
-  AreaTable file_areas;  // FileAreaTable
   int32_t current_entry = 0;
   int16_t current_area = 0;  // the value of the record read last
   EntryHeader entry_header;

@@ -1,17 +1,21 @@
 #include "log/scan.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "base/text_utils.h"
 #include "log/templates.h"
+#include "platform/files.h"
+#include "platform/processors.h"
+#include "platform/windowed_file.h"
 
 namespace vope {
 
@@ -24,412 +28,556 @@ constexpr int kMailDroppedLines = 3;
 constexpr int kDialogueTestedLines = 4;
 constexpr int kTelegramSkippedLines = 3;
 constexpr size_t kIndexBufferSize = 64 * 1024;
+constexpr int64_t kNowhere = INT64_MAX;  // a line that never surfaces
 
 static_assert(LogLines::kLookBytes >= LineFilter::kReach);
 
-// Passes over the lines that cannot begin with a template of the lists tried
-// by NextEntryLine, many at a time; stops at the start of one that may.
-void SkipToScanLine(LogLines& lines, size_t max) {
-  lines.SkipTo(max,
-               [filter = TheScanFilter()](const char* start) { return filter.MayBegin(start); });
-}
+// Which search the host is in (scan_mode).
+constexpr int kReadingSince = 0;  // reading messages since a date
+constexpr int kFileSearch = 1;    // a new-file search
+constexpr int kNoSearch = 2;
 
-// A line the scan must see itself: it ends the look-ahead behind a header.
-// (A line of LogLines has kLookBytes readable from its start.)
-bool EndsLookAhead(const LineFilter& filter, std::string_view line) {
-  if (!filter.MayBegin(line.data())) return false;
-  return MatchEntryTemplates(line) != 0 || MatchReadSinceTemplates(line) != 0 ||
-         MatchFileSinceTemplates(line) != 0 || MatchPromptTemplate(line) != 0 ||
-         MatchBoardSearchTemplates(line) != 0 || MatchFileSearchTemplates(line) != 0;
-}
-
-// Follows the host's searches and notes where each board and file area is listed.
-void NoteSearchLine(std::string_view line, int64_t line_pos, ScanState& state) {
-  int& mode = state.scan_mode;
-  if (MatchReadSinceTemplates(line) != 0) mode = ScanState::kReadingSince;
-  if (MatchFileSinceTemplates(line) != 0) mode = ScanState::kFileSearch;
-  if (mode < ScanState::kNoSearch && MatchPromptTemplate(line) != 0) mode = ScanState::kNoSearch;
-  auto number = [&] { return static_cast<int>(DecimalValue(line.substr(0, 4))); };
-  if (mode == ScanState::kReadingSince && MatchBoardSearchTemplates(line) != 0) {
-    state.log.boards.Add(number(), static_cast<int32_t>(line_pos));
-  }
-  if (mode == ScanState::kFileSearch && MatchFileSearchTemplates(line) != 0) {
-    state.log.current_area = static_cast<int16_t>(number());
-    state.log.file_areas.Add(number(), static_cast<int32_t>(line_pos));
-  }
-}
-
-// The lines behind a message or mail header: true when they hold the host's
-// entry dialogue, that is when the header belongs to the user's own writing
-// typed online. A line that the scan must see ends the look-ahead unread.
-bool IsOwnOnlineWriting(LogLines& lines, int dropped, int lm_writing) {
-  const LineFilter& filter = TheScanFilter();
-  std::string_view line;
-  for (int i = 0; i < dropped + kDialogueTestedLines; ++i) {
-    if (!lines.Next(kLookAheadRead, line)) return false;
-    if (EndsLookAhead(filter, line)) {
-      lines.Unread();
-      return false;
-    }
-    if (i >= dropped && lm_writing == 0 && MatchComposeTemplates(line) >= 2) return true;
-  }
-  return false;
-}
-
-// The records, kept in a buffer that goes to the index file when it is full,
-// or, without a file, all kept (for a part of the log).
+// The records, kept in a buffer that goes to the index file when it is full.
 class IndexWriter {
  public:
-  explicit IndexWriter(OutFile* file) : file_(file) {
-    if (file_ != nullptr) buffer_.reserve(kIndexBufferSize);
-  }
-  void Write(int kind, int64_t position, int value) {
-    AppendIndexRecord(buffer_, IndexRecord{static_cast<uint8_t>(kind),
-                                           static_cast<int32_t>(static_cast<uint32_t>(position)),
-                                           static_cast<int16_t>(value)});
-    if (file_ != nullptr && buffer_.size() >= kIndexBufferSize) Flush();
-  }
-  // Records made elsewhere, in the order of the log.
-  void WriteRecords(std::string_view records) {
-    buffer_ += records;
-    if (file_ != nullptr && buffer_.size() >= kIndexBufferSize) Flush();
+  explicit IndexWriter(OutFile& file) : file_(file) { buffer_.reserve(kIndexBufferSize); }
+  void Write(const IndexRecord& record) {
+    AppendIndexRecord(buffer_, record);
+    if (buffer_.size() >= kIndexBufferSize) Flush();
   }
   bool Flush() {
-    ok_ = file_->Write(buffer_) && ok_;
+    ok_ = file_.Write(buffer_) && ok_;
     buffer_.clear();
     return ok_;
   }
-  std::string& records() { return buffer_; }
 
  private:
-  OutFile* file_;
+  OutFile& file_;
   std::string buffer_;
   bool ok_ = true;
 };
 
-// The scan's own state besides the search context.
-struct Scan {
-  ScanState state;
-  LogLines& lines;
-  IndexWriter& index;
-  int lm_writing;
-};
+// ----- what the scan tells --------------------------------------------------
+//
+// The scan tells a sink, in the order of the log, the host's search lines and
+// the entry lines it reads. TableScan follows the searches and makes the
+// tables, the counts, the index and the running count at once; PartEvents
+// keeps what a part of the log told, to be given to a TableScan when the part
+// is joined.
 
-void Record(Scan& scan, int kind, int64_t position, int value, int32_t* kind_count) {
-  scan.index.Write(kind, position, value);
-  if (kind_count != nullptr) ++*kind_count;
-  ++scan.state.log.counts.entry_count;
-}
-
-void HandleEntryLine(Scan& scan, int number, int64_t position) {
-  EntryCounts& counts = scan.state.log.counts;
-  switch (number) {
-    case kMessageLine:
-      if (!IsOwnOnlineWriting(scan.lines, kMessageDroppedLines, scan.lm_writing)) {
-        Record(scan, kBoardMessage, position, 0, &counts.message_count);
-      }
-      break;
-    case kMailLine:
-      if (!IsOwnOnlineWriting(scan.lines, kMailDroppedLines, scan.lm_writing)) {
-        Record(scan, kPrivateMail, position, 0, &counts.mail_count);
-      }
-      break;
-    case kTelegramBellLine:
-    case kTelegramLine:
-    case kTelegramBlankLine:
-      Record(scan, kTelegram, position, 0, &counts.telegram_count);
-      for (int i = 0; i < kTelegramSkippedLines; ++i) scan.lines.SkipLine();
-      break;
-    case kNewFileLine:
-      if (scan.state.scan_mode == ScanState::kFileSearch) {
-        Record(scan, kNewFileNotice, position, scan.state.log.current_area, &counts.newfile_count);
-      }
-      break;
-    case kOneLineBoardLine:
-      Record(scan, kOneLineBoard, position, 0, &counts.message_count);
-      break;
-    case kMailStatusLine:
-    case kDownloadStatusLine:
-    case kAccessLogLine:
-      Record(scan, number - 1, position, 0, nullptr);
-      break;
-    default:
-      break;
-  }
-}
-
-}  // namespace
-
-int NextEntryLine(LogLines& lines, int64_t& line_pos, ScanState& state) {
-  std::string_view line;
-  for (;;) {
-    SkipToScanLine(lines, kEntryLineRead);
-    line_pos = lines.Position();
-    if (!lines.Next(kEntryLineRead, line)) return -1;
-    NoteSearchLine(line, line_pos, state);
-    if (const int number = MatchEntryTemplates(line)) return number;
-  }
-}
-
-namespace {
-
-// The scan from the place of lines to the end of its bytes; counted is told
-// after every entry line, recorded or not.
-template <typename Counted>
-void ScanLines(Scan& scan, Counted counted) {
-  int64_t position = 0;
-  int number = 0;
-  while ((number = NextEntryLine(scan.lines, position, scan.state)) != -1) {
-    HandleEntryLine(scan, number, position);
-    counted();
-  }
-}
-
-// A large log is scanned in parts by several threads at once, and the parts
-// are joined in their order. A part begins at a prompt line (or at the log's
-// start): the scan of the whole reads that line with NextEntryLine, as the
-// part's scan does (a prompt line ends a look-ahead unread), and after it
-// scan_mode is 2 whatever it was before. The only other state that a part
-// takes over, the file area of new-file notices before the part's first file
-// area, is filled in when the part is joined. The tables, counts, records and
-// running counts of a part are joined as the scan of the whole would have made
-// them. A part ends where the next one begins; when a telegram's skipped lines
-// run on past that, the part is scanned again together with the next.
-constexpr int16_t kAreaOfPartBefore = -1;  // current_area at a part's start
-
-struct LogPart {
-  int64_t from = 0;
-  int64_t to = -1;  // -1: the log's end
-};
-
-// What the scan of one part gives.
-struct PartScan {
-  OpenLog log;                 // its tables, counts and last file area
-  std::string records;         // in the index's layout
-  std::vector<bool> recorded;  // for each entry line, whether it gave a record
-  bool skipped_past_end = false;
-  bool log_missing = false;
-};
-
-PartScan ScanPart(const std::string& path, LogPart part, int lm_writing, size_t block_size) {
-  PartScan result;
-  auto file = SequentialFile::Open(path, part.from, part.to);
-  if (!file) {
-    result.log_missing = true;
-    return result;
-  }
-  result.log.current_area = kAreaOfPartBefore;
-  IndexWriter index(nullptr);
-  LogLines lines(*file, block_size, part.from);
-  Scan scan{ScanState{ScanState::kNoSearch, result.log}, lines, index, lm_writing};
-  int32_t entries = 0;
-  ScanLines(scan, [&] {
-    result.recorded.push_back(result.log.counts.entry_count != entries);
-    entries = result.log.counts.entry_count;
-  });
-  result.records = std::move(index.records());
-  result.skipped_past_end = lines.SkipLineReachedEnd() && part.to >= 0;
-  return result;
-}
-
-// The start of the first prompt line (a line that begins after an LF) at or
-// after from, or -1.
-int64_t FindPromptLine(InFile& log, int64_t from) {
-  constexpr size_t kStep = 64 * 1024;
-  constexpr std::string_view kLineStart = "\n*CH";  // PromptTemplate begins "*CH"
-  for (int64_t at = from - 1;; at += kStep) {
-    log.Seek(at);
-    // The bytes after the step let a line that begins in it be matched whole.
-    const std::string bytes = log.Read(kStep + kEntryLineRead + kLineStart.size());
-    const std::string_view text = bytes;
-    for (size_t i = text.find(kLineStart); i < std::min(text.size(), kStep);
-         i = text.find(kLineStart, i + 1)) {
-      std::string_view line = text.substr(i + 1, kEntryLineRead);  // as NextEntryLine reads it
-      if (const size_t lf = line.find('\n'); lf != std::string_view::npos)
-        line = line.substr(0, lf + 1);
-      if (MatchPromptTemplate(line) != 0) return at + static_cast<int64_t>(i) + 1;
-    }
-    if (text.size() <= kStep) return -1;  // the end of the log
-  }
-}
-
-// The parts of a log, found as they are asked for: each but the first begins
-// at the first prompt line part_size bytes or more after the start of the
-// part before (so each byte is searched once).
-class LogSplitter {
+class TableScan {
  public:
-  LogSplitter(const std::string& path, int64_t part_size)
-      : log_(InFile::Open(path)), part_size_(part_size) {}
-  // Part k, or nothing when the log has fewer parts.
-  std::optional<LogPart> Part(size_t k) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    while (!complete_ && starts_.size() < k + 2) {
-      const int64_t prompt = log_ ? FindPromptLine(*log_, starts_.back() + part_size_) : -1;
-      if (prompt < 0) {
-        complete_ = true;
-      } else {
-        starts_.push_back(prompt);
-      }
+  TableScan(LogTables& tables, IndexWriter& index, ScanProgress& progress)
+      : tables_(tables), index_(index), progress_(progress) {}
+
+  void ReadSince() { scan_mode_ = kReadingSince; }
+  void FileSince() { scan_mode_ = kFileSearch; }
+  void Prompt() {
+    if (scan_mode_ < kNoSearch) scan_mode_ = kNoSearch;
+  }
+  // A line of BoardSearchTemplates (board) or FileSearchTemplates (area), or both.
+  void Result(const AreaRow& row, bool board, bool area) {
+    if (scan_mode_ == kReadingSince && board) {
+      tables_.boards.Add(row.number, row.position, row.one_line);
     }
-    if (k >= starts_.size()) return std::nullopt;
-    return LogPart{starts_[k], k + 1 < starts_.size() ? starts_[k + 1] : -1};
+    if (scan_mode_ == kFileSearch && area) {
+      current_area_ = row.number;
+      tables_.file_areas.Add(row.number, row.position, row.one_line);
+    }
+  }
+  void Entry(int kind, uint32_t position) { Record(kind, position, 0); }
+  void NewFile(uint32_t position) {
+    if (scan_mode_ == kFileSearch) {
+      Record(kNewFileNotice, position, current_area_);
+    } else {
+      Told();
+    }
+  }
+  // A header dropped as the user's own online writing.
+  void Dropped() { Told(); }
+
+ private:
+  void Record(int kind, uint32_t position, int16_t value) {
+    index_.Write(IndexRecord{static_cast<uint8_t>(kind), static_cast<int32_t>(position), value});
+    EntryCounts& counts = tables_.counts;
+    switch (kind) {
+      case kBoardMessage:
+      case kOneLineBoard:
+        ++counts.message_count;
+        break;
+      case kPrivateMail:
+        ++counts.mail_count;
+        break;
+      case kTelegram:
+        ++counts.telegram_count;
+        break;
+      case kNewFileNotice:
+        ++counts.newfile_count;
+        break;
+      default:
+        break;
+    }
+    ++counts.entry_count;
+    Told();
+  }
+  void Told() { progress_.Counted(tables_.counts.entry_count); }
+
+  LogTables& tables_;
+  IndexWriter& index_;
+  ScanProgress& progress_;
+  int scan_mode_ = kNoSearch;
+  int16_t current_area_ = 0;  // the file area whose result line was read last
+};
+
+struct PartEvent {
+  enum Type : uint8_t { kReadSince, kFileSince, kPrompt, kResult, kEntry, kNewFile, kDropped };
+  static constexpr uint8_t kBoard = 1, kArea = 2, kOneLine = 4;  // flags of a result line
+  uint32_t position;
+  int16_t number;  // a result line's number, an entry's kind
+  Type type;
+  uint8_t flags;
+};
+
+class PartEvents {
+ public:
+  explicit PartEvents(std::vector<PartEvent>& events) : events_(events) {}
+  void ReadSince() { Add(PartEvent::kReadSince); }
+  void FileSince() { Add(PartEvent::kFileSince); }
+  void Prompt() { Add(PartEvent::kPrompt); }
+  void Result(const AreaRow& row, bool board, bool area) {
+    const uint8_t flags = (board ? PartEvent::kBoard : 0) | (area ? PartEvent::kArea : 0) |
+                          (row.one_line ? PartEvent::kOneLine : 0);
+    events_.push_back({static_cast<uint32_t>(row.position), row.number, PartEvent::kResult, flags});
+  }
+  void Entry(int kind, uint32_t position) {
+    events_.push_back({position, static_cast<int16_t>(kind), PartEvent::kEntry, 0});
+  }
+  void NewFile(uint32_t position) { events_.push_back({position, 0, PartEvent::kNewFile, 0}); }
+  void Dropped() { Add(PartEvent::kDropped); }
+
+ private:
+  void Add(PartEvent::Type type) { events_.push_back({0, 0, type, 0}); }
+  std::vector<PartEvent>& events_;
+};
+
+void Replay(const std::vector<PartEvent>& events, size_t from, TableScan& table) {
+  for (size_t i = from; i < events.size(); ++i) {
+    const PartEvent& e = events[i];
+    switch (e.type) {
+      case PartEvent::kReadSince:
+        table.ReadSince();
+        break;
+      case PartEvent::kFileSince:
+        table.FileSince();
+        break;
+      case PartEvent::kPrompt:
+        table.Prompt();
+        break;
+      case PartEvent::kResult:
+        table.Result(AreaRow{static_cast<int32_t>(e.position), e.number,
+                             (e.flags & PartEvent::kOneLine) != 0},
+                     (e.flags & PartEvent::kBoard) != 0, (e.flags & PartEvent::kArea) != 0);
+        break;
+      case PartEvent::kEntry:
+        table.Entry(e.number, e.position);
+        break;
+      case PartEvent::kNewFile:
+        table.NewFile(e.position);
+        break;
+      case PartEvent::kDropped:
+        table.Dropped();
+        break;
+    }
+  }
+}
+
+// ----- the scan of lines ----------------------------------------------------
+
+// The scan from where lines stand, telling sink what it reads.
+template <typename Sink>
+class ScanPass {
+ public:
+  ScanPass(LogLines& lines, Sink& sink, int lm_writing)
+      : lines_(lines), sink_(sink), lm_writing_(lm_writing), filter_(TheScanFilter()) {}
+
+  // Scans on to the first line at or after position surface that follows an
+  // LF and that NextEntryLine is to read (not a line of a header's
+  // look-ahead, nor one that a telegram skips); returns its position, with
+  // the line unread, or -1 at the end of the log.
+  int64_t ScanTo(int64_t surface) {
+    int64_t position = 0;
+    for (;;) {
+      const int number = NextEntryLine(position, surface);
+      if (number == kEnd) return -1;
+      if (number == kSurfaced) return position;
+      HandleEntryLine(number, position);
+    }
   }
 
  private:
-  std::mutex mutex_;
-  std::unique_ptr<InFile> log_;
-  int64_t part_size_;
-  std::vector<int64_t> starts_{0};  // of the parts found so far
-  bool complete_ = false;           // no part after these
+  static constexpr int kEnd = -1;
+  static constexpr int kSurfaced = 0;
+
+  // Reads lines until one begins an entry; returns its entry template number
+  // with line_pos at its start, kEnd at the end of the log, or kSurfaced with
+  // line_pos at the line where the scan surfaces.
+  int NextEntryLine(int64_t& line_pos, int64_t surface) {
+    std::string_view line;
+    for (;;) {
+      lines_.SkipTo(
+          kEntryLineRead, [this](const char* start) { return filter_.MayBegin(start); }, surface);
+      line_pos = lines_.Position();
+      if (line_pos >= surface && !lines_.AtEnd() && lines_.AfterLineFeed()) return kSurfaced;
+      if (!lines_.Next(kEntryLineRead, line)) return kEnd;
+      NoteSearchLine(line, line_pos);
+      if (const int number = MatchEntryTemplates(line)) return number;
+    }
+  }
+
+  // The host's searches, and where each board and file area is listed.
+  void NoteSearchLine(std::string_view line, int64_t line_pos) {
+    if (MatchReadSinceTemplates(line) != 0) sink_.ReadSince();
+    if (MatchFileSinceTemplates(line) != 0) sink_.FileSince();
+    if (MatchPromptTemplate(line) != 0) sink_.Prompt();
+    const bool board = MatchBoardSearchTemplates(line) != 0;
+    const bool area = MatchFileSearchTemplates(line) != 0;
+    if (board || area) {
+      const AreaRow row{static_cast<int32_t>(line_pos),
+                        static_cast<int16_t>(DecimalValue(line.substr(0, 4))),
+                        line.size() > kOneLineMarkOffset && line[kOneLineMarkOffset] == '#'};
+      sink_.Result(row, board, area);
+    }
+  }
+
+  // A line the scan must see itself: it ends the look-ahead behind a header.
+  // (A line of LogLines has kLookBytes readable from its start.)
+  bool EndsLookAhead(std::string_view line) const {
+    if (!filter_.MayBegin(line.data())) return false;
+    return MatchEntryTemplates(line) != 0 || MatchReadSinceTemplates(line) != 0 ||
+           MatchFileSinceTemplates(line) != 0 || MatchPromptTemplate(line) != 0 ||
+           MatchBoardSearchTemplates(line) != 0 || MatchFileSearchTemplates(line) != 0;
+  }
+
+  // The lines behind a message or mail header: true when they hold the host's
+  // entry dialogue, that is when the header belongs to the user's own writing
+  // typed online. A line that the scan must see ends the look-ahead unread.
+  bool IsOwnOnlineWriting(int dropped) {
+    std::string_view line;
+    for (int i = 0; i < dropped + kDialogueTestedLines; ++i) {
+      if (!lines_.Next(kLookAheadRead, line)) return false;
+      if (EndsLookAhead(line)) {
+        lines_.Unread();
+        return false;
+      }
+      if (i >= dropped && lm_writing_ == 0 && MatchComposeTemplates(line) >= 2) return true;
+    }
+    return false;
+  }
+
+  void HandleEntryLine(int number, int64_t position) {
+    const uint32_t at = static_cast<uint32_t>(position);
+    switch (number) {
+      case kMessageLine:
+      case kMailLine:
+        if (IsOwnOnlineWriting(number == kMessageLine ? kMessageDroppedLines : kMailDroppedLines)) {
+          sink_.Dropped();
+        } else {
+          sink_.Entry(number == kMessageLine ? kBoardMessage : kPrivateMail, at);
+        }
+        break;
+      case kTelegramBellLine:
+      case kTelegramLine:
+      case kTelegramBlankLine:
+        sink_.Entry(kTelegram, at);
+        for (int i = 0; i < kTelegramSkippedLines; ++i) lines_.SkipLine();
+        break;
+      case kNewFileLine:
+        sink_.NewFile(at);
+        break;
+      case kOneLineBoardLine:
+        sink_.Entry(kOneLineBoard, at);
+        break;
+      case kMailStatusLine:
+      case kDownloadStatusLine:
+      case kAccessLogLine:
+        sink_.Entry(number - 1, at);
+        break;
+      default:
+        break;
+    }
+  }
+
+  LogLines& lines_;
+  Sink& sink_;
+  int lm_writing_;
+  const LineFilter filter_;
 };
 
-// Runs ScanPart for the parts on threads of their own, a bounded number of
-// parts ahead of the one taken last, and gives the results in order.
+// ----- a large log in parts -------------------------------------------------
+//
+// A large log is cut into parts of part_size bytes, scanned by several
+// threads at once and joined in their order. A part's scan begins at the
+// first line of the part that follows an LF, reading it as the scan of the
+// whole reads a line that it is to read next (outside a header's look-ahead
+// and a telegram's skipped lines), in whatever search the host is in: it
+// does not follow the searches itself but tells them, with the entry lines,
+// as PartEvents, which the join gives to the whole's TableScan. It goes on
+// past the part's end to the first such line there; that is where the next
+// part's scan began when the whole's scan reads that line next too.
+//
+// Near its start, a part's scan notes each such line (its checkpoints). Where
+// the scan before stopped at one of them, the two agree from there on, and
+// the part is joined from that checkpoint. Elsewhere (a telegram's skip or a
+// look-ahead that ran across the cut read those lines otherwise), the join
+// scans on itself from where the part before stopped, until it meets a
+// checkpoint of a later part. So no part is scanned more than twice, and the
+// scan is linear in the log whatever the log holds; and a part holds no more
+// than its own events.
+
+constexpr int64_t kCheckpointReach = 16 * 1024;  // from a part's start
+// Parts scanned but not joined yet, beside those being scanned: a few, and
+// more when they are small.
+constexpr size_t kPartsAhead = 2;
+constexpr int64_t kBytesAhead = 1 << 20;
+
+struct Checkpoint {
+  int64_t position;
+  size_t event;  // the first event of the lines from there
+};
+
+struct PartScan {
+  int64_t start = 0;  // its first line
+  int64_t end = -1;   // the line where its scan stopped, unread; -1: the end of the log
+  int64_t reach = 0;  // its checkpoints lie before this
+  std::vector<Checkpoint> checkpoints;
+  std::vector<PartEvent> events;
+  bool log_missing = false;
+
+  const Checkpoint* CheckpointAt(int64_t position) const {
+    const auto it = std::lower_bound(checkpoints.begin(), checkpoints.end(), position,
+                                     [](const Checkpoint& c, int64_t p) { return c.position < p; });
+    return it != checkpoints.end() && it->position == position ? &*it : nullptr;
+  }
+};
+
+struct ScanPlan {
+  std::string path;
+  int64_t size = 0;
+  int64_t part_size = 0;
+  size_t block_size = 0;
+  int lm_writing = 0;
+
+  size_t PartCount() const { return static_cast<size_t>((size + part_size - 1) / part_size); }
+};
+
+// The first position at or after from that follows an LF (0 for 0), or the
+// end of the file.
+int64_t LineStartFrom(WindowedFile& file, int64_t from) {
+  if (from == 0) return 0;
+  for (int64_t at = from - 1;;) {
+    const WindowedFile::Window window = file.Read(at, 1);
+    if (const void* lf = std::memchr(window.data, '\n', window.size)) {
+      return at + (static_cast<const char*>(lf) - window.data) + 1;
+    }
+    at += static_cast<int64_t>(window.size);
+    if (window.at_end) return at;
+  }
+}
+
+void ScanPart(WindowedFile& file, const ScanPlan& plan, size_t k, PartScan& part) {
+  const int64_t cut = static_cast<int64_t>(k) * plan.part_size;
+  const int64_t next_cut = k + 1 < plan.PartCount() ? cut + plan.part_size : kNowhere;
+  part.start = LineStartFrom(file, cut);
+  part.reach = part.start + kCheckpointReach;
+  LogLines lines(file, plan.block_size, part.start);
+  PartEvents sink(part.events);
+  ScanPass<PartEvents> pass(lines, sink, plan.lm_writing);
+  for (int64_t surface = part.start;;) {
+    const int64_t at = pass.ScanTo(surface);
+    if (at < 0) return;  // the end of the log
+    if (at < part.reach) part.checkpoints.push_back({at, part.events.size()});
+    if (at >= next_cut) {
+      part.end = at;
+      return;
+    }
+    surface = at + 1 < part.reach ? at + 1 : std::max(at + 1, next_cut);
+  }
+}
+
+// Scans the parts on threads of their own, a bounded number of parts ahead
+// of the one the join waits for, and gives them in order.
 class PartScanner {
  public:
-  PartScanner(const std::string& path, LogSplitter& parts, int lm_writing, size_t block_size,
-              int threads)
-      : path_(path), parts_(parts), lm_writing_(lm_writing), block_size_(block_size) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  PartScanner(const ScanPlan& plan, int threads)
+      : plan_(plan), count_(plan.PartCount()), results_(count_) {
+    for (int i = 0; i < threads; ++i) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // as many as the host gives
+      }
+    }
+    ahead_ = threads_.size() + kPartsAhead + static_cast<size_t>(kBytesAhead / plan.part_size);
   }
   ~PartScanner() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
     }
-    changed_.notify_all();
+    may_work_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
+  bool Started() const { return !threads_.empty(); }
+
   // The scan of part k, or nullptr when the log has fewer parts.
   std::unique_ptr<PartScan> Take(size_t k) {
+    if (k >= count_) return nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return results_.count(k) != 0 || k >= part_count_; });
-    taken_ = k + 1;
-    changed_.notify_all();
-    if (k >= part_count_) return nullptr;
-    std::unique_ptr<PartScan> result = std::move(results_[k]);
-    results_.erase(k);
-    return result;
+    taken_ = k;
+    if (idle_ > 0) may_work_.notify_all();
+    scanned_.wait(lock, [&] { return results_[k] != nullptr; });
+    return std::move(results_[k]);
   }
 
  private:
   void Work() {
+    std::unique_ptr<WindowedFile> file = WindowedFile::Open(plan_.path, plan_.block_size);
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      const size_t k = next_.fetch_add(1);
-      const std::optional<LogPart> part = parts_.Part(k);
-      std::unique_lock<std::mutex> lock(mutex_);
-      if (!part) {
-        part_count_ = std::min(part_count_, k);
-        changed_.notify_all();
-        return;
-      }
-      changed_.wait(lock, [&] { return stop_ || k < taken_ + kAhead; });
+      const size_t k = next_++;
+      if (k >= count_) return;
+      ++idle_;
+      may_work_.wait(lock, [&] { return stop_ || k < taken_ + ahead_; });
+      --idle_;
       if (stop_) return;
       lock.unlock();
-      auto result = std::make_unique<PartScan>(ScanPart(path_, *part, lm_writing_, block_size_));
+      auto part = std::make_unique<PartScan>();
+      if (file) {
+        ScanPart(*file, plan_, k, *part);
+      } else {
+        part->log_missing = true;
+      }
       lock.lock();
-      results_[k] = std::move(result);
-      changed_.notify_all();
+      results_[k] = std::move(part);
+      if (k == taken_) scanned_.notify_one();
     }
   }
 
-  static constexpr size_t kAhead = 4;  // parts scanned but not yet taken, at most
-  const std::string& path_;
-  LogSplitter& parts_;
-  int lm_writing_;
-  size_t block_size_;
-  std::atomic<size_t> next_{0};
+  const ScanPlan& plan_;
+  const size_t count_;
+  size_t ahead_ = 0;
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::map<size_t, std::unique_ptr<PartScan>> results_;
-  size_t taken_ = 0;
-  size_t part_count_ = SIZE_MAX;  // known when a thread has asked past the last part
+  std::condition_variable may_work_;  // a part more may be scanned, or the scan stops
+  std::condition_variable scanned_;   // the part the join waits for is there
+  std::vector<std::unique_ptr<PartScan>> results_;
+  size_t next_ = 0;   // the part the next thread to be free takes
+  size_t taken_ = 0;  // the part the join waits for
+  size_t idle_ = 0;   // threads waiting for the join to catch up
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
 
-// Adds the part's scan to the whole's: what the scan of the whole would have
-// made of the part's lines.
-void JoinPart(PartScan& part, OpenLog& log, IndexWriter& index, ScanProgress& progress) {
-  // New-file notices before the part's first file area belong to the area before.
-  for (size_t at = 0; at + kIndexRecordSize <= part.records.size(); at += kIndexRecordSize) {
-    if (part.records[at] != kNewFileNotice) continue;
-    IndexRecord record =
-        DecodeIndexRecord(std::string_view(part.records).substr(at, kIndexRecordSize));
-    if (record.value != kAreaOfPartBefore) continue;
-    record.value = log.current_area;
-    std::string bytes;
-    AppendIndexRecord(bytes, record);
-    part.records.replace(at, kIndexRecordSize, bytes);
-  }
-  index.WriteRecords(part.records);
-  int32_t entries = log.counts.entry_count;
-  for (const bool recorded : part.recorded) progress.Counted(entries += recorded ? 1 : 0);
-  EntryCounts& counts = log.counts;
-  const EntryCounts& add = part.log.counts;
-  counts.entry_count += add.entry_count;
-  counts.message_count += add.message_count;
-  counts.mail_count += add.mail_count;
-  counts.telegram_count += add.telegram_count;
-  counts.newfile_count += add.newfile_count;
-  for (auto [table, part_table] : {std::pair{&log.boards, &part.log.boards},
-                                   std::pair{&log.file_areas, &part.log.file_areas}}) {
-    std::vector<int> number_of_row(static_cast<size_t>(part_table->RowCount()));
-    for (int n = 0; n < AreaTable::kNumbers; ++n) {
-      if (part_table->Row(n) >= 0) number_of_row[static_cast<size_t>(part_table->Row(n))] = n;
-    }
-    for (int r = 0; r < part_table->RowCount(); ++r) {
-      table->Add(number_of_row[static_cast<size_t>(r)], part_table->Position(r));
+// The join's own scan, in the whole's search: from where the part before
+// stopped to a checkpoint of a later part.
+class JoinScan {
+ public:
+  JoinScan(const ScanPlan& plan, TableScan& table) : plan_(plan), table_(table) {}
+
+  // Scans from at, where the joined scan stands, to the first line that is a
+  // checkpoint of the part or lies at or after its checkpoints' reach; -1 at
+  // the end of the log (or when the log cannot be read).
+  int64_t ScanTo(int64_t at, const PartScan& part) {
+    if (!StandAt(at)) return -1;
+    for (int64_t surface = std::max(at, part.start);;) {
+      position_ = pass_->ScanTo(surface);
+      if (position_ < 0 || position_ >= part.reach || part.CheckpointAt(position_)) {
+        return position_;
+      }
+      surface = position_ + 1;
     }
   }
-  if (part.log.current_area != kAreaOfPartBefore) log.current_area = part.log.current_area;
+  bool ScanToEnd(int64_t at) {
+    if (!StandAt(at)) return false;
+    position_ = pass_->ScanTo(kNowhere);
+    return true;
+  }
+
+ private:
+  bool StandAt(int64_t at) {
+    if (pass_ && position_ == at) return true;
+    if (!file_) file_ = WindowedFile::Open(plan_.path, plan_.block_size);
+    if (!file_) return false;
+    pass_.reset();
+    lines_ = std::make_unique<LogLines>(*file_, plan_.block_size, at);
+    pass_ = std::make_unique<ScanPass<TableScan>>(*lines_, table_, plan_.lm_writing);
+    position_ = at;
+    return true;
+  }
+
+  const ScanPlan& plan_;
+  TableScan& table_;
+  std::unique_ptr<WindowedFile> file_;
+  std::unique_ptr<LogLines> lines_;
+  std::unique_ptr<ScanPass<TableScan>> pass_;
+  int64_t position_ = -1;
+};
+
+ScanResult JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table) {
+  JoinScan join(plan, table);
+  int64_t at = 0;  // the joined scan reads the line there next; -1: at the end
+  for (size_t k = 0; at >= 0; ++k) {
+    const std::unique_ptr<PartScan> part = parts.Take(k);
+    if (!part) return join.ScanToEnd(at) ? ScanResult::kDone : ScanResult::kLogMissing;
+    if (part->log_missing) return ScanResult::kLogMissing;
+    // Up to a checkpoint of the part, or past them: then the join's own scan
+    // reads the part's lines.
+    while (at >= 0 && at < part->reach && !part->CheckpointAt(at)) at = join.ScanTo(at, *part);
+    if (const Checkpoint* checkpoint = at >= 0 ? part->CheckpointAt(at) : nullptr) {
+      Replay(part->events, checkpoint->event, table);
+      at = part->end;
+    }
+  }
+  return ScanResult::kDone;
 }
 
-ScanResult ScanInParts(OpenLog& log, LogSplitter& parts, IndexWriter& index, int lm_writing,
-                       ScanProgress& progress, size_t block_size, int threads) {
-  PartScanner scanner(log.log_path, parts, lm_writing, block_size, threads);
-  for (size_t k = 0;;) {
-    std::unique_ptr<PartScan> part = scanner.Take(k);
-    if (!part) return ScanResult::kDone;
-    size_t next = k + 1;
-    // A telegram's skipped lines ran on into the next part: scan both again as one.
-    while (part->skipped_past_end && scanner.Take(next)) {
-      ++next;
-      *part = ScanPart(log.log_path, LogPart{parts.Part(k)->from, parts.Part(next - 1)->to},
-                       lm_writing, block_size);
-    }
-    if (part->log_missing) return ScanResult::kLogMissing;
-    JoinPart(*part, log, index, progress);
-    k = next;
-  }
+int ThreadsFor(const ScanSizes& sizes) {
+  if (sizes.threads > 0) return sizes.threads;
+  return std::min(ScanSizes::kMaxThreads, UsableProcessors());
 }
 
 }  // namespace
 
-ScanResult ScanLog(OpenLog& log, const std::string& index_path, int lm_writing,
-                   ScanProgress& progress, const ScanSizes& sizes) {
-  log.boards.Clear();
-  log.file_areas.Clear();
-  auto file = SequentialFile::Open(log.log_path);
+ScanResult ScanLog(const std::string& log_path, const std::string& index_path, int lm_writing,
+                   ScanProgress& progress, LogTables& tables, const ScanSizes& sizes) {
+  tables = LogTables{};
+  auto file = WindowedFile::Open(log_path, sizes.block_size);
   if (!file) return ScanResult::kLogMissing;
   auto index_file = OutFile::CreateTemporary(index_path);
   if (!index_file) return ScanResult::kIndexNotCreated;
-  IndexWriter index(index_file.get());
-  const int threads =
-      sizes.threads > 0
-          ? sizes.threads
-          : static_cast<int>(std::min(ScanSizes::kMaxThreads, std::thread::hardware_concurrency()));
-  if (threads > 1 && file->FileSize() > sizes.part_size) {
-    LogSplitter parts(log.log_path, sizes.part_size);
-    const ScanResult result =
-        ScanInParts(log, parts, index, lm_writing, progress, sizes.block_size, threads);
-    if (result != ScanResult::kDone) return result;
-  } else {
-    LogLines lines(*file, sizes.block_size);
-    Scan scan{ScanState{ScanState::kNoSearch, log}, lines, index, lm_writing};
-    ScanLines(scan, [&] { progress.Counted(log.counts.entry_count); });
+  IndexWriter index(*index_file);
+  TableScan table(tables, index, progress);
+  bool scanned = false;
+  const bool in_parts = sizes.part_size > 0 && file->Size() > sizes.part_size;
+  if (const int threads = in_parts ? ThreadsFor(sizes) : 1; threads > 1) {
+    const ScanPlan plan{log_path, file->Size(), sizes.part_size, sizes.block_size, lm_writing};
+    file.reset();
+    PartScanner parts(
+        plan, static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), plan.PartCount())));
+    if (parts.Started()) {
+      const ScanResult result = JoinParts(plan, parts, table);
+      if (result != ScanResult::kDone) return result;
+      scanned = true;
+    } else {
+      file = WindowedFile::Open(log_path, sizes.block_size);
+      if (!file) return ScanResult::kLogMissing;
+    }
   }
-  progress.Finished(log.counts.entry_count);
+  if (!scanned) {
+    LogLines lines(*file, sizes.block_size);
+    ScanPass<TableScan> pass(lines, table, lm_writing);
+    pass.ScanTo(kNowhere);
+  }
+  progress.Finished(tables.counts.entry_count);
   if (!index.Flush() || !index_file->Close()) return ScanResult::kIndexNotWritten;
   return ScanResult::kDone;
 }

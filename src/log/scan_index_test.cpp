@@ -540,7 +540,8 @@ Outcome ScanOutcome(TestWorld& world, const std::string& name, const std::string
   log = OpenLog{};
   log.log_path = world.Path("fixture.log");
   NoteProgress progress;
-  const ScanResult result = ScanLog(log, world.run().paths.index_path, lm_writing, progress, sizes);
+  const ScanResult result =
+      ScanLog(log.log_path, world.run().paths.index_path, lm_writing, progress, log, sizes);
   EXPECT_EQ(result, ScanResult::kDone) << name;
   Outcome o{name, lm_writing};
   o.entries = log.counts.entry_count;
@@ -641,26 +642,35 @@ const Outcome kFixture[] = {
     {"prompts_lf_only", 1, 21, 9, 3, 0, 9, 4, 3, 0x34d20b4071e1863dULL},
 };
 
-// Every log with the reader's usual block and with small blocks, so that
-// templates, pieces and the look-ahead fall across block boundaries
-// everywhere, on one thread and in parts of many sizes on several, so that
-// parts begin at every prompt line.
+// Every log with the reader's usual window and with small ones, so that
+// templates, pieces and the look-ahead fall across window boundaries
+// everywhere; in one pass, and in parts of many sizes on several threads, so
+// that parts are cut at every kind of place: in a header's look-ahead, in a
+// telegram's skipped lines, in pieces of long lines, before the first line of
+// a search.
 TEST(ScanIndexTest, EveryLogGivesTheIndexCountsAndTablesOfTheFixture) {
   TestWorld world;
   const std::vector<FixtureLog> logs = Logs();
   const ScanSizes sizes[] = {{},
                              {LogLines::kBlockSize, 1 << 20, 1},  // one thread
+                             {LogLines::kBlockSize, 0, 4},        // one pass whatever the threads
                              {4096, 4096, 0},
+                             {8192, 65536, 2},
                              {100, 300, 2},
                              {64, 97, 0},
-                             {1000, 1, 3}};  // a part at every prompt line
+                             {1000, 1, 3},
+                             {200, 2, 2},
+                             {4096, 7, 4},
+                             {81, 82, 3}};
   size_t row = 0;
   for (const FixtureLog& log : logs) {
     const std::string bytes = log.bytes();
     for (int lm_writing = 0; lm_writing <= 1; ++lm_writing) {
       const Outcome& want = kFixture[std::min(row++, std::size(kFixture) - 1)];
       for (const ScanSizes& s : sizes) {
-        if (s.block_size < 4096 && bytes.size() > 2 * kMiB) continue;  // slow under the sanitizers
+        // Slow under the sanitizers.
+        if (s.block_size < 4096 && bytes.size() > 2 * kMiB) continue;
+        if (s.part_size > 0 && bytes.size() / static_cast<size_t>(s.part_size) > 200000) continue;
         const Outcome got = ScanOutcome(world, log.name, bytes, lm_writing, s);
         EXPECT_EQ(got.Row(), want.Row())
             << "block " << s.block_size << ", part " << s.part_size << ", threads " << s.threads;

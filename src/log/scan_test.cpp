@@ -36,7 +36,8 @@ class ScanTest : public ::testing::Test {
     world.log().log_path = world.Path("test.log");
     world.log().counts = EntryCounts{};
     progress = NoteProgress{};
-    EXPECT_EQ(ScanLog(world.log(), world.run().paths.index_path, lm_writing, progress),
+    EXPECT_EQ(ScanLog(world.log().log_path, world.run().paths.index_path, lm_writing, progress,
+                      world.log()),
               ScanResult::kDone);
     EXPECT_EQ(progress.finished, entry_count);
     const std::string index = world.ReadFile(kIndexFileName);
@@ -245,11 +246,13 @@ TEST_F(ScanTest, TellsTheCountAfterEveryEntryLineRecordedOrNot) {
 TEST_F(ScanTest, MissingLogAndIndexThatCannotBeCreated) {
   world.log().log_path = world.Path("missing.log");
   NoteProgress none;
-  EXPECT_EQ(ScanLog(world.log(), world.run().paths.index_path, 0, none), ScanResult::kLogMissing);
+  EXPECT_EQ(ScanLog(world.log().log_path, world.run().paths.index_path, 0, none, world.log()),
+            ScanResult::kLogMissing);
   world.WriteFile("a.log", "x\r\n");
   world.log().log_path = world.Path("a.log");
-  EXPECT_EQ(ScanLog(world.log(), world.Path("no/such/dir/vopelog.tmp"), 0, none),
-            ScanResult::kIndexNotCreated);
+  EXPECT_EQ(
+      ScanLog(world.log().log_path, world.Path("no/such/dir/vopelog.tmp"), 0, none, world.log()),
+      ScanResult::kIndexNotCreated);
 }
 
 TEST_F(ScanTest, IndexThatCannotBeWritten) {
@@ -267,7 +270,7 @@ TEST_F(ScanTest, IndexThatCannotBeWritten) {
         limit.rlim_cur = limit.rlim_max = 1024;
         setrlimit(RLIMIT_FSIZE, &limit);
         NoteProgress none;
-        const ScanResult result = ScanLog(open, index_path, 0, none);
+        const ScanResult result = ScanLog(open.log_path, index_path, 0, none, open);
         _exit(result == ScanResult::kIndexNotWritten ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

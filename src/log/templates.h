@@ -103,4 +103,7 @@ enum EntryTemplate : int {
   kTelegramBlankLine = 10,
 };
 
+// Where a board's result line holds "#" when the board is a one-line board.
+constexpr size_t kOneLineMarkOffset = 6;
+
 }  // namespace vope

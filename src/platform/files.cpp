@@ -304,44 +304,6 @@ bool OutFile::Close() {
   return closed && ok_;
 }
 
-std::unique_ptr<SequentialFile> SequentialFile::Open(const std::string& path, int64_t from,
-                                                     int64_t to) {
-  const int fd = open(HostFromSjis(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-#ifdef POSIX_FADV_SEQUENTIAL
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-  return std::make_unique<SequentialFile>(fd, from, to);
-}
-
-SequentialFile::~SequentialFile() {
-  close(fd_);
-}
-
-size_t SequentialFile::Read(char* buffer, size_t size) {
-  if (to_ >= 0)
-    size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), to_ - next_));
-  if (size == 0) return 0;
-  for (;;) {
-    const ssize_t n = pread(fd_, buffer, size, static_cast<off_t>(next_));
-    if (n >= 0) {
-      next_ += n;
-      return static_cast<size_t>(n);
-    }
-    if (errno != EINTR) return 0;
-  }
-}
-
-int64_t SequentialFile::FileSize() const {
-  struct stat st;
-  return fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
-}
-
 bool FileExists(const std::string& path) {
   return InFile::Open(path) != nullptr;
 }

@@ -137,28 +137,6 @@ class OutFile {
   bool ok_ = true;
 };
 
-// Reads a file, or the bytes of a file from one position to another, in
-// large blocks, for the one pass over a log (or over a part of it).
-class SequentialFile {
- public:
-  // to < 0: to the end of the file.
-  static std::unique_ptr<SequentialFile> Open(const std::string& path, int64_t from = 0,
-                                              int64_t to = -1);
-  SequentialFile(int fd, int64_t from, int64_t to) : fd_(fd), next_(from), to_(to) {}
-  ~SequentialFile();
-  SequentialFile(const SequentialFile&) = delete;
-  SequentialFile& operator=(const SequentialFile&) = delete;
-  // Up to size bytes; 0 at the end (of the file or of the bytes asked for) or on an error.
-  size_t Read(char* buffer, size_t size);
-  // The size of the file, -1 when it cannot be told.
-  int64_t FileSize() const;
-
- private:
-  int fd_;
-  int64_t next_;  // the position of the next byte to read
-  int64_t to_;
-};
-
 bool FileExists(const std::string& path);
 // The whole file's bytes; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);

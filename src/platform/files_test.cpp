@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/charset.h"
+#include "platform/windowed_file.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -248,11 +249,10 @@ TEST(ResourceFiles, LogsAreNeverConverted) {
   auto file = InFile::Open(world.Path("utf8.log"));
   ASSERT_TRUE(file);
   EXPECT_EQ(file->ReadToEnd(), utf8);
-  auto sequential = SequentialFile::Open(world.Path("utf8.log"));
-  ASSERT_TRUE(sequential);
-  std::string read(100, '\0');
-  read.resize(sequential->Read(read.data(), read.size()));
-  EXPECT_EQ(read, utf8);
+  auto windows = WindowedFile::Open(world.Path("utf8.log"), 4096);
+  ASSERT_TRUE(windows);
+  const WindowedFile::Window window = windows->Read(0, 100);
+  EXPECT_EQ(std::string(window.data, window.size), utf8);
 }
 
 TEST(ResourceFiles, AConvertedFileSeeksAndTellsAsAFile) {

@@ -89,10 +89,8 @@ ScreenResult PageBack(Chooser& c) {
   return ScreenResult::kRedraw;
 }
 
-// The board number stands in the first 4 bytes of its result line.
 ScreenResult Choose(Chooser& c) {
-  c.log.log->Seek(static_cast<uint32_t>(c.log.boards.Position(c.index)));
-  c.chosen = static_cast<int>(DecimalValue(c.log.log->Read(4)));
+  c.chosen = c.log.boards.Number(c.index);
   return ScreenResult::kBack;
 }
 

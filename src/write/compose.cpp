@@ -15,7 +15,6 @@ namespace {
 
 constexpr size_t kEmptyTestRead = 61;
 constexpr int kMemberIdWidth = 8;
-constexpr size_t kOneLineMarkOffset = 6;  // a one-line board's "#" in its result line
 constexpr int kBoardNameBytes = 33;
 constexpr int kBoardNameOffset = 15;
 constexpr const char* kTitlePlace = "タイトル行\n";
@@ -45,12 +44,9 @@ std::string Quoted(Writing& w) {
   return quote;
 }
 
-bool IsOneLineBoard(Writing& w, int board) {
+bool IsOneLineBoard(const Writing& w, int board) {
   const int row = w.log.boards.Row(board);
-  if (row < 0 || !w.log.log) return false;
-  w.log.log->Seek(static_cast<int64_t>(static_cast<uint32_t>(w.log.boards.Position(row))) +
-                  kOneLineMarkOffset);
-  return w.log.log->ReadByte() == '#';
+  return row >= 0 && w.log.boards.IsOneLine(row);
 }
 
 int PiecesAdded(const Writing& w) {

@@ -1,0 +1,109 @@
+#include "platform/windowed_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/charset.h"
+
+namespace vope {
+
+namespace {
+
+size_t RoundUp(size_t n, size_t multiple) {
+  return (n + multiple - 1) / multiple * multiple;
+}
+
+// The size of the file now, -1 when it cannot be told.
+int64_t CurrentSize(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowedFile> WindowedFile::Open(const std::string& path, size_t window_size) {
+  const int fd = open(HostFromSjis(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<WindowedFile>(fd, window_size);
+}
+
+WindowedFile::WindowedFile(int fd, size_t window_size)
+    : fd_(fd),
+      window_size_(std::max<size_t>(window_size, 1)),
+      size_(CurrentSize(fd)),
+      page_size_(static_cast<size_t>(sysconf(_SC_PAGESIZE))) {}
+
+WindowedFile::~WindowedFile() {
+  Unmap();
+  close(fd_);
+}
+
+WindowedFile::Window WindowedFile::Read(int64_t position, size_t at_least) {
+  if (window_position_ >= 0 && position >= window_position_) {
+    const size_t skip = static_cast<size_t>(position - window_position_);
+    if (skip <= window_.size && (window_.size - skip >= at_least || window_.at_end)) {
+      return Window{window_.data + skip, window_.size - skip, window_.at_end};
+    }
+  }
+  Unmap();
+  window_ = NewWindow(position, at_least);
+  window_position_ = position;
+  return window_;
+}
+
+WindowedFile::Window WindowedFile::NewWindow(int64_t position, size_t at_least) {
+  const size_t length = std::max(at_least, window_size_);
+  // Mapped only while the padding after the window lies within the file as
+  // it is now: a page behind its end cannot be read.
+  const int64_t end = position + static_cast<int64_t>(length + kPadding);
+  if (window_size_ >= page_size_ && end <= std::min(size_, CurrentSize(fd_))) {
+    const Window window = Map(position, length);
+    if (window.data != nullptr) return window;
+  }
+  return Copy(position, length);
+}
+
+WindowedFile::Window WindowedFile::Map(int64_t position, size_t length) {
+  const int64_t start = position - position % static_cast<int64_t>(page_size_);
+  const size_t before = static_cast<size_t>(position - start);
+  const size_t mapped = RoundUp(before + length + kPadding, page_size_);
+  void* p = mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(start));
+  if (p == MAP_FAILED) return Window{};
+  madvise(p, mapped, MADV_SEQUENTIAL);
+  mapped_ = p;
+  mapped_length_ = mapped;
+  return Window{static_cast<const char*>(p) + before, length, false};
+}
+
+WindowedFile::Window WindowedFile::Copy(int64_t position, size_t length) {
+  if (copy_.size() < length + kPadding) copy_.resize(length + kPadding);
+  size_t got = 0;
+  while (got < length) {
+    const ssize_t n = pread(fd_, copy_.data() + got, length - got,
+                            static_cast<off_t>(position + static_cast<int64_t>(got)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  std::memset(copy_.data() + got, 0, kPadding);
+  return Window{copy_.data(), got, got < length};
+}
+
+void WindowedFile::Unmap() {
+  if (mapped_ == nullptr) return;
+  munmap(mapped_, mapped_length_);
+  mapped_ = nullptr;
+}
+
+}  // namespace vope
