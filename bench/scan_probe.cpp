@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     NoProgress none;
     vope::ScanSizes sizes;
     sizes.threads = std::atoi(argv[3]);
-    if (vope::ScanLog(log.log_path, argv[2], 0, none, log, sizes) != vope::ScanResult::kDone) return 1;
+    if (vope::ScanLog(log.log_path, argv[2], 0, none, log, sizes) != vope::ScanResult::kDone)
+      return 1;
   } else if (!vope::ScanWithCounts(run, log)) {
     return 1;
   }

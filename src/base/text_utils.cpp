@@ -84,15 +84,6 @@ std::vector<std::string> SplitAtLimit(std::string_view text, size_t limit) {
   return pieces;
 }
 
-int32_t DecimalValue(std::string_view text) {
-  int32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    if (value < 100000000) value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 int16_t ReadNumber16(std::string_view text) {
   bool negative = false;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) {

@@ -36,7 +36,14 @@ void CutToLimit(std::string& text, size_t limit);
 std::vector<std::string> SplitAtLimit(std::string_view text, size_t limit);
 
 // The value of the decimal digits at the text's start (0 when there are none).
-int32_t DecimalValue(std::string_view text);
+inline int32_t DecimalValue(std::string_view text) {
+  int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    if (value < 100000000) value = value * 10 + (c - '0');
+  }
+  return value;
+}
 // An optional sign and the digits at the text's start, as a 16-bit integer.
 int16_t ReadNumber16(std::string_view text);
 

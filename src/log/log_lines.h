@@ -17,7 +17,7 @@ namespace vope {
 
 class LogLines {
  public:
-  static constexpr size_t kBlockSize = 128 * 1024;
+  static constexpr size_t kBlockSize = 1 << 20;
   // From the start of every line, this many bytes are readable (beyond the
   // log's end they read as 0).
   static constexpr size_t kLookBytes = 64;
@@ -57,6 +57,13 @@ class LogLines {
   // max is at least 64.
   template <typename MayBegin>
   void SkipTo(size_t max, MayBegin may_begin, int64_t surface = INT64_MAX);
+  // Passes over up to count lines that Next(max) would read one by one, as
+  // long as may_begin, given a line's start and its number (from 0), says
+  // that it is of no interest; stops at the start of the first line that may
+  // be, after count lines, or at the end of the log. Returns the number of
+  // lines passed, which cannot be read again. max is at least 64.
+  template <typename MayBegin>
+  int SkipLines(size_t max, int count, MayBegin may_begin);
 
  private:
   static constexpr size_t kChunk = 64;  // the bytes that one ByteMask64 looks at
@@ -121,6 +128,46 @@ void LogLines::SkipTo(size_t max, MayBegin may_begin, int64_t surface) {
     start = NextLineThatMayBegin(max, may_begin, surface, start, chunk);
   }
   begin_ = last_line_ = start;
+}
+
+template <typename MayBegin>
+int LogLines::SkipLines(size_t max, int count, MayBegin may_begin) {
+  size_t start = begin_;
+  size_t chunk = begin_;
+  last_line_ = begin_;
+  MakeChunkReadable(start, chunk);
+  int passed = 0;
+  // The line at start is passed; true when the scan stops at the next one.
+  auto passes_to = [&](size_t next) {
+    start = next;
+    return ++passed == count || start >= end_ || may_begin(data_ + start, passed);
+  };
+  if (count > 0 && start < end_ && !may_begin(data_ + start, 0)) {
+    // The line starts as NextLineThatMayBegin finds them.
+    for (bool stop = false; !stop;) {
+      for (uint64_t line_feeds = ByteMask64(data_ + chunk, '\n'); line_feeds != 0 && !stop;) {
+        const size_t lf = chunk + static_cast<size_t>(std::countr_zero(line_feeds));
+        if (lf - start >= max) {
+          stop = passes_to(start + max);
+        } else {
+          line_feeds &= line_feeds - 1;
+          stop = passes_to(lf + 1);
+        }
+      }
+      if (stop) break;
+      const size_t chunk_end = std::min(chunk + kChunk, end_);
+      while (!stop && chunk_end - start >= max) stop = passes_to(start + max);
+      if (stop) break;
+      if (chunk_end == end_ && at_end_) {
+        passes_to(end_);  // the last line ends the log
+        break;
+      }
+      chunk = chunk_end;
+      if (end_ - chunk < kChunk + kLookBytes && !at_end_) MakeChunkReadable(start, chunk);
+    }
+  }
+  begin_ = last_line_ = start;
+  return passed;
 }
 
 template <typename MayBegin>

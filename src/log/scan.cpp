@@ -70,6 +70,12 @@ class TableScan {
   TableScan(LogTables& tables, IndexWriter& index, ScanProgress& progress)
       : tables_(tables), index_(index), progress_(progress) {}
 
+  // The lists whose lines can change something now.
+  unsigned Lists() const {
+    return kEntryList | kReadSinceList | kFileSinceList | kPromptList |
+           (scan_mode_ == kReadingSince ? kBoardSearchList : 0u) |
+           (scan_mode_ == kFileSearch ? kFileSearchList : 0u);
+  }
   void ReadSince() { scan_mode_ = kReadingSince; }
   void FileSince() { scan_mode_ = kFileSearch; }
   void Prompt() {
@@ -141,6 +147,7 @@ struct PartEvent {
 class PartEvents {
  public:
   explicit PartEvents(std::vector<PartEvent>& events) : events_(events) {}
+  unsigned Lists() const { return kEveryScanList; }
   void ReadSince() { Add(PartEvent::kReadSince); }
   void FileSince() { Add(PartEvent::kFileSince); }
   void Prompt() { Add(PartEvent::kPrompt); }
@@ -198,7 +205,11 @@ template <typename Sink>
 class ScanPass {
  public:
   ScanPass(LogLines& lines, Sink& sink, int lm_writing)
-      : lines_(lines), sink_(sink), lm_writing_(lm_writing), filter_(TheScanFilter()) {}
+      : lines_(lines),
+        sink_(sink),
+        lm_writing_(lm_writing),
+        filter_(TheScanFilter()),
+        scan_or_dialogue_filter_(TheScanOrDialogueFilter()) {}
 
   // Scans on to the first line at or after position surface that follows an
   // LF and that NextEntryLine is to read (not a line of a header's
@@ -229,49 +240,64 @@ class ScanPass {
       line_pos = lines_.Position();
       if (line_pos >= surface && !lines_.AtEnd() && lines_.AfterLineFeed()) return kSurfaced;
       if (!lines_.Next(kEntryLineRead, line)) return kEnd;
-      NoteSearchLine(line, line_pos);
-      if (const int number = MatchEntryTemplates(line)) return number;
+      // A line that ended a look-ahead matches in its piece of 81 bytes as in
+      // this one: the templates are shorter.
+      const ScanMatch match = line_pos == ended_at_ ? ended_match_.Within(sink_.Lists())
+                                                    : MatchScanLists(line, sink_.Lists());
+      NoteSearchLine(match, line, line_pos);
+      if (match.entry() != 0) return match.entry();
     }
   }
 
   // The host's searches, and where each board and file area is listed.
-  void NoteSearchLine(std::string_view line, int64_t line_pos) {
-    if (MatchReadSinceTemplates(line) != 0) sink_.ReadSince();
-    if (MatchFileSinceTemplates(line) != 0) sink_.FileSince();
-    if (MatchPromptTemplate(line) != 0) sink_.Prompt();
-    const bool board = MatchBoardSearchTemplates(line) != 0;
-    const bool area = MatchFileSearchTemplates(line) != 0;
-    if (board || area) {
+  void NoteSearchLine(const ScanMatch& match, std::string_view line, int64_t line_pos) {
+    if (match.read_since()) sink_.ReadSince();
+    if (match.file_since()) sink_.FileSince();
+    if (match.prompt()) sink_.Prompt();
+    if (match.board() || match.area()) {
       const AreaRow row{static_cast<int32_t>(line_pos),
                         static_cast<int16_t>(DecimalValue(line.substr(0, 4))),
                         line.size() > kOneLineMarkOffset && line[kOneLineMarkOffset] == '#'};
-      sink_.Result(row, board, area);
+      sink_.Result(row, match.board(), match.area());
     }
-  }
-
-  // A line the scan must see itself: it ends the look-ahead behind a header.
-  // (A line of LogLines has kLookBytes readable from its start.)
-  bool EndsLookAhead(std::string_view line) const {
-    if (!filter_.MayBegin(line.data())) return false;
-    return MatchEntryTemplates(line) != 0 || MatchReadSinceTemplates(line) != 0 ||
-           MatchFileSinceTemplates(line) != 0 || MatchPromptTemplate(line) != 0 ||
-           MatchBoardSearchTemplates(line) != 0 || MatchFileSearchTemplates(line) != 0;
   }
 
   // The lines behind a message or mail header: true when they hold the host's
   // entry dialogue, that is when the header belongs to the user's own writing
-  // typed online. A line that the scan must see ends the look-ahead unread.
+  // typed online. A line that the scan must see (one of the lists that
+  // NextEntryLine tries) ends the look-ahead unread. Lines that neither
+  // filter lets through are passed many at a time.
   bool IsOwnOnlineWriting(int dropped) {
+    const int lines = dropped + kDialogueTestedLines;
+    const bool tests_dialogue = lm_writing_ == 0;
     std::string_view line;
-    for (int i = 0; i < dropped + kDialogueTestedLines; ++i) {
+    for (int i = 0; i < lines; ++i) {
+      i += lines_.SkipLines(kLookAheadRead, lines - i, [&](const char* start, int n) {
+        return tests_dialogue && i + n >= dropped ? scan_or_dialogue_filter_.MayBegin(start)
+                                                  : filter_.MayBegin(start);
+      });
+      if (i == lines) return false;
+      const int64_t position = lines_.Position();
       if (!lines_.Next(kLookAheadRead, line)) return false;
-      if (EndsLookAhead(line)) {
+      if (EndsLookAhead(line, position)) {
         lines_.Unread();
         return false;
       }
-      if (i >= dropped && lm_writing_ == 0 && MatchComposeTemplates(line) >= 2) return true;
+      if (tests_dialogue && i >= dropped && MatchComposeTemplates(line) >= 2) return true;
     }
     return false;
+  }
+
+  // A line the scan must see itself: it ends the look-ahead behind a header,
+  // and NextEntryLine reads it next (its match is kept for that).
+  // (A line of LogLines has kLookBytes readable from its start.)
+  bool EndsLookAhead(std::string_view line, int64_t position) {
+    if (!filter_.MayBegin(line.data())) return false;
+    const ScanMatch match = MatchScanLists(line);
+    if (!match.any()) return false;
+    ended_at_ = position;
+    ended_match_ = match;
+    return true;
   }
 
   void HandleEntryLine(int number, int64_t position) {
@@ -311,6 +337,9 @@ class ScanPass {
   Sink& sink_;
   int lm_writing_;
   const LineFilter filter_;
+  const LineFilter scan_or_dialogue_filter_;
+  int64_t ended_at_ = -1;  // the line that ended the last look-ahead
+  ScanMatch ended_match_;
 };
 
 // ----- a large log in parts -------------------------------------------------
@@ -335,6 +364,9 @@ class ScanPass {
 // than its own events.
 
 constexpr int64_t kCheckpointReach = 16 * 1024;  // from a part's start
+// The windows of the threads, copied (see WindowedFile): small, so that they
+// stay in the processor's cache.
+constexpr size_t kPartBlockSize = 128 * 1024;
 // Parts scanned but not joined yet, beside those being scanned: a few, and
 // more when they are small.
 constexpr size_t kPartsAhead = 2;
@@ -366,6 +398,10 @@ struct ScanPlan {
   int64_t part_size = 0;
   size_t block_size = 0;
   int lm_writing = 0;
+
+  std::unique_ptr<WindowedFile> Open() const {
+    return WindowedFile::Open(path, block_size, WindowedFile::Windows::kCopied);
+  }
 
   size_t PartCount() const { return static_cast<size_t>((size + part_size - 1) / part_size); }
 };
@@ -441,7 +477,7 @@ class PartScanner {
 
  private:
   void Work() {
-    std::unique_ptr<WindowedFile> file = WindowedFile::Open(plan_.path, plan_.block_size);
+    std::unique_ptr<WindowedFile> file = plan_.Open();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       const size_t k = next_++;
@@ -505,7 +541,7 @@ class JoinScan {
  private:
   bool StandAt(int64_t at) {
     if (pass_ && position_ == at) return true;
-    if (!file_) file_ = WindowedFile::Open(plan_.path, plan_.block_size);
+    if (!file_) file_ = plan_.Open();
     if (!file_) return false;
     pass_.reset();
     lines_ = std::make_unique<LogLines>(*file_, plan_.block_size, at);
@@ -559,7 +595,8 @@ ScanResult ScanLog(const std::string& log_path, const std::string& index_path, i
   bool scanned = false;
   const bool in_parts = sizes.part_size > 0 && file->Size() > sizes.part_size;
   if (const int threads = in_parts ? ThreadsFor(sizes) : 1; threads > 1) {
-    const ScanPlan plan{log_path, file->Size(), sizes.part_size, sizes.block_size, lm_writing};
+    const ScanPlan plan{log_path, file->Size(), sizes.part_size,
+                        std::min(sizes.block_size, kPartBlockSize), lm_writing};
     file.reset();
     PartScanner parts(
         plan, static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), plan.PartCount())));

@@ -654,6 +654,7 @@ TEST(ScanIndexTest, EveryLogGivesTheIndexCountsAndTablesOfTheFixture) {
   const ScanSizes sizes[] = {{},
                              {LogLines::kBlockSize, 1 << 20, 1},  // one thread
                              {LogLines::kBlockSize, 0, 4},        // one pass whatever the threads
+                             {4096, 0, 0},                        // one pass in windows of a page
                              {4096, 4096, 0},
                              {8192, 65536, 2},
                              {100, 300, 2},

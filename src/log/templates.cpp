@@ -56,14 +56,24 @@ class Template {
     return true;
   }
 
- private:
-  static constexpr size_t kWord = sizeof(uint64_t);
-  static constexpr size_t kMaxWords = 8;
   struct Word {
     size_t offset = 0;
     uint64_t mask = 0;   // 0xFF in the place of each fixed byte
     uint64_t value = 0;  // the fixed bytes, 0 elsewhere
   };
+  // The word with the most fixed bytes (of those, the one compared first),
+  // for a quick first test; a mask of 0 for a template compared byte by byte.
+  Word TellingWord() const {
+    Word telling;
+    for (size_t i = 0; i < word_count_; ++i) {
+      if (std::popcount(words_[i].mask) > std::popcount(telling.mask)) telling = words_[i];
+    }
+    return telling;
+  }
+
+ private:
+  static constexpr size_t kWord = sizeof(uint64_t);
+  static constexpr size_t kMaxWords = 8;
   Word WordAt(size_t offset) const {
     std::array<unsigned char, kWord> mask{}, value{};
     for (size_t i = 0; i < kWord; ++i) {
@@ -214,16 +224,100 @@ const TemplateList kReadSinceTemplates = {
 
 const TemplateList kPromptTemplate = {Template("*CH??*")};
 
+// The lists that NextEntryLine tries, in the order of ScanList.
+const TemplateList* const kScanLists[] = {&kEntryTemplates,       &kReadSinceTemplates,
+                                          &kFileSinceTemplates,   &kPromptTemplate,
+                                          &kBoardSearchTemplates, &kFileSearchTemplates};
+
 // The templates of the lists that NextEntryLine tries.
 std::vector<const Template*> ScanTemplates() {
   std::vector<const Template*> templates;
-  for (const TemplateList* list :
-       {&kEntryTemplates, &kReadSinceTemplates, &kFileSinceTemplates, &kPromptTemplate,
-        &kBoardSearchTemplates, &kFileSearchTemplates}) {
+  for (const TemplateList* list : kScanLists) {
     for (const Template& t : list->templates()) templates.push_back(&t);
   }
   return templates;
 }
+
+// The templates of ComposeTemplates from the second on.
+std::vector<const Template*> DialogueTemplates() {
+  std::vector<const Template*> templates;
+  for (size_t i = 1; i < kComposeTemplates.size(); ++i) templates.push_back(&kComposeTemplates[i]);
+  return templates;
+}
+
+// The lists that NextEntryLine tries, matched at once: for each first byte of
+// a line, the templates of all of them that can match, in the lists' order.
+class ScanLists {
+ public:
+  ScanLists() {
+    for (size_t l = 0; l < std::size(kScanLists); ++l) {
+      for (const Template& t : kScanLists[l]->templates()) {
+        const uint32_t bit = 1u << templates_.size();
+        list_bits_[l] |= bit;
+        list_of_.push_back(l);
+        templates_.push_back(t);
+        telling_.push_back({t.TellingWord(), t.pattern().size()});
+        if (t.first_fixed() == 0) {
+          candidates_[static_cast<unsigned char>(t.pattern()[0])] |= bit;
+        } else {
+          for (uint32_t& c : candidates_) c |= bit;
+        }
+      }
+    }
+    for (unsigned lists = 0; lists < wanted_.size(); ++lists) {
+      for (size_t l = 0; l < std::size(kScanLists); ++l) {
+        if (lists & (1u << l)) wanted_[lists] |= list_bits_[l];
+      }
+    }
+  }
+  // The templates that the line matches, the first of each list only.
+  uint32_t Match(std::string_view line, unsigned lists) const {
+    if (line.empty()) return 0;
+    uint32_t matched = 0;
+    uint32_t c = candidates_[static_cast<unsigned char>(line[0])] & wanted_[lists];
+    while (c != 0) {
+      const int i = std::countr_zero(c);
+      if (MayMatch(static_cast<size_t>(i), line) &&
+          templates_[static_cast<size_t>(i)].Matches(line)) {
+        matched |= 1u << i;
+        c &= ~list_bits_[list_of_[static_cast<size_t>(i)]];  // a list's first match counts
+      } else {
+        c &= c - 1;
+      }
+    }
+    return matched;
+  }
+  ScanMatch Decode(uint32_t matched) const {
+    uint32_t bits = 0;
+    if (const uint32_t entry = matched & list_bits_[0]) bits = std::countr_zero(entry) + 1;
+    for (size_t l = 1; l < std::size(kScanLists); ++l) {
+      if (matched & list_bits_[l]) bits |= ScanMatch::Bit(static_cast<ScanList>(1u << l));
+    }
+    return ScanMatch(bits);
+  }
+
+ private:
+  struct Telling {
+    Template::Word word;
+    size_t size;  // of the template
+  };
+  // A quick test of template i on the line: its size and its telling word.
+  bool MayMatch(size_t i, std::string_view line) const {
+    const Telling& t = telling_[i];
+    if (line.size() < t.size) return false;
+    if (t.word.mask == 0) return true;
+    uint64_t bytes;
+    std::memcpy(&bytes, line.data() + t.word.offset, sizeof(bytes));
+    return (bytes & t.word.mask) == t.word.value;
+  }
+
+  std::vector<Template> templates_;  // at most 32
+  std::vector<Telling> telling_;     // of each template
+  std::vector<size_t> list_of_;      // of each template, in kScanLists
+  std::array<uint32_t, 256> candidates_{};
+  std::array<uint32_t, std::size(kScanLists)> list_bits_{};
+  std::array<uint32_t, 1u << std::size(kScanLists)> wanted_{};  // by the lists' bits
+};
 
 using FirstTwoTable = std::array<uint64_t, 256 * 256 / 64>;
 
@@ -280,6 +374,30 @@ const LineFilter& TheScanFilter() {
   static FirstTwoTable first_two{};
   static const LineFilter filter = LineFilterBuilder::Build(ScanTemplates(), first_two);
   return filter;
+}
+
+const LineFilter& TheScanOrDialogueFilter() {
+  static FirstTwoTable first_two{};
+  static const LineFilter filter = [] {
+    std::vector<const Template*> templates = ScanTemplates();
+    for (const Template* t : DialogueTemplates()) templates.push_back(t);
+    return LineFilterBuilder::Build(templates, first_two);
+  }();
+  return filter;
+}
+
+namespace {
+
+const ScanLists& TheScanLists() {
+  static const ScanLists lists;
+  return lists;
+}
+
+}  // namespace
+
+ScanMatch MatchScanLists(std::string_view line, unsigned lists) {
+  const ScanLists& scan = TheScanLists();
+  return scan.Decode(scan.Match(line, lists));
 }
 
 int MatchTemplate(std::string_view line, std::string_view pattern) {

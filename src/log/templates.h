@@ -88,6 +88,46 @@ class LineFilter {
 // The filter of the lists that NextEntryLine tries: the entry, search start,
 // prompt and result line templates.
 const LineFilter& TheScanFilter();
+// The filter of those lists and of the host's entry dialogue (ComposeTemplates
+// from the second on) together.
+const LineFilter& TheScanOrDialogueFilter();
+
+// A line against the lists that NextEntryLine tries, at once: the entry
+// template number (as MatchEntryTemplates gives it), and whether the line
+// matches each of the other lists; a list left out of lists counts as not
+// matched.
+enum ScanList : unsigned {
+  kEntryList = 1,
+  kReadSinceList = 2,
+  kFileSinceList = 4,
+  kPromptList = 8,
+  kBoardSearchList = 16,
+  kFileSearchList = 32,
+  kEveryScanList = 63,
+};
+class ScanMatch {
+ public:
+  explicit ScanMatch(uint32_t bits = 0) : bits_(bits) {}
+  int entry() const { return static_cast<int>(bits_ & kEntryBits); }
+  bool read_since() const { return (bits_ & Bit(kReadSinceList)) != 0; }
+  bool file_since() const { return (bits_ & Bit(kFileSinceList)) != 0; }
+  bool prompt() const { return (bits_ & Bit(kPromptList)) != 0; }
+  bool board() const { return (bits_ & Bit(kBoardSearchList)) != 0; }
+  bool area() const { return (bits_ & Bit(kFileSearchList)) != 0; }
+  bool any() const { return bits_ != 0; }
+  // The match with the lists left out of lists counted as not matched.
+  ScanMatch Within(unsigned lists) const {
+    return ScanMatch(bits_ & (kEntryBits | (lists << kListShift)));
+  }
+  // The bit of a list other than the entry list, above the entry number.
+  static constexpr uint32_t Bit(ScanList list) { return list << kListShift; }
+
+ private:
+  static constexpr int kListShift = 7;
+  static constexpr uint32_t kEntryBits = (1u << kListShift) - 1;
+  uint32_t bits_;
+};
+ScanMatch MatchScanLists(std::string_view line, unsigned lists = kEveryScanList);
 
 // Entry template numbers.
 enum EntryTemplate : int {

@@ -27,7 +27,8 @@ int64_t CurrentSize(int fd) {
 
 }  // namespace
 
-std::unique_ptr<WindowedFile> WindowedFile::Open(const std::string& path, size_t window_size) {
+std::unique_ptr<WindowedFile> WindowedFile::Open(const std::string& path, size_t window_size,
+                                                 Windows windows) {
   const int fd = open(HostFromSjis(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
@@ -35,12 +36,13 @@ std::unique_ptr<WindowedFile> WindowedFile::Open(const std::string& path, size_t
     close(fd);
     return nullptr;
   }
-  return std::make_unique<WindowedFile>(fd, window_size);
+  return std::make_unique<WindowedFile>(fd, window_size, windows);
 }
 
-WindowedFile::WindowedFile(int fd, size_t window_size)
+WindowedFile::WindowedFile(int fd, size_t window_size, Windows windows)
     : fd_(fd),
       window_size_(std::max<size_t>(window_size, 1)),
+      mapped_windows_(windows == Windows::kMapped),
       size_(CurrentSize(fd)),
       page_size_(static_cast<size_t>(sysconf(_SC_PAGESIZE))) {}
 
@@ -67,7 +69,7 @@ WindowedFile::Window WindowedFile::NewWindow(int64_t position, size_t at_least) 
   // Mapped only while the padding after the window lies within the file as
   // it is now: a page behind its end cannot be read.
   const int64_t end = position + static_cast<int64_t>(length + kPadding);
-  if (window_size_ >= page_size_ && end <= std::min(size_, CurrentSize(fd_))) {
+  if (mapped_windows_ && window_size_ >= page_size_ && end <= std::min(size_, CurrentSize(fd_))) {
     const Window window = Map(position, length);
     if (window.data != nullptr) return window;
   }

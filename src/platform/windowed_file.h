@@ -1,7 +1,10 @@
 // A file read in one pass as a run of windows over its bytes, for the scan:
 // a window is mapped from the page cache where it can be, and unmapped when
 // the next one is taken, so that the pages read never pile up in the
-// process; the file's last bytes, and windows smaller than a page, are copied.
+// process; the file's last bytes, and windows smaller than a page, are
+// copied. A process of several threads reading at once copies every window:
+// unmapping one makes the host flush the address translations of every
+// processor that runs one of its threads.
 #pragma once
 
 #include <cstddef>
@@ -24,10 +27,13 @@ class WindowedFile {
     bool at_end = false;  // whether they reach the end of the file
   };
 
+  enum class Windows { kMapped, kCopied };
+
   // nullptr when the file cannot be opened or is a directory. A window holds
   // about window_size bytes.
-  static std::unique_ptr<WindowedFile> Open(const std::string& path, size_t window_size);
-  WindowedFile(int fd, size_t window_size);
+  static std::unique_ptr<WindowedFile> Open(const std::string& path, size_t window_size,
+                                            Windows windows = Windows::kMapped);
+  WindowedFile(int fd, size_t window_size, Windows windows);
   ~WindowedFile();
   WindowedFile(const WindowedFile&) = delete;
   WindowedFile& operator=(const WindowedFile&) = delete;
@@ -47,6 +53,7 @@ class WindowedFile {
 
   int fd_;
   size_t window_size_;
+  bool mapped_windows_;
   int64_t size_ = 0;
   size_t page_size_;
   void* mapped_ = nullptr;
