@@ -1,16 +1,20 @@
-// The scan as the user waits for it, against grep -c '^Message  #' on the same
-// log in the same run: the real program started in a pseudo-terminal, from its
-// start to its count screen, for a log of short lines (menus, prompts, short
-// bodies, result lines: about 40 bytes a line, as a real call has them) and a
-// log of long lines; the scan alone (scan_probe) beside it, on as many threads
-// as the program uses and on one; and the program's peak memory for a 20 MB
-// and a large log of each shape.
+// The scan as the user waits for it, side by side in one run: the real
+// program started in a pseudo-terminal, from its start to its count screen,
+// on 1 core, on 2 and on all the cores this process may use (its processor
+// affinity set as taskset sets it), against grep -c '^Message  #' and cat on
+// the same log, and the scan alone on one thread (scan_probe); for four
+// shapes of log: short lines (menus, prompts, short bodies, result lines:
+// about 40 bytes a line, as a real call has them), long lines, header lines
+// without any prompt line, and LF-only lines behind a telegram separator that
+// ends in CR LF (its skip runs to the end of the log). Each is given as the
+// best of several runs and the peak memory (VmHWM) of the program; grep and
+// cat run on the first core, as the program does on one.
 // Usage: scan_bench WORK_DIRECTORY (with vope and scan_probe beside this program)
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,10 +29,9 @@
 #include <string>
 #include <vector>
 
+#include "log/scan.h"
 #include "support/log_builder.h"
 #include "support/test_world.h"
-
-extern char** environ;
 
 using vope::testing::LogBuilder;
 using vope::testing::MailFields;
@@ -37,7 +40,7 @@ using vope::testing::MessageFields;
 namespace {
 
 constexpr long long kMiB = 1024 * 1024;
-constexpr int kRuns = 9;
+constexpr int kRuns = 5;
 constexpr const char* kCountScreen = "Push any key.";
 
 // One call of a busy user: boards of messages with bodies of varied length,
@@ -133,6 +136,38 @@ std::string ShortLineCall(int call) {
   return log.str();
 }
 
+// Boards of messages with one-line bodies and nothing else: no prompt line
+// at all, every few lines a header.
+std::string HeaderLineCall(int call) {
+  LogBuilder log;
+  log.ReadSince();
+  int number = call * 300;
+  for (int board = 1; board <= 30; ++board) {
+    log.BoardResult(board, 10, "ボード" + std::to_string(board), "検索中");
+    for (int m = 0; m < 10; ++m) {
+      MessageFields message;
+      message.number = ++number % 30000;
+      message.board = board;
+      message.board_name = "ボード";
+      message.title = "題";
+      message.body = {"はい。"};
+      log.Message(message);
+    }
+  }
+  return log.str();
+}
+
+// A telegram separator that ends in CR LF, then calls captured with LF line
+// ends: the telegram's three skipped lines end at the log's end.
+std::string TelegramSkipCall(int call) {
+  std::string text;
+  if (call == 0) text = LogBuilder().Line(std::string(60, '=')).str();
+  for (const char c : ShortLineCall(call)) {
+    if (c != '\r') text += c;
+  }
+  return text;
+}
+
 long long FileSize(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
@@ -150,14 +185,12 @@ void MakeLog(const std::string& path, long long megabytes, std::string (*call)(i
   }
 }
 
-long long CountLines(const std::string& path) {
+// Reads the log once, so that every run finds it in the page cache.
+void Warm(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> buf(1 << 20);
-  long long lines = 0;
   while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0) {
-    lines += std::count(buf.data(), buf.data() + in.gcount(), '\n');
   }
-  return lines;
 }
 
 double Seconds() {
@@ -166,40 +199,82 @@ double Seconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+// The processors this process may run on.
+std::vector<int> Processors() {
+  cpu_set_t set;
+  std::vector<int> cpus;
+  if (sched_getaffinity(0, sizeof(set), &set) != 0) return cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+  }
+  return cpus;
+}
+
+// Runs the calling process on the first count of the processors (all when
+// count is 0), as taskset does.
+void PinTo(const std::vector<int>& cpus, size_t count) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (size_t i = 0; i < cpus.size() && (count == 0 || i < count); ++i) CPU_SET(cpus[i], &set);
+  sched_setaffinity(0, sizeof(set), &set);
+}
+
+// The peak resident set of a running process, in kB.
+long PeakMemoryKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
 struct RunResult {
   double seconds = 0;
-  long max_rss_kb = 0;
+  long peak_kb = 0;
   bool ok = false;
 };
 
-// A command with its output to a file: GNU grep stops at the first match when
-// it writes to /dev/null.
-RunResult RunCommand(const std::vector<std::string>& argv, const std::string& output) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+// A command on the first processor, with its output to a file: GNU grep
+// stops at the first match when it writes to /dev/null.
+RunResult RunCommand(const std::vector<std::string>& argv, const std::string& output,
+                     const std::vector<int>& cpus, size_t on) {
   RunResult result;
   const double start = Seconds();
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return result;
+  const pid_t pid = fork();
+  if (pid < 0) return result;
+  if (pid == 0) {
+    PinTo(cpus, on);
+    const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
   int status = 0;
   struct rusage usage;
   wait4(pid, &status, 0, &usage);
   result.seconds = Seconds() - start;
-  result.max_rss_kb = usage.ru_maxrss;
+  result.peak_kb = usage.ru_maxrss;
   result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return result;
 }
 
-// The program in a pseudo-terminal of 80 x 25, as a user starts it in its
-// program directory: the time from its start until the count screen shows.
-// Then it is ended with SIGTERM, which it handles as a terminal closing.
-RunResult RunToCountScreen(const std::string& program_dir, const std::string& log) {
+// The program in a pseudo-terminal of 80 x 25 on the first count of the
+// processors (0: all), as a user starts it in its program directory: the
+// time from its start until the count screen shows, and its peak memory
+// then. Then it is ended with SIGTERM, which it handles as a terminal closing.
+RunResult RunToCountScreen(const std::string& program_dir, const std::string& log,
+                           const std::vector<int>& cpus, size_t on) {
   RunResult result;
   struct winsize size = {25, 80, 0, 0};
   int master = -1;
@@ -208,6 +283,7 @@ RunResult RunToCountScreen(const std::string& program_dir, const std::string& lo
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) return result;
   if (pid == 0) {
+    PinTo(cpus, on);
     if (chdir(program_dir.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
@@ -220,12 +296,13 @@ RunResult RunToCountScreen(const std::string& program_dir, const std::string& lo
   char buf[4096];
   for (;;) {
     struct pollfd pfd = {master, POLLIN, 0};
-    if (poll(&pfd, 1, 30000) <= 0) break;
+    if (poll(&pfd, 1, 60000) <= 0) break;
     const ssize_t n = read(master, buf, sizeof(buf));
     if (n <= 0) break;
     seen.append(buf, static_cast<size_t>(n));
     if (seen.find(kCountScreen) != std::string::npos) {
       result.seconds = Seconds() - start;
+      result.peak_kb = PeakMemoryKb(pid);
       result.ok = true;
       break;
     }
@@ -238,19 +315,20 @@ RunResult RunToCountScreen(const std::string& program_dir, const std::string& lo
     if (poll(&pfd, 1, 2000) <= 0 || read(master, buf, sizeof(buf)) <= 0) break;
   }
   int status = 0;
-  struct rusage usage;
-  wait4(pid, &status, 0, &usage);
+  waitpid(pid, &status, 0);
   close(master);
-  result.max_rss_kb = usage.ru_maxrss;
   return result;
 }
 
+// The best time of the runs, and the highest peak memory.
 struct Best {
-  RunResult best;
+  double seconds = 0;
+  long peak_kb = 0;
   int runs = 0;
   void Add(const RunResult& r) {
     if (!r.ok) return;
-    if (runs++ == 0 || r.seconds < best.seconds) best = r;
+    if (runs++ == 0 || r.seconds < seconds) seconds = r.seconds;
+    peak_kb = std::max(peak_kb, r.peak_kb);
   }
 };
 
@@ -271,6 +349,18 @@ std::string MakeProgramDir(const std::string& dir, const std::string& program) {
   return program_dir;
 }
 
+std::string Cell(const Best& b, const Best& grep, bool memory) {
+  if (b.runs == 0) return "failed";
+  char text[64];
+  if (memory) {
+    std::snprintf(text, sizeof(text), "%.3f %4.2f %4.1f", b.seconds, b.seconds / grep.seconds,
+                  b.peak_kb / 1024.0);
+  } else {
+    std::snprintf(text, sizeof(text), "%.3f %4.2f", b.seconds, b.seconds / grep.seconds);
+  }
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,50 +375,59 @@ int main(int argc, char** argv) {
   const std::string program_dir = MakeProgramDir(dir, beside + "vope");
   const std::string index = dir + "/bench_vopelog.tmp";
   const std::string output = dir + "/bench_output.txt";
-  const Shape shapes[] = {{"short", ShortLineCall, 500}, {"long", LongLineCall, 200}};
+  const std::vector<int> cpus = Processors();
+  const Shape shapes[] = {{"short lines", ShortLineCall, 500},
+                          {"long lines", LongLineCall, 200},
+                          {"headers, no prompt", HeaderLineCall, 1024},
+                          {"telegram skip to end", TelegramSkipCall, 1024}};
 
-  bool ok = true;
+  std::vector<std::string> paths;
   for (const Shape& shape : shapes) {
-    const std::string small = dir + "/bench_" + shape.name + "_20mb.log";
-    const std::string large =
-        dir + "/bench_" + shape.name + "_" + std::to_string(shape.megabytes) + "mb.log";
-    MakeLog(small, 20, shape.call);
-    MakeLog(large, shape.megabytes, shape.call);
-    const long long lines = CountLines(large);  // also puts the log into the page cache
-    std::printf("log of %s lines: %.0f MB, %lld lines, %.1f bytes a line\n", shape.name,
-                static_cast<double>(FileSize(large)) / kMiB, lines,
-                static_cast<double>(FileSize(large)) / static_cast<double>(lines));
-
-    Best grep, vope, scan, one_thread;
-    for (int i = 0; i < kRuns; ++i) {  // the same run: one of each in turn
-      grep.Add(RunCommand({"grep", "-c", "^Message  #", large}, output));
-      vope.Add(RunToCountScreen(program_dir, large));
-      scan.Add(RunCommand({probe, large, index}, output));
-      one_thread.Add(RunCommand({probe, large, index, "1"}, output));
-    }
-    if (grep.runs == 0 || vope.runs == 0 || scan.runs == 0 || one_thread.runs == 0) {
-      std::fprintf(stderr, "a run failed: grep %d, vope %d, scan_probe %d, %d of %d\n", grep.runs,
-                   vope.runs, scan.runs, one_thread.runs, kRuns);
-      ok = false;
-      continue;
-    }
-    std::printf("  grep -c '^Message  #': %.3f s\n", grep.best.seconds);
-    std::printf("  vope from its start to the count screen: %.3f s, ratio %.2f\n",
-                vope.best.seconds, vope.best.seconds / grep.best.seconds);
-    std::printf("  the scan alone (scan_probe): %.3f s, ratio %.2f\n", scan.best.seconds,
-                scan.best.seconds / grep.best.seconds);
-    std::printf("  the scan alone on one thread: %.3f s, ratio %.2f\n", one_thread.best.seconds,
-                one_thread.best.seconds / grep.best.seconds);
-    const RunResult small_run = RunToCountScreen(program_dir, small);
-    const RunResult large_run = RunToCountScreen(program_dir, large);
-    std::printf(
-        "  peak memory of vope to the count screen: %.1f MB for 20 MB, %.1f MB for %lld MB "
-        "(difference %.2f MB)\n",
-        small_run.max_rss_kb / 1024.0, large_run.max_rss_kb / 1024.0, shape.megabytes,
-        (large_run.max_rss_kb - small_run.max_rss_kb) / 1024.0);
+    std::string name = shape.name;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == ' ' || c == ','; }, '_');
+    paths.push_back(dir + "/bench_" + name + "_" + std::to_string(shape.megabytes) + "mb.log");
+    MakeLog(paths.back(), shape.megabytes, shape.call);
   }
+  const std::string empty_log = dir + "/bench_empty.log";
+  std::ofstream(empty_log, std::ios::binary | std::ios::trunc) << "NO CARRIER\r\n";
+  const RunResult empty = RunToCountScreen(program_dir, empty_log, cpus, 0);
+
+  std::printf("Processors this process may use: %zu (the scan runs on at most %d threads)\n",
+              cpus.size(), vope::ScanSizes::kMaxThreads);
+  std::printf("Load average at the start: %s\n", LoadAverage().c_str());
+  std::printf(
+      "Each cell: the best of %d runs in seconds, its ratio to grep, and for vope "
+      "the peak memory (VmHWM, MB);\nvope on a log without entries takes %.1f MB.\n\n",
+      kRuns, empty.peak_kb / 1024.0);
+  std::printf("%-21s %5s %6s %6s | %-16s | %-16s | %-16s | %-16s\n", "log", "MB", "cat", "grep",
+              "vope 1 core", "vope 2 cores", "vope all cores", "scan, 1 thread");
+  bool ok = empty.ok;
+  for (size_t s = 0; s < std::size(shapes); ++s) {
+    const std::string& log = paths[s];
+    Warm(log);
+    Best cat, grep, one, two, all, thread;
+    for (int i = 0; i < kRuns; ++i) {  // the same run: one of each in turn
+      cat.Add(RunCommand({"cat", log}, "/dev/null", cpus, 1));
+      grep.Add(RunCommand({"grep", "-c", "^Message  #", log}, output, cpus, 1));
+      one.Add(RunToCountScreen(program_dir, log, cpus, 1));
+      two.Add(RunToCountScreen(program_dir, log, cpus, 2));
+      all.Add(RunToCountScreen(program_dir, log, cpus, 0));
+      thread.Add(RunCommand({probe, log, index, "1"}, output, cpus, 0));
+    }
+    ok = ok && cat.runs > 0 && grep.runs > 0 && one.runs > 0 && two.runs > 0 && all.runs > 0 &&
+         thread.runs > 0;
+    std::printf("%-21s %5.0f %6.3f %6.3f | %-16s | %-16s | %-16s | %-16s\n", shapes[s].name,
+                static_cast<double>(FileSize(log)) / 1e6, cat.seconds, grep.seconds,
+                Cell(one, grep, true).c_str(), Cell(two, grep, true).c_str(),
+                Cell(all, grep, true).c_str(), Cell(thread, grep, true).c_str());
+    std::fflush(stdout);
+  }
+  std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());
   unlink(index.c_str());
   unlink(output.c_str());
+  unlink(empty_log.c_str());
   std::filesystem::remove_all(program_dir);
+  if (!ok) std::fprintf(stderr, "a run failed\n");
   return ok ? 0 : 1;
 }

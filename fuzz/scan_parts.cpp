@@ -3,8 +3,8 @@
 // look-ahead, in a telegram's skipped lines, in a piece of a long line) on 2
 // to 4 threads and in small windows, the index file, the counts, both tables
 // and the running counts told are those of the one pass, byte for byte.
-// The input's first byte chooses the part size, the threads and the window;
-// the rest is the log.
+// The input's first byte chooses the part size, the threads, the windows and
+// lm_writing; the rest is the log.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -76,19 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScanSizes parts;
   parts.part_size = 1 + (choice & 0x0F);           // 1 to 16 bytes
   parts.threads = 2 + ((choice >> 4) & 0x03) % 3;  // 2 to 4
-  parts.block_size = (choice & 0x40) ? 64 : 4096;  // windows copied or mapped
+  parts.block_size = (choice & 0x40) ? 64 : 4096;  // small windows or a page
+  const int lm_writing = choice >> 7;
   ScanSizes one_pass;
   one_pass.part_size = 0;
-  one_pass.block_size = 64;
   World world;
   WriteFile("fuzz.log", log_bytes);
   const std::string log_path = ProgramDir() + "fuzz.log";
   const std::string& index_path = world.run().paths.index_path;
-  for (int lm_writing : {0, 1}) {
-    if (Outcome(log_path, index_path, lm_writing, parts) !=
-        Outcome(log_path, index_path, lm_writing, one_pass)) {
-      Fail("the scan in parts differs from the scan in one pass", log_bytes.substr(0, 200));
-    }
+  if (Outcome(log_path, index_path, lm_writing, parts) !=
+      Outcome(log_path, index_path, lm_writing, one_pass)) {
+    Fail("the scan in parts differs from the scan in one pass", log_bytes.substr(0, 200));
   }
   return 0;
 }

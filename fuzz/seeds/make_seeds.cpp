@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -122,8 +123,13 @@ int main(int argc, char** argv) {
       {"own_writing", OwnWriting()},
       {"crowded", Crowded()},
       {"colour_cut_at_column_80", ColourCutAtColumn80()}};
+  // The first byte of a scan_parts input chooses the part size (its low
+  // four bits), the threads, the windows and lm_writing (its high bit).
+  const char kPartChoices[] = {'\x00', '\x93', '\x27', '\xcf', '\x65'};
+  size_t choice = 0;
   for (const auto& [name, log] : logs) {
     Seed("scan", name, log.str());
+    Seed("scan_parts", name, kPartChoices[choice++ % std::size(kPartChoices)] + log.str());
     Seed("quote", name, log.str());
     Seed("entry_header", name,
          Join({log.str(), "; members\r\nA01234=ねこ>様\r\nA01235=いぬ>*\r\nB05678=>殿\r\n"}));
@@ -150,6 +156,21 @@ int main(int argc, char** argv) {
              "#\r\nhead\r\n#\r\n", "#\r\nfoot\r\n#\r\n", "", ""}));
   Seed("macro", "unclosed_macro", Join({"", "", "%title", "#\r\n", "#\r\n", "", ""}));
   Seed("macro", "no_separator", Join({"", "", "x", "only text\r\n", "#\r\n#\r\n", "", ""}));
+
+  // Skips and look-aheads across the parts: a separator that ends in CR LF
+  // before LF-only lines, separators only, headers only.
+  const std::string equals(60, '=');
+  std::string lf_only;
+  for (const char c : EveryKind().str()) {
+    if (c != '\r') lf_only += c;
+  }
+  Seed("scan_parts", "skip_to_the_end", '\x02' + equals + "\r\n" + lf_only);
+  std::string separators;
+  for (int i = 0; i < 12; ++i) separators += (i % 5 == 0 ? "\x07" : "") + equals + "\r\n";
+  Seed("scan_parts", "separators_only", '\x21' + separators);
+  std::string headers;
+  for (int i = 0; i < 12; ++i) headers += "Message  #" + std::to_string(i) + " is from: A1 a\r\n";
+  Seed("scan_parts", "headers_only", '\x33' + headers);
 
   Seed("config", "standard",
        "editor = vi\r\nyoubun = vope.you\r\ncls = [H[2J\r\nclr_line = [2K\r\n"

@@ -4,8 +4,7 @@
 
 namespace vope {
 
-LogLines::LogLines(WindowedFile& file, size_t block_size, int64_t start)
-    : file_(file), block_size_(block_size), start_(start), base_(start) {
+LogLines::LogLines(WindowedFile& file, int64_t start) : file_(file), start_(start), base_(start) {
   static const char kNoBytes[kPadding] = {};
   data_ = kNoBytes;
 }
@@ -15,8 +14,9 @@ size_t LogLines::ReadBlock() {
   // before it, which tells whether it follows an LF.
   size_t keep = std::min(begin_, last_line_);
   if (keep > 0) --keep;
-  // The first window may be one that the file holds already.
-  const size_t more = end_ == 0 ? 1 : block_size_;
+  // The first window may be one that the file holds already; then a chunk
+  // more than the bytes kept (the file gives as many as its window holds).
+  const size_t more = end_ == 0 ? 1 : kChunk + kLookBytes;
   const WindowedFile::Window window =
       file_.Read(base_ + static_cast<int64_t>(keep), end_ - keep + more);
   data_ = window.data;

@@ -23,8 +23,8 @@ class LogLines {
   static constexpr size_t kLookBytes = 64;
 
   // Reads the file from position start, a line's start (the byte before it
-  // counts as an LF), block_size bytes at a time (small blocks are for tests).
-  explicit LogLines(WindowedFile& file, size_t block_size = kBlockSize, int64_t start = 0);
+  // counts as an LF), in the file's windows.
+  explicit LogLines(WindowedFile& file, int64_t start = 0);
 
   // The log position of the next line.
   int64_t Position() const { return base_ + static_cast<int64_t>(begin_); }
@@ -107,7 +107,6 @@ class LogLines {
                               size_t chunk);
 
   WindowedFile& file_;
-  size_t block_size_;
   const char* data_ = nullptr;  // the window's bytes
   int64_t start_;               // log position of the first line
   int64_t base_;                // log position of data_[0]

@@ -37,6 +37,14 @@ constexpr int kReadingSince = 0;  // reading messages since a date
 constexpr int kFileSearch = 1;    // a new-file search
 constexpr int kNoSearch = 2;
 
+// The lists whose lines can change something in the search: the result
+// lines of the search the host is in only.
+unsigned ListsOfSearch(int scan_mode) {
+  return kEntryList | kReadSinceList | kFileSinceList | kPromptList |
+         (scan_mode == kReadingSince ? kBoardSearchList : 0u) |
+         (scan_mode == kFileSearch ? kFileSearchList : 0u);
+}
+
 // The records, kept in a buffer that goes to the index file when it is full.
 class IndexWriter {
  public:
@@ -71,11 +79,7 @@ class TableScan {
       : tables_(tables), index_(index), progress_(progress) {}
 
   // The lists whose lines can change something now.
-  unsigned Lists() const {
-    return kEntryList | kReadSinceList | kFileSinceList | kPromptList |
-           (scan_mode_ == kReadingSince ? kBoardSearchList : 0u) |
-           (scan_mode_ == kFileSearch ? kFileSearchList : 0u);
-  }
+  unsigned Lists() const { return ListsOfSearch(scan_mode_); }
   void ReadSince() { scan_mode_ = kReadingSince; }
   void FileSince() { scan_mode_ = kFileSearch; }
   void Prompt() {
@@ -144,13 +148,41 @@ struct PartEvent {
   uint8_t flags;
 };
 
+// The search as a line that sets it leaves it, whatever it was before.
+class Search {
+ public:
+  unsigned Lists() const { return ListsOfSearch(scan_mode_); }
+  void ReadSince() { scan_mode_ = kReadingSince; }
+  void FileSince() { scan_mode_ = kFileSearch; }
+  void Prompt() { scan_mode_ = kNoSearch; }
+
+ private:
+  int scan_mode_ = kNoSearch;
+};
+
+// Until a part's scan has passed its checkpoints and then read a line that
+// sets the search whatever it was, it does not know the search of the lines
+// it tells: it matches the result lines of every search.
 class PartEvents {
  public:
   explicit PartEvents(std::vector<PartEvent>& events) : events_(events) {}
-  unsigned Lists() const { return kEveryScanList; }
-  void ReadSince() { Add(PartEvent::kReadSince); }
-  void FileSince() { Add(PartEvent::kFileSince); }
-  void Prompt() { Add(PartEvent::kPrompt); }
+  unsigned Lists() const { return known_ ? known_->Lists() : kEveryScanList; }
+  // No checkpoint follows: the join replays a line set after this as told.
+  void PassCheckpoints() {
+    if (!known_) past_checkpoints_ = true;
+  }
+  void ReadSince() {
+    Add(PartEvent::kReadSince);
+    if (Known()) known_->ReadSince();
+  }
+  void FileSince() {
+    Add(PartEvent::kFileSince);
+    if (Known()) known_->FileSince();
+  }
+  void Prompt() {
+    Add(PartEvent::kPrompt);
+    if (Known()) known_->Prompt();
+  }
   void Result(const AreaRow& row, bool board, bool area) {
     const uint8_t flags = (board ? PartEvent::kBoard : 0) | (area ? PartEvent::kArea : 0) |
                           (row.one_line ? PartEvent::kOneLine : 0);
@@ -163,8 +195,16 @@ class PartEvents {
   void Dropped() { Add(PartEvent::kDropped); }
 
  private:
+  // Whether the search is known once this line has set it.
+  bool Known() {
+    if (past_checkpoints_ && !known_) known_.emplace();
+    return known_.has_value();
+  }
   void Add(PartEvent::Type type) { events_.push_back({0, 0, type, 0}); }
+
   std::vector<PartEvent>& events_;
+  bool past_checkpoints_ = false;
+  std::optional<Search> known_;  // the search once it is known
 };
 
 void Replay(const std::vector<PartEvent>& events, size_t from, TableScan& table) {
@@ -363,14 +403,17 @@ class ScanPass {
 // scan is linear in the log whatever the log holds; and a part holds no more
 // than its own events.
 
-constexpr int64_t kCheckpointReach = 16 * 1024;  // from a part's start
+constexpr int64_t kCheckpointReach = 4096;  // from a part's start
 // The windows of the threads, copied (see WindowedFile): small, so that they
 // stay in the processor's cache.
-constexpr size_t kPartBlockSize = 128 * 1024;
+constexpr size_t kPartBlockSize = 64 * 1024;
+// What a part's scan reads at first past its end: enough for the few lines
+// it usually reads there.
+constexpr int64_t kOverrunRead = 4096;
 // Parts scanned but not joined yet, beside those being scanned: a few, and
 // more when they are small.
-constexpr size_t kPartsAhead = 2;
-constexpr int64_t kBytesAhead = 1 << 20;
+constexpr size_t kPartsAhead = 1;
+constexpr int64_t kBytesAhead = 256 * 1024;
 
 struct Checkpoint {
   int64_t position;
@@ -385,6 +428,14 @@ struct PartScan {
   std::vector<PartEvent> events;
   bool log_missing = false;
 
+  // As new, keeping the memory of its vectors.
+  void Clear() {
+    start = reach = 0;
+    end = -1;
+    checkpoints.clear();
+    events.clear();
+    log_missing = false;
+  }
   const Checkpoint* CheckpointAt(int64_t position) const {
     const auto it = std::lower_bound(checkpoints.begin(), checkpoints.end(), position,
                                      [](const Checkpoint& c, int64_t p) { return c.position < p; });
@@ -423,9 +474,10 @@ int64_t LineStartFrom(WindowedFile& file, int64_t from) {
 void ScanPart(WindowedFile& file, const ScanPlan& plan, size_t k, PartScan& part) {
   const int64_t cut = static_cast<int64_t>(k) * plan.part_size;
   const int64_t next_cut = k + 1 < plan.PartCount() ? cut + plan.part_size : kNowhere;
+  file.StopWindowsAt(next_cut == kNowhere ? kNowhere : next_cut + kOverrunRead);
   part.start = LineStartFrom(file, cut);
   part.reach = part.start + kCheckpointReach;
-  LogLines lines(file, plan.block_size, part.start);
+  LogLines lines(file, part.start);
   PartEvents sink(part.events);
   ScanPass<PartEvents> pass(lines, sink, plan.lm_writing);
   for (int64_t surface = part.start;;) {
@@ -437,6 +489,7 @@ void ScanPart(WindowedFile& file, const ScanPlan& plan, size_t k, PartScan& part
       return;
     }
     surface = at + 1 < part.reach ? at + 1 : std::max(at + 1, next_cut);
+    if (surface >= part.reach) sink.PassCheckpoints();
   }
 }
 
@@ -446,9 +499,12 @@ class PartScanner {
  public:
   PartScanner(const ScanPlan& plan, int threads)
       : plan_(plan), count_(plan.PartCount()), results_(count_) {
-    for (int i = 0; i < threads; ++i) {
+    // The files are opened here, so that their buffers are the calling
+    // thread's memory, which the threads' parts share.
+    for (int i = 0; i < threads; ++i) files_.push_back(plan.Open());
+    for (std::unique_ptr<WindowedFile>& file : files_) {
       try {
-        threads_.emplace_back([this] { Work(); });
+        threads_.emplace_back([this, f = file.get()] { Work(f); });
       } catch (const std::system_error&) {
         break;  // as many as the host gives
       }
@@ -465,29 +521,33 @@ class PartScanner {
   }
   bool Started() const { return !threads_.empty(); }
 
-  // The scan of part k, or nullptr when the log has fewer parts.
+  // The scan of part k, or nullptr when the log has fewer parts. Given back
+  // with Recycle when joined, so that its memory serves again.
   std::unique_ptr<PartScan> Take(size_t k) {
     if (k >= count_) return nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
     taken_ = k;
-    if (idle_ > 0) may_work_.notify_all();
+    if (idle_ > 0) may_work_.notify_one();  // one part more may be scanned
     scanned_.wait(lock, [&] { return results_[k] != nullptr; });
     return std::move(results_[k]);
   }
+  void Recycle(std::unique_ptr<PartScan> part) {
+    part->Clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(std::move(part));
+  }
 
  private:
-  void Work() {
-    std::unique_ptr<WindowedFile> file = plan_.Open();
+  void Work(WindowedFile* file) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      const size_t k = next_++;
-      if (k >= count_) return;
       ++idle_;
-      may_work_.wait(lock, [&] { return stop_ || k < taken_ + ahead_; });
+      may_work_.wait(lock, [&] { return stop_ || next_ < taken_ + ahead_; });
       --idle_;
-      if (stop_) return;
+      const size_t k = next_++;
+      if (stop_ || k >= count_) return;
+      std::unique_ptr<PartScan> part = Free();
       lock.unlock();
-      auto part = std::make_unique<PartScan>();
       if (file) {
         ScanPart(*file, plan_, k, *part);
       } else {
@@ -499,6 +559,14 @@ class PartScanner {
     }
   }
 
+  // A part's scan to fill, with the memory of one joined before.
+  std::unique_ptr<PartScan> Free() {
+    if (free_.empty()) return std::make_unique<PartScan>();
+    std::unique_ptr<PartScan> part = std::move(free_.back());
+    free_.pop_back();
+    return part;
+  }
+
   const ScanPlan& plan_;
   const size_t count_;
   size_t ahead_ = 0;
@@ -506,10 +574,12 @@ class PartScanner {
   std::condition_variable may_work_;  // a part more may be scanned, or the scan stops
   std::condition_variable scanned_;   // the part the join waits for is there
   std::vector<std::unique_ptr<PartScan>> results_;
+  std::vector<std::unique_ptr<PartScan>> free_;
   size_t next_ = 0;   // the part the next thread to be free takes
   size_t taken_ = 0;  // the part the join waits for
   size_t idle_ = 0;   // threads waiting for the join to catch up
   bool stop_ = false;
+  std::vector<std::unique_ptr<WindowedFile>> files_;  // of each thread
   std::vector<std::thread> threads_;
 };
 
@@ -544,7 +614,7 @@ class JoinScan {
     if (!file_) file_ = plan_.Open();
     if (!file_) return false;
     pass_.reset();
-    lines_ = std::make_unique<LogLines>(*file_, plan_.block_size, at);
+    lines_ = std::make_unique<LogLines>(*file_, at);
     pass_ = std::make_unique<ScanPass<TableScan>>(*lines_, table_, plan_.lm_writing);
     position_ = at;
     return true;
@@ -562,7 +632,7 @@ ScanResult JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table)
   JoinScan join(plan, table);
   int64_t at = 0;  // the joined scan reads the line there next; -1: at the end
   for (size_t k = 0; at >= 0; ++k) {
-    const std::unique_ptr<PartScan> part = parts.Take(k);
+    std::unique_ptr<PartScan> part = parts.Take(k);
     if (!part) return join.ScanToEnd(at) ? ScanResult::kDone : ScanResult::kLogMissing;
     if (part->log_missing) return ScanResult::kLogMissing;
     // Up to a checkpoint of the part, or past them: then the join's own scan
@@ -572,6 +642,7 @@ ScanResult JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table)
       Replay(part->events, checkpoint->event, table);
       at = part->end;
     }
+    parts.Recycle(std::move(part));
   }
   return ScanResult::kDone;
 }
@@ -610,7 +681,7 @@ ScanResult ScanLog(const std::string& log_path, const std::string& index_path, i
     }
   }
   if (!scanned) {
-    LogLines lines(*file, sizes.block_size);
+    LogLines lines(*file);
     ScanPass<TableScan> pass(lines, table, lm_writing);
     pass.ScanTo(kNowhere);
   }

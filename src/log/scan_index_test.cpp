@@ -681,5 +681,66 @@ TEST(ScanIndexTest, EveryLogGivesTheIndexCountsAndTablesOfTheFixture) {
   EXPECT_EQ(row, std::size(kFixture));
 }
 
+// Logs where a telegram's skip or a header's look-ahead runs across part
+// starts (the skip of a separator that ends in CR LF, over LF-only lines to
+// the log's end; separators only, where a scan that began elsewhere never
+// meets the scan of the whole; headers only), and a log without any prompt
+// line.
+std::vector<FixtureLog> CrossingLogs() {
+  return {
+      {"skip_to_the_end", [] { return kEquals + "\r\n" + LfOnly(ShortLines()); }},
+      {"lf_capture_appended",
+       [] { return ShortLines() + "\x07" + kEquals + "\r\n" + LfOnly(ShortLines()); }},
+      {"long_skip_to_the_end",
+       [] {
+         std::string log = kEquals + "\r\n";
+         for (int i = 0; i < 16; ++i) log += LfOnly(ShortLines());
+         return log;
+       }},
+      {"separators_only",
+       [] {
+         std::string log;
+         for (int i = 0; i < 3000; ++i) log += (i % 7 == 0 ? "\x07" : "") + kEquals + "\r\n";
+         return log;
+       }},
+      {"headers_only",
+       [] {
+         std::string log;
+         for (int i = 0; i < 4000; ++i)
+           log += "Message  #" + std::to_string(i) + " is from: A1 a\r\n";
+         return log;
+       }},
+      {"no_prompt",
+       [] {
+         std::string log = Mixture(4).Log(300000, 20);
+         for (size_t at = log.find("*CH"); at != std::string::npos; at = log.find("*CH", at)) {
+           log[at] = '+';
+         }
+         return log;
+       }},
+  };
+}
+
+// Those logs in parts of many sizes on several threads give what their one
+// pass gives; the skip to the end of a 2 MB log is scanned once, not again
+// from each of the thousands of parts it crosses.
+TEST(ScanIndexTest, PartsGiveWhatOnePassGivesWhereSkipsAndLookAheadsCrossThem) {
+  TestWorld world;
+  const ScanSizes one_pass{LogLines::kBlockSize, 0, 1};
+  const ScanSizes sizes[] = {{1000, 1, 2},   {100, 7, 4},     {4096, 61, 3},   {64, 300, 2},
+                             {4096, 512, 4}, {4096, 4096, 3}, {8192, 65536, 2}};
+  for (const FixtureLog& log : CrossingLogs()) {
+    const std::string bytes = log.bytes();
+    for (int lm_writing = 0; lm_writing <= 1; ++lm_writing) {
+      const Outcome want = ScanOutcome(world, log.name, bytes, lm_writing, one_pass);
+      for (const ScanSizes& s : sizes) {
+        if (bytes.size() / static_cast<size_t>(s.part_size) > 200000) continue;
+        EXPECT_EQ(ScanOutcome(world, log.name, bytes, lm_writing, s).Row(), want.Row())
+            << "block " << s.block_size << ", part " << s.part_size << ", threads " << s.threads;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vope

@@ -1,9 +1,13 @@
 #include "log/scan.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
 
 #include "log/open_log.h"
 #include "support/test_world.h"
@@ -241,6 +245,82 @@ TEST_F(ScanTest, TellsTheCountAfterEveryEntryLineRecordedOrNot) {
   log.Message({}).NewFile(1, "OUT.LZH", 1, "A1", "outside a file search").Mail({});
   Scan(log);
   EXPECT_EQ(progress.counted, (std::vector<int32_t>{1, 1, 2}));
+}
+
+// The threads of this process now.
+int ThreadsNow() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+  }
+  return 0;
+}
+
+// The most threads seen while the scan told its counts.
+class ThreadsSeen : public ScanProgress {
+ public:
+  void Counted(int32_t) override { most = std::max(most, ThreadsNow()); }
+  void Finished(int32_t) override {}
+  int most = 0;
+};
+
+// A log of several parts runs on threads, one for each processor the
+// process may use (up to a limit); on one processor, with a part size of 0
+// or less, or when the log is smaller than a part, it is scanned in one pass
+// on the calling thread, and no thread is started. The index is the same.
+TEST_F(ScanTest, ThreadsFollowTheProcessorsAndThePartSize) {
+  LogBuilder log;
+  log.ReadSince().BoardResult(3, 1, "ホビー", "検索中");
+  for (int i = 0; i < 2000; ++i) log.Message({i, "A1", "a", 3, "ホビー", "t", {"x"}});
+  log.WriteTo(world.Path("parts.log"));
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+  const bool several = CPU_COUNT(&all) > 1;
+  struct Case {
+    const char* why;
+    int64_t part_size;
+    int threads;
+    bool on_one_processor;
+    bool threads_started;
+  };
+  const Case cases[] = {
+      {"parts on the processors", 16384, 0, false, several},
+      {"parts on threads asked for", 16384, 3, false, true},
+      {"one processor", 16384, 0, true, false},
+      {"a part size of 0", 0, 4, false, false},
+      {"a part size below 0", -1, 4, false, false},
+      {"a log smaller than a part", 1 << 30, 4, false, false},
+  };
+  std::string one_pass_index;
+  for (const Case& c : cases) {
+    if (c.on_one_processor) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+          CPU_SET(cpu, &one);
+          break;
+        }
+      }
+      ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    }
+    const int before = ThreadsNow();
+    ThreadsSeen seen;
+    LogTables tables;
+    ScanSizes sizes;
+    sizes.part_size = c.part_size;
+    sizes.threads = c.threads;
+    const ScanResult result =
+        ScanLog(world.Path("parts.log"), world.run().paths.index_path, 0, seen, tables, sizes);
+    sched_setaffinity(0, sizeof(all), &all);
+    EXPECT_EQ(result, ScanResult::kDone) << c.why;
+    EXPECT_EQ(tables.counts.message_count, 2000) << c.why;
+    EXPECT_EQ(seen.most > before, c.threads_started) << c.why;
+    const std::string index = world.ReadFile(kIndexFileName);
+    if (one_pass_index.empty()) one_pass_index = index;
+    EXPECT_EQ(index, one_pass_index) << c.why;
+  }
 }
 
 TEST_F(ScanTest, MissingLogAndIndexThatCannotBeCreated) {

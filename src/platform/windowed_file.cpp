@@ -44,7 +44,9 @@ WindowedFile::WindowedFile(int fd, size_t window_size, Windows windows)
       window_size_(std::max<size_t>(window_size, 1)),
       mapped_windows_(windows == Windows::kMapped),
       size_(CurrentSize(fd)),
-      page_size_(static_cast<size_t>(sysconf(_SC_PAGESIZE))) {}
+      page_size_(static_cast<size_t>(sysconf(_SC_PAGESIZE))) {
+  if (!mapped_windows_) CopyRoom(window_size_);
+}
 
 WindowedFile::~WindowedFile() {
   Unmap();
@@ -65,7 +67,12 @@ WindowedFile::Window WindowedFile::Read(int64_t position, size_t at_least) {
 }
 
 WindowedFile::Window WindowedFile::NewWindow(int64_t position, size_t at_least) {
-  const size_t length = std::max(at_least, window_size_);
+  size_t length = window_size_;
+  if (position < stop_at_) {
+    length =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(length), stop_at_ - position));
+  }
+  length = std::max(length, at_least);
   // Mapped only while the padding after the window lies within the file as
   // it is now: a page behind its end cannot be read.
   const int64_t end = position + static_cast<int64_t>(length + kPadding);
@@ -89,17 +96,27 @@ WindowedFile::Window WindowedFile::Map(int64_t position, size_t length) {
 }
 
 WindowedFile::Window WindowedFile::Copy(int64_t position, size_t length) {
-  if (copy_.size() < length + kPadding) copy_.resize(length + kPadding);
+  // No more than the file holds, as far as it is known: a small file needs a
+  // small buffer. When it has grown, the next window reads on.
+  const int64_t left = std::max<int64_t>(size_ - position, 0);
+  if (static_cast<int64_t>(length) > left) length = static_cast<size_t>(left) + 1;
+  CopyRoom(length);
   size_t got = 0;
   while (got < length) {
-    const ssize_t n = pread(fd_, copy_.data() + got, length - got,
+    const ssize_t n = pread(fd_, copy_.get() + got, length - got,
                             static_cast<off_t>(position + static_cast<int64_t>(got)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
-  std::memset(copy_.data() + got, 0, kPadding);
-  return Window{copy_.data(), got, got < length};
+  std::memset(copy_.get() + got, 0, kPadding);
+  return Window{copy_.get(), got, got < length};
+}
+
+void WindowedFile::CopyRoom(size_t length) {
+  if (copy_room_ >= length + kPadding) return;
+  copy_room_ = length + kPadding;
+  copy_ = std::make_unique_for_overwrite<char[]>(copy_room_);
 }
 
 void WindowedFile::Unmap() {

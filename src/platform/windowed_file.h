@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace vope {
 
@@ -40,6 +39,10 @@ class WindowedFile {
 
   // The size of the file when it was opened.
   int64_t Size() const { return size_; }
+  // Windows that begin before position end there, where they can: the bytes
+  // after it are left to be read by another (a part of the file up to there
+  // is what is wanted, and a little more).
+  void StopWindowsAt(int64_t position) { stop_at_ = position; }
   // The bytes from position on: at least at_least of them (or all up to the
   // end of the file), as many as the window holds. A window that holds them
   // already serves again; else a new one takes the place of the one before.
@@ -49,16 +52,20 @@ class WindowedFile {
   Window NewWindow(int64_t position, size_t at_least);
   Window Map(int64_t position, size_t length);
   Window Copy(int64_t position, size_t length);
+  // Room for a copied window of length bytes and the padding.
+  void CopyRoom(size_t length);
   void Unmap();
 
   int fd_;
   size_t window_size_;
   bool mapped_windows_;
   int64_t size_ = 0;
+  int64_t stop_at_ = INT64_MAX;
   size_t page_size_;
   void* mapped_ = nullptr;
   size_t mapped_length_ = 0;
-  std::vector<char> copy_;
+  std::unique_ptr<char[]> copy_;  // the copied window
+  size_t copy_room_ = 0;
   Window window_;                 // the window given last
   int64_t window_position_ = -1;  // of its first byte
 };
