@@ -270,9 +270,11 @@ class ThreadsSeen : public ScanProgress {
 // or less, or when the log is smaller than a part, it is scanned in one pass
 // on the calling thread, and no thread is started. The index is the same.
 TEST_F(ScanTest, ThreadsFollowTheProcessorsAndThePartSize) {
+  // Parts enough that the threads wait for the join while it tells the
+  // counts: it joins a few parts ahead at most.
   LogBuilder log;
   log.ReadSince().BoardResult(3, 1, "ホビー", "検索中");
-  for (int i = 0; i < 2000; ++i) log.Message({i, "A1", "a", 3, "ホビー", "t", {"x"}});
+  for (int i = 0; i < 12000; ++i) log.Message({i, "A1", "a", 3, "ホビー", "t", {"x"}});
   log.WriteTo(world.Path("parts.log"));
   cpu_set_t all;
   ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
@@ -315,7 +317,7 @@ TEST_F(ScanTest, ThreadsFollowTheProcessorsAndThePartSize) {
         ScanLog(world.Path("parts.log"), world.run().paths.index_path, 0, seen, tables, sizes);
     sched_setaffinity(0, sizeof(all), &all);
     EXPECT_EQ(result, ScanResult::kDone) << c.why;
-    EXPECT_EQ(tables.counts.message_count, 2000) << c.why;
+    EXPECT_EQ(tables.counts.message_count, 12000) << c.why;
     EXPECT_EQ(seen.most > before, c.threads_started) << c.why;
     const std::string index = world.ReadFile(kIndexFileName);
     if (one_pass_index.empty()) one_pass_index = index;
