@@ -3,13 +3,8 @@
 namespace vope {
 
 void AppendIndexRecord(std::string& out, const IndexRecord& record) {
-  const uint32_t pos = static_cast<uint32_t>(record.position);
-  const uint16_t value = static_cast<uint16_t>(record.value);
-  const char bytes[kIndexRecordSize] = {
-      static_cast<char>(record.kind),       static_cast<char>(pos & 0xFF),
-      static_cast<char>((pos >> 8) & 0xFF), static_cast<char>((pos >> 16) & 0xFF),
-      static_cast<char>(pos >> 24),         static_cast<char>(value & 0xFF),
-      static_cast<char>(value >> 8)};
+  char bytes[kIndexRecordSize];
+  EncodeIndexRecord(record, bytes);
   out.append(bytes, kIndexRecordSize);
 }
 
@@ -25,12 +20,6 @@ IndexRecord DecodeIndexRecord(std::string_view bytes) {
 void AreaTable::Clear() {
   index_.fill(-1);
   count_ = 0;
-}
-
-void AreaTable::Add(int number, int32_t position, bool one_line) {
-  if (number < 0 || number >= kNumbers || index_[number] >= 0) return;
-  rows_[count_] = AreaRow{position, static_cast<int16_t>(number), one_line};
-  index_[number] = count_++;
 }
 
 int AreaTable::Row(int number) const {

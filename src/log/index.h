@@ -32,6 +32,17 @@ struct IndexRecord {
 };
 
 // Kind byte, then the position and the value, little-endian, no padding.
+inline void EncodeIndexRecord(const IndexRecord& record, char* out) {
+  const uint32_t pos = static_cast<uint32_t>(record.position);
+  const uint16_t value = static_cast<uint16_t>(record.value);
+  out[0] = static_cast<char>(record.kind);
+  out[1] = static_cast<char>(pos & 0xFF);
+  out[2] = static_cast<char>((pos >> 8) & 0xFF);
+  out[3] = static_cast<char>((pos >> 16) & 0xFF);
+  out[4] = static_cast<char>(pos >> 24);
+  out[5] = static_cast<char>(value & 0xFF);
+  out[6] = static_cast<char>(value >> 8);
+}
 void AppendIndexRecord(std::string& out, const IndexRecord& record);
 IndexRecord DecodeIndexRecord(std::string_view bytes);
 
@@ -49,7 +60,11 @@ class AreaTable {
   AreaTable() { Clear(); }
   void Clear();
   // Notes the first result line that lists the number; a later one changes nothing.
-  void Add(int number, int32_t position, bool one_line = false);
+  void Add(int number, int32_t position, bool one_line = false) {
+    if (number < 0 || number >= kNumbers || index_[number] >= 0) return;
+    rows_[count_] = AreaRow{position, static_cast<int16_t>(number), one_line};
+    index_[number] = count_++;
+  }
   // The row of the number, or -1 when it was not listed.
   int Row(int number) const;
   int32_t Position(int row) const { return rows_[row].position; }

@@ -58,10 +58,10 @@ class LogLines {
   template <typename MayBegin>
   void SkipTo(size_t max, MayBegin may_begin, int64_t surface = INT64_MAX);
   // Passes over up to count lines that Next(max) would read one by one, as
-  // long as may_begin, given a line's start and its number (from 0), says
-  // that it is of no interest; stops at the start of the first line that may
-  // be, after count lines, or at the end of the log. Returns the number of
-  // lines passed, which cannot be read again. max is at least 64.
+  // long as may_begin says that a line is of no interest; stops at the start
+  // of the first line that may be, after count lines, or at the end of the
+  // log. Returns the number of lines passed, which cannot be read again. max
+  // is at least 64.
   template <typename MayBegin>
   int SkipLines(size_t max, int count, MayBegin may_begin);
 
@@ -116,8 +116,11 @@ class LogLines {
   bool at_end_ = false;
 };
 
+// Inlined where it is called: the line it stands on is often the one that
+// may begin (a result line after a result line).
 template <typename MayBegin>
-void LogLines::SkipTo(size_t max, MayBegin may_begin, int64_t surface) {
+[[gnu::always_inline]] inline void LogLines::SkipTo(size_t max, MayBegin may_begin,
+                                                    int64_t surface) {
   size_t start = begin_;
   size_t chunk = begin_;
   last_line_ = begin_;
@@ -139,9 +142,9 @@ int LogLines::SkipLines(size_t max, int count, MayBegin may_begin) {
   // The line at start is passed; true when the scan stops at the next one.
   auto passes_to = [&](size_t next) {
     start = next;
-    return ++passed == count || start >= end_ || may_begin(data_ + start, passed);
+    return ++passed == count || start >= end_ || may_begin(data_ + start);
   };
-  if (count > 0 && start < end_ && !may_begin(data_ + start, 0)) {
+  if (count > 0 && start < end_ && !may_begin(data_ + start)) {
     // The line starts as NextLineThatMayBegin finds them.
     for (bool stop = false; !stop;) {
       for (uint64_t line_feeds = ByteMask64(data_ + chunk, '\n'); line_feeds != 0 && !stop;) {
@@ -170,8 +173,9 @@ int LogLines::SkipLines(size_t max, int count, MayBegin may_begin) {
 }
 
 template <typename MayBegin>
-size_t LogLines::NextLineThatMayBegin(size_t max, MayBegin may_begin, int64_t surface, size_t start,
-                                      size_t chunk) {
+[[gnu::noinline]] size_t LogLines::NextLineThatMayBegin(size_t max, MayBegin may_begin,
+                                                        int64_t surface, size_t start,
+                                                        size_t chunk) {
   // The line starts that Next would find are the byte after each LF and,
   // within a line longer than max, every max-th byte from the line's start.
   // The line feeds are found 64 bytes at a time; only the bytes at the line

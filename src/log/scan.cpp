@@ -48,20 +48,22 @@ unsigned ListsOfSearch(int scan_mode) {
 // The records, kept in a buffer that goes to the index file when it is full.
 class IndexWriter {
  public:
-  explicit IndexWriter(OutFile& file) : file_(file) { buffer_.reserve(kIndexBufferSize); }
+  explicit IndexWriter(OutFile& file) : file_(file), buffer_(kIndexBufferSize, '\0') {}
   void Write(const IndexRecord& record) {
-    AppendIndexRecord(buffer_, record);
-    if (buffer_.size() >= kIndexBufferSize) Flush();
+    if (used_ + kIndexRecordSize > buffer_.size()) Flush();
+    EncodeIndexRecord(record, buffer_.data() + used_);
+    used_ += kIndexRecordSize;
   }
   bool Flush() {
-    ok_ = file_.Write(buffer_) && ok_;
-    buffer_.clear();
+    ok_ = file_.Write(std::string_view(buffer_).substr(0, used_)) && ok_;
+    used_ = 0;
     return ok_;
   }
 
  private:
   OutFile& file_;
   std::string buffer_;
+  size_t used_ = 0;
   bool ok_ = true;
 };
 
@@ -312,10 +314,14 @@ class ScanPass {
     const bool tests_dialogue = lm_writing_ == 0;
     std::string_view line;
     for (int i = 0; i < lines; ++i) {
-      i += lines_.SkipLines(kLookAheadRead, lines - i, [&](const char* start, int n) {
-        return tests_dialogue && i + n >= dropped ? scan_or_dialogue_filter_.MayBegin(start)
-                                                  : filter_.MayBegin(start);
-      });
+      // (A dropped line that only the dialogue filter lets through is read
+      // and passed over.)
+      i += tests_dialogue
+               ? lines_.SkipLines(
+                     kLookAheadRead, lines - i,
+                     [this](const char* start) { return scan_or_dialogue_filter_.MayBegin(start); })
+               : lines_.SkipLines(kLookAheadRead, lines - i,
+                                  [this](const char* start) { return filter_.MayBegin(start); });
       if (i == lines) return false;
       const int64_t position = lines_.Position();
       if (!lines_.Next(kLookAheadRead, line)) return false;

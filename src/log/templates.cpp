@@ -252,11 +252,12 @@ class ScanLists {
   ScanLists() {
     for (size_t l = 0; l < std::size(kScanLists); ++l) {
       for (const Template& t : kScanLists[l]->templates()) {
-        const uint32_t bit = 1u << templates_.size();
+        const size_t i = templates_.size();
+        const uint32_t bit = 1u << i;
         list_bits_[l] |= bit;
-        list_of_.push_back(l);
+        list_of_[i] = l;
         templates_.push_back(t);
-        telling_.push_back({t.TellingWord(), t.pattern().size()});
+        telling_[i] = TellingOf(t);
         if (t.first_fixed() == 0) {
           candidates_[static_cast<unsigned char>(t.pattern()[0])] |= bit;
         } else {
@@ -269,54 +270,128 @@ class ScanLists {
         if (lists & (1u << l)) wanted_[lists] |= list_bits_[l];
       }
     }
+    // What a match of each template gives: the entry number, or the list's bit.
+    for (size_t i = 0; i < templates_.size(); ++i) {
+      const size_t l = list_of_[i];
+      match_bits_[i] =
+          l == 0 ? static_cast<uint32_t>(i + 1) : ScanMatch::Bit(static_cast<ScanList>(1u << l));
+    }
+    second_of_.fill(-1);
+    for (unsigned b = 0; b < 256; ++b) AddSecondByte(b);
   }
-  // The templates that the line matches, the first of each list only.
-  uint32_t Match(std::string_view line, unsigned lists) const {
-    if (line.empty()) return 0;
+  // What the line matches, the first template of each list only.
+  ScanMatch Match(std::string_view line, unsigned lists) const {
+    if (line.empty()) return ScanMatch();
     uint32_t matched = 0;
-    uint32_t c = candidates_[static_cast<unsigned char>(line[0])] & wanted_[lists];
+    const unsigned char first = static_cast<unsigned char>(line[0]);
+    uint32_t c = candidates_[first] & wanted_[lists];
+    if (const int s = second_of_[first]; s >= 0 && line.size() > seconds_[s].at) {
+      c &= seconds_[s].candidates[static_cast<unsigned char>(line[seconds_[s].at])];
+    }
     while (c != 0) {
-      const int i = std::countr_zero(c);
-      if (MayMatch(static_cast<size_t>(i), line) &&
-          templates_[static_cast<size_t>(i)].Matches(line)) {
-        matched |= 1u << i;
-        c &= ~list_bits_[list_of_[static_cast<size_t>(i)]];  // a list's first match counts
+      const size_t i = static_cast<size_t>(std::countr_zero(c));
+      if (Matches(i, line)) {
+        matched |= match_bits_[i];
+        c &= ~list_bits_[list_of_[i]];  // a list's first match counts
       } else {
         c &= c - 1;
       }
     }
-    return matched;
-  }
-  ScanMatch Decode(uint32_t matched) const {
-    uint32_t bits = 0;
-    if (const uint32_t entry = matched & list_bits_[0]) bits = std::countr_zero(entry) + 1;
-    for (size_t l = 1; l < std::size(kScanLists); ++l) {
-      if (matched & list_bits_[l]) bits |= ScanMatch::Bit(static_cast<ScanList>(1u << l));
-    }
-    return ScanMatch(bits);
+    return ScanMatch(matched);
   }
 
  private:
-  struct Telling {
-    Template::Word word;
-    size_t size;  // of the template
+  // For a first byte that begins several templates, the place of a second
+  // byte that tells them apart, and for each value of it the templates that
+  // can still match there.
+  struct SecondByte {
+    size_t at;
+    std::array<uint32_t, 256> candidates;
   };
-  // A quick test of template i on the line: its size and its telling word.
-  bool MayMatch(size_t i, std::string_view line) const {
-    const Telling& t = telling_[i];
-    if (line.size() < t.size) return false;
-    if (t.word.mask == 0) return true;
-    uint64_t bytes;
-    std::memcpy(&bytes, line.data() + t.word.offset, sizeof(bytes));
-    return (bytes & t.word.mask) == t.word.value;
+  static constexpr int kSecondByteFrom = 4;  // templates for a first byte
+  static constexpr size_t kSecondByteReach = 64;
+
+  // The byte of the line at at matches template i's, or the template leaves it free.
+  bool MayHold(size_t i, size_t at, unsigned char value) const {
+    const std::string& p = templates_[i].pattern();
+    return at >= p.size() || p[at] == '?' || static_cast<unsigned char>(p[at]) == value;
+  }
+  void AddSecondByte(unsigned first) {
+    const uint32_t c = candidates_[first];
+    if (std::popcount(c) < kSecondByteFrom) return;
+    size_t best = 0;
+    size_t best_values = 1;
+    for (size_t at = 1; at < kSecondByteReach; ++at) {
+      std::array<bool, 256> seen{};
+      size_t values = 0;
+      for (uint32_t rest = c; rest != 0; rest &= rest - 1) {
+        const std::string& p = templates_[static_cast<size_t>(std::countr_zero(rest))].pattern();
+        if (at < p.size() && p[at] != '?' && !seen[static_cast<unsigned char>(p[at])]) {
+          seen[static_cast<unsigned char>(p[at])] = true;
+          ++values;
+        }
+      }
+      if (values > best_values) {
+        best = at;
+        best_values = values;
+      }
+    }
+    if (best == 0) return;
+    SecondByte second{best, {}};
+    for (unsigned v = 0; v < 256; ++v) {
+      for (uint32_t rest = c; rest != 0; rest &= rest - 1) {
+        const size_t i = static_cast<size_t>(std::countr_zero(rest));
+        if (MayHold(i, best, static_cast<unsigned char>(v))) second.candidates[v] |= 1u << i;
+      }
+    }
+    second_of_[first] = static_cast<int8_t>(seconds_.size());
+    seconds_.push_back(second);
   }
 
-  std::vector<Template> templates_;  // at most 32
-  std::vector<Telling> telling_;     // of each template
-  std::vector<size_t> list_of_;      // of each template, in kScanLists
+  // A quick first test of a template: its size, and the word with the most
+  // of its fixed bytes; for a template shorter than a word, the word of all
+  // of them, which a line of a word's length or more is tested on alone.
+  struct Telling {
+    Template::Word word;
+    size_t size;
+    bool whole;
+  };
+  static Telling TellingOf(const Template& t) {
+    const std::string& p = t.pattern();
+    Telling telling{t.TellingWord(), p.size(), false};
+    if (p.size() >= sizeof(uint64_t)) return telling;
+    std::array<unsigned char, sizeof(uint64_t)> mask{}, value{};
+    for (size_t i = 0; i < p.size(); ++i) {
+      mask[i] = p[i] == '?' ? 0 : 0xFF;
+      value[i] = p[i] == '?' ? 0 : static_cast<unsigned char>(p[i]);
+    }
+    std::memcpy(&telling.word.mask, mask.data(), mask.size());
+    std::memcpy(&telling.word.value, value.data(), value.size());
+    telling.whole = true;
+    return telling;
+  }
+  bool Matches(size_t i, std::string_view line) const {
+    const Telling& t = telling_[i];
+    if (line.size() < t.size) return false;
+    if (t.word.mask != 0 && line.size() >= t.word.offset + sizeof(uint64_t)) {
+      uint64_t bytes;
+      std::memcpy(&bytes, line.data() + t.word.offset, sizeof(bytes));
+      if ((bytes & t.word.mask) != t.word.value) return false;
+      if (t.whole) return true;
+    }
+    return templates_[i].Matches(line);
+  }
+
+  static constexpr size_t kMostTemplates = 32;  // the bits of a mask
+  std::vector<Template> templates_;
+  std::array<Telling, kMostTemplates> telling_{};
+  std::array<size_t, kMostTemplates> list_of_{};       // in kScanLists
+  std::array<uint32_t, kMostTemplates> match_bits_{};  // as ScanMatch holds them
   std::array<uint32_t, 256> candidates_{};
   std::array<uint32_t, std::size(kScanLists)> list_bits_{};
   std::array<uint32_t, 1u << std::size(kScanLists)> wanted_{};  // by the lists' bits
+  std::array<int8_t, 256> second_of_{};                         // in seconds_, or -1
+  std::vector<SecondByte> seconds_;
 };
 
 using FirstTwoTable = std::array<uint64_t, 256 * 256 / 64>;
@@ -396,8 +471,7 @@ const ScanLists& TheScanLists() {
 }  // namespace
 
 ScanMatch MatchScanLists(std::string_view line, unsigned lists) {
-  const ScanLists& scan = TheScanLists();
-  return scan.Decode(scan.Match(line, lists));
+  return TheScanLists().Match(line, lists);
 }
 
 int MatchTemplate(std::string_view line, std::string_view pattern) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "support/log_builder.h"
 
@@ -125,6 +127,80 @@ TEST(ScanFilter, PassesEveryLineThatAScanTemplateMatches) {
   for (const char* line :
        {"本文です。\r\n", "", "M", " R) 掲示板", "MESSAGE", "=\r\n", "A  B:  CH  M", "本日"}) {
     EXPECT_FALSE(MayBegin(line)) << line;
+  }
+}
+
+// Lines of every list that the scan tries, near misses and short lines.
+std::vector<std::string> ScanLines() {
+  const std::string sep(60, '=');
+  return {"Message  #1230 is from: A01234 ねこまた\r\n",
+          "Message #1",
+          "Message  #",
+          "Private Message is from: A01234 ねこまた to A09999 じぶん\r\n",
+          "\x07" + sep + "\r\n",
+          sep + "\r\n",
+          sep + " \r\n",
+          sep + "\n",
+          FirstLine(LogBuilder().NewFile(1, "NEKO.LZH", 1234, "A0123456", "ねこ")),
+          ResultLine(15, "検索中", true),
+          ResultLine(15, "検索中"),
+          ResultLine(3, "未読なし"),
+          ResultLine(3, "新着なし"),
+          ResultLine(3, "No messages."),
+          ResultLine(3, "No files."),
+          ResultLine(3, "スキップ"),
+          " - メール送付状況 -\r\n",
+          " - ファイルダウン状況 -\r\n",
+          "ACCESS   ID / DATE      CH SPEED MNP\r\n",
+          "日付が 96/07/13 21:00:00 以降のものを読みます",
+          "日付が 1996/07/13 21:00:00 以降のものを一括して読みます",
+          "日付が 96/07/10 00:00:00 以降のものを検索します",
+          "*CH12* メイン",
+          "*CH12*",
+          "*CH1",
+          "*",
+          "0",
+          "",
+          "\r\n",
+          "本文です。\r\n"};
+}
+
+// The lists matched at once give what each list gives, and nothing for a
+// list left out.
+TEST(ScanLists, EachListAsItsOwnMatcherGivesIt) {
+  const unsigned choices[] = {kEveryScanList, kEntryList,
+                              kEntryList | kReadSinceList | kFileSinceList | kPromptList,
+                              kEntryList | kBoardSearchList, kEntryList | kFileSearchList};
+  for (const std::string& line : ScanLines()) {
+    for (const unsigned lists : choices) {
+      const ScanMatch m = MatchScanLists(line, lists);
+      const std::string at = line + " / lists " + std::to_string(lists);
+      EXPECT_EQ(m.entry(), MatchEntryTemplates(line)) << at;
+      auto wanted = [&](ScanList list, int number) { return (lists & list) != 0 && number != 0; };
+      EXPECT_EQ(m.read_since(), wanted(kReadSinceList, MatchReadSinceTemplates(line))) << at;
+      EXPECT_EQ(m.file_since(), wanted(kFileSinceList, MatchFileSinceTemplates(line))) << at;
+      EXPECT_EQ(m.prompt(), wanted(kPromptList, MatchPromptTemplate(line))) << at;
+      EXPECT_EQ(m.board(), wanted(kBoardSearchList, MatchBoardSearchTemplates(line))) << at;
+      EXPECT_EQ(m.area(), wanted(kFileSearchList, MatchFileSearchTemplates(line))) << at;
+    }
+  }
+}
+
+TEST(ScanFilter, TheFilterWithTheDialoguePassesItsLinesToo) {
+  for (const std::string& line : ScanLines()) {
+    std::string padded = line;
+    padded.resize(std::max(line.size(), LineFilter::kReach));
+    if (MayBegin(line)) {
+      EXPECT_TRUE(TheScanOrDialogueFilter().MayBegin(padded.data())) << line;
+    }
+  }
+  for (const std::string line :
+       {"メッセージを入力して下さい  各行７６文字以内です。", "これでよろしいですか？ (Y/N) Y",
+        "終了するには　／／　を行頭で入力して下さい。", "----+----1----+----2", "//\r\n",
+        "／／\r\n", "新しいメッセージが登録されました。", "自動署名を付加しますか？"}) {
+    std::string padded = line;
+    padded.resize(std::max(line.size(), LineFilter::kReach));
+    EXPECT_TRUE(TheScanOrDialogueFilter().MayBegin(padded.data())) << line;
   }
 }
 
