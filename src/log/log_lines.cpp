@@ -30,6 +30,8 @@ size_t LogLines::ReadBlock() {
 
 void LogLines::Unread() {
   begin_ = last_line_;
+  unread_at_ = Position();
+  unread_length_ = last_length_;
 }
 
 void LogLines::SkipLine() {

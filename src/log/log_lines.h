@@ -39,9 +39,14 @@ class LogLines {
     const size_t available = std::min(max, end_ - begin_);
     if (available == 0) return false;
     const char* start = data_ + begin_;
-    const size_t length = LineLength(start, available);
+    // The line unread ends where it ended, when that was at its LF.
+    const size_t length =
+        Position() == unread_at_ && unread_length_ <= available && start[unread_length_ - 1] == '\n'
+            ? unread_length_
+            : LineLength(start, available);
     line = std::string_view(start, length);
     last_line_ = begin_;
+    last_length_ = length;
     begin_ += length;
     return true;
   }
@@ -113,6 +118,9 @@ class LogLines {
   size_t begin_ = 0;            // next byte to read
   size_t end_ = 0;              // end of the valid bytes
   size_t last_line_ = 0;        // start of the line just read
+  size_t last_length_ = 0;      // its length
+  int64_t unread_at_ = -1;      // the log position of the line unread last, and its length
+  size_t unread_length_ = 0;
   bool at_end_ = false;
 };
 

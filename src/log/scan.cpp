@@ -503,19 +503,21 @@ void ScanPart(WindowedFile& file, const ScanPlan& plan, size_t k, PartScan& part
 // of the one the join waits for, and gives them in order.
 class PartScanner {
  public:
+  // The calling thread scans parts too, while the part it is to join is not
+  // there yet: threads - 1 threads are started.
   PartScanner(const ScanPlan& plan, int threads)
       : plan_(plan), count_(plan.PartCount()), results_(count_) {
     // The files are opened here, so that their buffers are the calling
     // thread's memory, which the threads' parts share.
     for (int i = 0; i < threads; ++i) files_.push_back(plan.Open());
-    for (std::unique_ptr<WindowedFile>& file : files_) {
+    for (size_t i = 1; i < files_.size(); ++i) {
       try {
-        threads_.emplace_back([this, f = file.get()] { Work(f); });
+        threads_.emplace_back([this, f = files_[i].get()] { Work(f); });
       } catch (const std::system_error&) {
         break;  // as many as the host gives
       }
     }
-    ahead_ = threads_.size() + kPartsAhead + static_cast<size_t>(kBytesAhead / plan.part_size);
+    ahead_ = threads_.size() + 1 + kPartsAhead + static_cast<size_t>(kBytesAhead / plan.part_size);
   }
   ~PartScanner() {
     {
@@ -534,7 +536,13 @@ class PartScanner {
     std::unique_lock<std::mutex> lock(mutex_);
     taken_ = k;
     if (idle_ > 0) may_work_.notify_one();  // one part more may be scanned
-    scanned_.wait(lock, [&] { return results_[k] != nullptr; });
+    while (results_[k] == nullptr) {
+      if (MayScanMore()) {
+        ScanNext(files_[0].get(), lock);
+      } else {
+        scanned_.wait(lock);
+      }
+    }
     return std::move(results_[k]);
   }
   void Recycle(std::unique_ptr<PartScan> part) {
@@ -548,21 +556,26 @@ class PartScanner {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       ++idle_;
-      may_work_.wait(lock, [&] { return stop_ || next_ < taken_ + ahead_; });
+      may_work_.wait(lock, [&] { return stop_ || MayScanMore() || next_ >= count_; });
       --idle_;
-      const size_t k = next_++;
-      if (stop_ || k >= count_) return;
-      std::unique_ptr<PartScan> part = Free();
-      lock.unlock();
-      if (file) {
-        ScanPart(*file, plan_, k, *part);
-      } else {
-        part->log_missing = true;
-      }
-      lock.lock();
-      results_[k] = std::move(part);
-      if (k == taken_) scanned_.notify_one();
+      if (stop_ || next_ >= count_) return;
+      ScanNext(file, lock);
     }
+  }
+  bool MayScanMore() const { return next_ < count_ && next_ < taken_ + ahead_; }
+  // Scans the next part with the lock let go meanwhile.
+  void ScanNext(WindowedFile* file, std::unique_lock<std::mutex>& lock) {
+    const size_t k = next_++;
+    std::unique_ptr<PartScan> part = Free();
+    lock.unlock();
+    if (file) {
+      ScanPart(*file, plan_, k, *part);
+    } else {
+      part->log_missing = true;
+    }
+    lock.lock();
+    results_[k] = std::move(part);
+    if (k == taken_) scanned_.notify_one();
   }
 
   // A part's scan to fill, with the memory of one joined before.
@@ -581,11 +594,11 @@ class PartScanner {
   std::condition_variable scanned_;   // the part the join waits for is there
   std::vector<std::unique_ptr<PartScan>> results_;
   std::vector<std::unique_ptr<PartScan>> free_;
-  size_t next_ = 0;   // the part the next thread to be free takes
+  size_t next_ = 0;   // the part to be scanned next
   size_t taken_ = 0;  // the part the join waits for
   size_t idle_ = 0;   // threads waiting for the join to catch up
   bool stop_ = false;
-  std::vector<std::unique_ptr<WindowedFile>> files_;  // of each thread
+  std::vector<std::unique_ptr<WindowedFile>> files_;  // of the calling thread, then of each thread
   std::vector<std::thread> threads_;
 };
 
