@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "log/open_log.h"
+#include "support/one_processor.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -296,16 +298,9 @@ TEST_F(ScanTest, ThreadsFollowTheProcessorsAndThePartSize) {
   };
   std::string one_pass_index;
   for (const Case& c : cases) {
+    std::optional<testing::OnOneProcessor> one;
     if (c.on_one_processor) {
-      cpu_set_t one;
-      CPU_ZERO(&one);
-      for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &all)) {
-          CPU_SET(cpu, &one);
-          break;
-        }
-      }
-      ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+      ASSERT_TRUE(one.emplace().pinned());
     }
     const int before = ThreadsNow();
     ThreadsSeen seen;
@@ -315,7 +310,7 @@ TEST_F(ScanTest, ThreadsFollowTheProcessorsAndThePartSize) {
     sizes.threads = c.threads;
     const ScanResult result =
         ScanLog(world.Path("parts.log"), world.run().paths.index_path, 0, seen, tables, sizes);
-    sched_setaffinity(0, sizeof(all), &all);
+    one.reset();
     EXPECT_EQ(result, ScanResult::kDone) << c.why;
     EXPECT_EQ(tables.counts.message_count, 12000) << c.why;
     EXPECT_EQ(seen.most > before, c.threads_started) << c.why;

@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "support/one_processor.h"
+
 namespace vope {
 namespace {
 
@@ -87,20 +89,13 @@ TEST(ProcessorsTest, QuotaOfTheGroupAndItsParents) {
 }
 
 TEST(ProcessorsTest, AffinityBoundsTheCount) {
-  cpu_set_t one;
   cpu_set_t all;
   ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
-  CPU_ZERO(&one);
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &all)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
+  {
+    testing::OnOneProcessor one;
+    ASSERT_TRUE(one.pinned());
+    EXPECT_EQ(UsableProcessors(), 1);
   }
-  ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
-  const int on_one = UsableProcessors();
-  sched_setaffinity(0, sizeof(all), &all);
-  EXPECT_EQ(on_one, 1);
   EXPECT_GE(UsableProcessors(), 1);
   EXPECT_LE(UsableProcessors(), CPU_COUNT(&all));
 }
