@@ -10,6 +10,8 @@
 #include "config/keywords.h"
 #include "config/settings.h"
 #include "config/up_file_prep.h"
+#include "console/dialogs.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "platform/charset.h"
 #include "platform/clock.h"
@@ -38,7 +40,17 @@ std::vector<std::string> UsageLines() {
   };
 }
 
-// Finds program_dir and reads vope.cfg; ends the program when it is missing.
+constexpr const char* kNotATerminal =
+    "ＶＯＰＥは端末の中で起動して下さい（標準入力か標準出力が端末ではありません）。";
+constexpr const char* kAlreadyRunning = "ＶＯＰＥはすでに起動しています。";
+
+// What ends the program before the screen is taken is said on one line.
+void SayOnStandardError(const char* text) {
+  std::fprintf(stderr, "%s\n", HostFromSjis(text).c_str());
+}
+
+// Finds program_dir and reads vope.cfg; ends the program when it is missing,
+// or when another run holds the temporary directory.
 void LoadConfiguration(Run& run, const char* argv0) {
   run.paths.program_dir = ProgramDirectory(argv0);
   run.paths.SetTempDir(run.paths.program_dir);
@@ -50,15 +62,16 @@ void LoadConfiguration(Run& run, const char* argv0) {
   }
   ReadConfig(*config, run.settings, run.screen);
   run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
-  SetupTempDir(run.screen, EnvironmentStrings(), run.paths);
+  if (!SetupTempDir(run.screen, EnvironmentStrings(), run.paths)) {
+    RestoreTerminal();
+    SayOnStandardError(kAlreadyRunning);
+    ExitProgram(255);
+  }
   run.up_dir = run.settings.updir;
 }
 
-constexpr const char* kNotATerminal =
-    "ＶＯＰＥは端末の中で起動して下さい（標準入力か標準出力が端末ではありません）。";
-
 void TakeOverConsole(Screen& screen) {
-  screen.console().SetRestoreText(RestoreText(screen.options));
+  screen.console().SetScreenTexts(RestoreText(screen.options), TakeAgainText(screen.options));
   SendEscape(screen, screen.options.default_color);
   SendEscape(screen, screen.options.cursol_off);
   TakeScreen(screen);
@@ -92,7 +105,7 @@ int Main(int argc, char** argv) {
     return 1;
   }
   if (!StandardStreamsAreTerminals()) {
-    std::fprintf(stderr, "%s\n", HostFromSjis(kNotATerminal).c_str());
+    SayOnStandardError(kNotATerminal);
     return 255;
   }
   TerminalConsole console;
@@ -103,6 +116,7 @@ int Main(int argc, char** argv) {
   LoadConfiguration(run, argv[0]);
   TakeOverConsole(run.screen);
   WaitForRoom(run.screen);
+  ShowHeldMessages(run.screen);
   if (run.settings.ayanami != 0) {
     LoadKeywords(run.screen, run.settings, run.paths.program_dir, run.youbun_index,
                  KeywordFile::kInUse);

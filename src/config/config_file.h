@@ -14,7 +14,7 @@
 namespace vope {
 
 // Reads the open vope.cfg to its end into the settings; ends the program on a
-// fatal value. The warning boxes are drawn on the screen as it stands.
+// fatal value. The warning boxes are held until the screen is taken.
 void ReadConfig(InFile& file, Settings& settings, Screen& screen);
 // Replaces the file mask list by the masks of the text, separated by ",".
 void ParseMasks(std::string_view text, std::vector<std::string>& masks);

@@ -31,31 +31,28 @@ bool FindTempValue(const std::vector<std::string>& environment, std::string& val
 
 }  // namespace
 
-void SetupTempDir(Screen& screen, const std::vector<std::string>& environment, Paths& paths) {
+bool SetupTempDir(Screen& screen, const std::vector<std::string>& environment, Paths& paths) {
   std::string dir = paths.temp_dir;
   if (FindTempValue(environment, dir)) AddBackslash(dir);
   if (!CanCreateFileIn(dir, kTempTestFileName)) {
-    ShowMessage(screen, "テンポラリディレクトリ", Format("%s は存在しません。", dir.c_str()),
-                Format("%s に設定されます。", paths.program_dir.c_str()), Wait::kForKey);
+    HoldMessage(screen, "テンポラリディレクトリ", Format("%s は存在しません。", dir.c_str()),
+                Format("%s に設定されます。", paths.program_dir.c_str()));
     dir = paths.program_dir;
   }
   paths.SetTempDir(dir);
   // Two runs on one temporary directory would delete each other's index and drafts.
-  if (TakeInstanceLock(dir + kLockFileName) == LockResult::kHeld) {
-    ShowMessage(screen, "", "ＶＯＰＥはすでに起動しています。", "", Wait::kForKey);
-    AbortProgram(screen, AbortMode::kImmediate);
-  }
+  if (TakeInstanceLock(dir + kLockFileName) == LockResult::kHeld) return false;
   // A draft left by a run that ended during a compose is kept; an empty one goes.
   if (FileSize(paths.text_file) > 0) {
     if (KeepDraft(paths)) {
-      ShowMessage(screen, "前回編集中のテキストを",
-                  Format("%s に残しました。", (dir + kSavedTextFileName).c_str()), "",
-                  Wait::kForKey);
+      HoldMessage(screen, "前回編集中のテキストを",
+                  Format("%s に残しました。", (dir + kSavedTextFileName).c_str()), "");
     }
   } else {
     DeleteFile(paths.text_file);
   }
   DeleteFile(paths.message_file);
+  return true;
 }
 
 bool KeepDraft(const Paths& paths) {

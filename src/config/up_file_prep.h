@@ -19,9 +19,10 @@ constexpr const char* kLockFileName = "vope.lck";
 // A draft kept from a compose that did not reach the up file.
 constexpr const char* kSavedTextFileName = "vopetxt.sav";
 
-// environment: the process's strings of the form name=value. A second run on
-// the same temporary directory ends here after its box.
-void SetupTempDir(Screen& screen, const std::vector<std::string>& environment, Paths& paths);
+// environment: the process's strings of the form name=value. Its boxes are
+// held until the screen is taken. False, and nothing more done, when another
+// run holds the temporary directory.
+bool SetupTempDir(Screen& screen, const std::vector<std::string>& environment, Paths& paths);
 // Keeps a non-empty draft as vopetxt.sav in the temporary directory (one
 // generation); returns whether it was kept.
 bool KeepDraft(const Paths& paths);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "console/dialogs.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -20,9 +21,13 @@ class TempDirTest : public ::testing::Test {
     paths.program_dir = world.dir();
     paths.SetTempDir(world.dir());
   }
+  // Its boxes are held, and shown as start-up shows them once the screen is taken.
   void Setup(const std::vector<std::string>& environment) {
     paths.SetTempDir(world.dir());
-    SetupTempDir(world.display(), environment, paths);
+    world.console().ClearWritten();
+    EXPECT_TRUE(SetupTempDir(world.display(), environment, paths));
+    EXPECT_EQ(world.console().written(), "");  // nothing before the screen is taken
+    ShowHeldMessages(world.display());
   }
   TestWorld world;
   std::string other;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "base/text_utils.h"
 #include "console/highlight.h"
@@ -144,6 +145,19 @@ void ShowMessage(Screen& screen, std::string_view line1, std::string_view line2,
   FlushKeyboard(screen);
 }
 
+void HoldMessage(Screen& screen, std::string_view line1, std::string_view line2,
+                 std::string_view line3) {
+  screen.held_messages.push_back({std::string(line1), std::string(line2), std::string(line3)});
+}
+
+void ShowHeldMessages(Screen& screen) {
+  const std::vector<std::array<std::string, 3>> held = std::move(screen.held_messages);
+  screen.held_messages.clear();
+  for (const std::array<std::string, 3>& lines : held) {
+    ShowMessage(screen, lines[0], lines[1], lines[2], Wait::kForKey);
+  }
+}
+
 int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2) {
   const ScreenOptions& o = screen.options;
   FlushKeyboard(screen);
@@ -249,11 +263,7 @@ void AbortProgram(Screen& screen, AbortMode mode) {
     FlushKeyboard(screen);
     ShowMessage(screen, "", "致命的なエラーにより強制終了されます", "", Wait::kForKey);
   }
-  if (mode == AbortMode::kAfterBox || mode == AbortMode::kFatalBox) {
-    PrepareScreen(screen, PrepareMode::kClear);
-    SendEscape(screen, screen.options.cursol_on);
-    GiveScreenBack(screen);
-  }
+  if (mode == AbortMode::kAfterBox || mode == AbortMode::kFatalBox) EndAborted(screen);
   ExitProgram(255);
 }
 
