@@ -139,30 +139,30 @@ void OnStop(int) {
   errno = saved_errno;
 }
 
-void InstallStopHandler() {
+// A handler's action; no other signal is held off while it runs.
+struct sigaction HandlerAction(void (*handler)(int), int flags) {
   struct sigaction action;
   std::memset(&action, 0, sizeof(action));
-  action.sa_handler = OnStop;
-  action.sa_flags = SA_RESTART;
+  action.sa_handler = handler;
+  action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
+  return action;
+}
+
+void InstallStopHandler() {
+  const struct sigaction action = HandlerAction(OnStop, SA_RESTART);
   sigaction(SIGTSTP, &action, nullptr);
 }
 
 void InstallHandlers() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof(action));
+  struct sigaction action = HandlerAction(nullptr, SA_SIGINFO);
   action.sa_sigaction = OnSignal;
-  action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
   for (int sig : kHandledSignals) sigaction(sig, &action, &previous_actions[sig]);
   if (pipe2(resize_pipe, O_NONBLOCK | O_CLOEXEC) != 0) resize_pipe[0] = resize_pipe[1] = -1;
   // A write beyond a file-size limit fails (and the piece is cut back) instead
   // of ending the program half-way.
   signal(SIGXFSZ, SIG_IGN);
-  struct sigaction resize;
-  std::memset(&resize, 0, sizeof(resize));
-  resize.sa_handler = OnResize;
-  sigemptyset(&resize.sa_mask);
+  const struct sigaction resize = HandlerAction(OnResize, 0);
   sigaction(SIGWINCH, &resize, nullptr);
   struct sigaction stop_before;
   sigaction(SIGTSTP, nullptr, &stop_before);
