@@ -97,6 +97,7 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
   const ScreenLayer layer(screen, [&] {
     DrawBox(screen, prompt1, prompt2, Format("[ %*s ]", width, ""));
     draw_text();
+    SendEscape(screen, screen.options.cursol_on);  // a stop took the screen back with it off
     MoveCursor(screen, field + cursor, row);
   });
   while (ending == 0) {

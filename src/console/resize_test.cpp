@@ -5,6 +5,7 @@
 #include "browse/entry_list.h"
 #include "browse/reader.h"
 #include "chooser/file_chooser.h"
+#include "console/dialogs.h"
 #include "console/keys.h"
 #include "support/stderr_console.h"
 #include "support/test_world.h"
@@ -111,6 +112,19 @@ TEST_F(ResizeTest, CtrlZStopsAndTheScreenIsDrawnAgainAfter) {
   });
   world.console().Key('y');
   EXPECT_EQ(RunEntryList(world.browsing()), ScreenResult::kEndProgram);
+}
+
+// Taking the screen again after a stop hides the cursor; the field shows it.
+TEST_F(ResizeTest, TheLineInputShowsItsCursorAgainAfterAStop) {
+  std::string text;
+  world.console().Keys("ab").Then([&] { world.console().ClearWritten(); }).Key(kSuspendKey);
+  world.console().Then([&] {
+    EXPECT_NE(world.console().written().find("\x1b[?25h"), std::string::npos);
+    EXPECT_NE(Row(13).find("[ ab"), std::string::npos) << world.screen().Dump();
+  });
+  world.console().Key('\r');
+  EXPECT_EQ(InputLine(world.display(), "mask", "", 10, text), kInputEnter);
+  EXPECT_EQ(text, "ab");
 }
 
 TEST_F(ResizeTest, TheFileChooserIsDrawnAgain) {

@@ -182,7 +182,8 @@ TEST(TerminalE2E, EmptyEscapeSettingsSendNoByte) {
     ASSERT_TRUE(at + 1 < out.size() && out[at + 1] == '[')
         << "a lone ESC at " << at << " of " << out.size() << ": " << out.substr(at, 20);
   }
-  EXPECT_NE(out.find("\x1b[0m", out.rfind("shell.sh ran")), std::string::npos);
+  // The end of the run was looked at too: without console_on the summary clears.
+  EXPECT_NE(out.find("\x1b[2J\x1b[1;1H", out.rfind("shell.sh ran")), std::string::npos);
 }
 
 // With the alternate screen, a box drawn before the screen is taken would stay
