@@ -187,9 +187,9 @@ TEST_F(ReaderTest, ALongLineShowsEveryCharacter) {
   ASSERT_EQ(LineTable.count, 6);
   EXPECT_EQ(ReadBodyLine(0), "a" + Repeat("日", 39));
   EXPECT_EQ(ReadBodyLine(1), Repeat("日", 1) + "\r\n");
-  const std::string rows[] = {"a" + Repeat(sun.c_str(), 39), sun,
+  const std::string rows[] = {"a" + Repeat(sun.c_str(), 39),   sun,
                               "a" + Repeat(kanji.c_str(), 39), Repeat(kanji.c_str(), 6),
-                              Repeat(sun.c_str(), 40), Repeat(sun.c_str(), 5)};
+                              Repeat(sun.c_str(), 40),         Repeat(sun.c_str(), 5)};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Row(4 + i), rows[i]) << i << "\n" << world.screen().Dump();
   EXPECT_TRUE(MarkerOn(10));
 }
