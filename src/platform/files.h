@@ -164,6 +164,8 @@ bool FileExists(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Whether anything stands at the path (a dangling symbolic link included).
 bool PathExists(const std::string& path);
+// Whether a directory stands at the path (a symbolic link to one included).
+bool IsDirectory(const std::string& path);
 // The size of a file in bytes, or -1 when it does not exist.
 int64_t FileSize(const std::string& path);
 // Cuts the file back to the size.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <filesystem>
 
 #include "support/program_dir.h"
@@ -45,10 +44,9 @@ class ChooserE2E : public ::testing::Test {
   bool Marked(int place) {
     return run->screen().Attributes(place / 5 + 4, place % 5 * 15 + 3).underline;
   }
+  // The directory row: the path in its own letter case.
   static std::string Shown(const std::string& path) {
-    std::string shown = std::filesystem::canonical(path).string() + "/";
-    for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "Now Dir : [ " + shown + " ]";
+    return "Now Dir : [ " + std::filesystem::canonical(path).string() + "/ ]";
   }
   ProgramDir dir;
   std::unique_ptr<PtySession> run;

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <filesystem>
 
 #include "support/program_dir.h"
@@ -221,11 +220,10 @@ TEST(StartupE2E, ProgramDirectoryIsFoundThroughASymlink) {
   run.Send("x");
   ASSERT_TRUE(run.WaitForText("M003 0101")) << run.screen().Dump();
   run.WaitQuiet();
-  run.Send("\x1b");  // to the chooser, in the program directory, not the link's
+  run.Send("\x1b");  // to the chooser, in the log's directory
   ASSERT_TRUE(run.WaitForText("a       .log")) << run.screen().Dump();
   run.WaitQuiet();
-  std::string shown = std::filesystem::canonical(dir.path()).string() + "/";
-  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string shown = std::filesystem::canonical(dir.path()).string() + "/";
   EXPECT_NE(run.screen().Row(2).find("[ " + shown + " ]"), std::string::npos)
       << run.screen().Dump();
   run.Send("q");
