@@ -48,9 +48,10 @@ void LoadConfiguration(Run& run, const char* argv0) {
     PrintF(run.screen, "%sが見つかりません。_oﾛ=ﾊﾟﾀ\r\n", config_path.c_str());
     ExitProgram(255);
   }
-  ReadConfig(*config, run.settings, run.screen);
+  const std::vector<std::string> environment = EnvironmentStrings();
+  ReadConfig(*config, run.settings, run.screen, environment);
   run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
-  SetupTempDir(run.screen, EnvironmentStrings(), run.paths);
+  SetupTempDir(run.screen, environment, run.paths);
   run.up_dir = run.settings.updir;
 }
 
