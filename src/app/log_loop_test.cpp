@@ -79,6 +79,8 @@ TEST_F(LogLoopTest, TheChoosersFirstDirectory) {
       {"", "", here},
       {"", "a.log", here},
       {"", "logs/a.log", here + "logs/"},
+      {"", "logs/../logs/a.log", here + "logs/"},
+      {"", "gone/a.log", here + "gone/"},
       {"", "logs", here + "logs/"},
       {"", "/var/log/a.log", "/var/log/"},
       {"/srv/logs/", "logs/a.log", "/srv/logs/"},

@@ -123,8 +123,13 @@ std::string DirectoryOf(const std::string& path, char separator) {
 }
 
 std::string FullPath(const std::string& path) {
+  std::string full = ResolvedPath(path.empty() ? "." : path);
+  if (!full.empty()) {
+    if (path.empty() || path.back() == kDirSeparator) AddBackslash(full);
+    return full;
+  }
   if (!path.empty() && path[0] == kDirSeparator) return path;
-  std::string full = CurrentDirectory();
+  full = CurrentDirectory();
   if (full.empty()) return path;
   AddBackslash(full);
   return full + path;

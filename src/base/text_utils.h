@@ -45,8 +45,9 @@ std::string BaseNameOf(const std::string& path, char separator = kDirSeparator);
 // The directory of a path: up to and including its last separator (a second
 // byte of a double-byte character is none); empty when it has none.
 std::string DirectoryOf(const std::string& path, char separator = kDirSeparator);
-// The path as a full path: a relative one is taken from the current directory
-// (unchanged when that cannot be read).
+// The path as a full path, "." and ".." and symbolic links resolved where it
+// exists; a relative path is taken from the current directory (an empty one
+// is that directory). A path that ends in the separator keeps it.
 std::string FullPath(const std::string& path);
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

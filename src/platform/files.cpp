@@ -522,6 +522,14 @@ std::string CurrentDirectory() {
   return path;
 }
 
+std::string ResolvedPath(const std::string& path) {
+  char* resolved = realpath(HostFromSjis(path).c_str(), nullptr);
+  if (resolved == nullptr) return std::string();
+  const std::string full = SjisPathFromHost(resolved);
+  std::free(resolved);
+  return full;
+}
+
 bool SelectDrive(char) {
   return false;
 }

@@ -205,6 +205,10 @@ bool ChangeDirectory(const std::string& dir);
 // The full path of the current directory (the root ends in its separator);
 // empty when it cannot be read.
 std::string CurrentDirectory();
+// The full path of what stands at the path, symbolic links, "." and ".."
+// resolved (a directory without its separator at the end); empty when
+// nothing stands there.
+std::string ResolvedPath(const std::string& path);
 // Makes the drive current; POSIX has no drives, so this always fails.
 bool SelectDrive(char letter);
 
