@@ -39,6 +39,15 @@ class ChooserE2E : public ::testing::Test {
   void Press(std::string_view keys, std::string_view expect) {
     ASSERT_TRUE(run->Press(keys, expect)) << keys << "\n" << run->screen().Dump();
   }
+  // R on the list's entry, answered yes twice: the editor adds its line and the
+  // piece goes into the up file; back on the list's line.
+  void Reply(std::string_view list_line) {
+    Press("r", U8(u8"書き込みにレスを書きますか？"));
+    run->Send("y");
+    Press("", U8(u8"アップファイルに追加しますか？"));
+    Press("y", U8(u8"アップファイルに追加しました。"));
+    Press("x", list_line);
+  }
   // The 13 columns of the cell at the place of the page, and whether it is the cursor's.
   std::string Cell(int place) { return run->screen().Text(place / 5 + 4, place % 5 * 15 + 3, 13); }
   bool Marked(int place) {
@@ -93,11 +102,7 @@ TEST_F(ChooserE2E, LogsChosenReadLeftAndAnsweredUntilTheChoosersQuit) {
   Press("n", U8(u8"atl.up に追加作成します。"));
   Press("x", "Push any key.");
   Press(" ", "M012 1230");
-  Press("r", U8(u8"書き込みにレスを書きますか？"));
-  run->Send("y");
-  Press("", U8(u8"アップファイルに追加しますか？"));
-  Press("y", U8(u8"アップファイルに追加しました。"));
-  Press("x", "M012 1230");
+  Reply("M012 1230");
   Press("\x1b", "File Mask : [ *.LOG ]");
   EXPECT_TRUE(Marked(3));
 
@@ -130,11 +135,7 @@ TEST_F(ChooserE2E, ALogFromTheCommandLineKeepsItsUpFileAndItsChooserBesideIt) {
                                      dir.Path("Home"));
   Press("", "Push any key.");
   Press(" ", "M003 0101");
-  Press("r", U8(u8"書き込みにレスを書きますか？"));
-  run->Send("y");
-  Press("", U8(u8"アップファイルに追加しますか？"));
-  Press("y", U8(u8"アップファイルに追加しました。"));
-  Press("x", "M003 0101");
+  Reply("M003 0101");
   Press("\x1b", "File Mask : [ *.LOG ]");
   const VirtualScreen& screen = run->screen();
   EXPECT_NE(screen.Row(2).find(Shown(dir.Path("logs"))), std::string::npos) << screen.Dump();
