@@ -196,7 +196,7 @@ void ShowMessage(Screen& screen, std::string_view line1, std::string_view line2,
   FlushKeyboard(screen);
 }
 
-int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2) {
+int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2, int start) {
   const ScreenOptions& o = screen.options;
   FlushKeyboard(screen);
   const int left = DrawBox(screen, line1, line2, "");
@@ -211,7 +211,7 @@ int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2) {
   const int no_column =
       (left + kCentre + longest + 4) / 2 - static_cast<int>(no_unselected.size()) / 2;
   FlushKeyboard(screen);
-  bool yes = true;
+  bool yes = start == kYes;
   auto draw_words = [&] {
     MoveCursor(screen, yes_column, row);
     if (yes) {

@@ -54,18 +54,21 @@ struct AnswerCase {
   int language;
   std::string keys;
   int answer;
+  int start = kYes;
 };
 
 TEST_F(DialogTest, YesNoAnswers) {
   const AnswerCase cases[] = {
-      {0, "\r", 0},  {0, "n", 1},          {0, "y", 0},   {0, "\x1b", 1},
-      {0, "6\r", 1}, {0, "\x0c\x08\r", 0}, {0, "jqn", 1}, {3, "Y", 0},
-      {2, "yj", 0},  {2, "Y\x1b", 1},      {2, "N", 1},   {1, "4\x1b", 1},
+      {0, "\r", 0},      {0, "n", 1},          {0, "y", 0},       {0, "\x1b", 1},
+      {0, "6\r", 1},     {0, "\x0c\x08\r", 0}, {0, "jqn", 1},     {3, "Y", 0},
+      {2, "yj", 0},      {2, "Y\x1b", 1},      {2, "N", 1},       {1, "4\x1b", 1},
+      {0, "\r", 1, kNo}, {0, "6\r", 0, kNo},   {2, "\r", 1, kNo}, {0, "y", 0, kNo},
   };
   for (const AnswerCase& c : cases) {
     world.options().language = c.language;
     world.console().Keys(c.keys);
-    EXPECT_EQ(AskYesNo(s(), "よろしいですか？", ""), c.answer) << c.language << " " << c.keys;
+    EXPECT_EQ(AskYesNo(s(), "よろしいですか？", "", c.start), c.answer)
+        << c.language << " " << c.keys << " " << c.start;
     EXPECT_TRUE(world.console().ScriptDone()) << c.keys;
   }
 }

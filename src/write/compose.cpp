@@ -93,8 +93,8 @@ const char* ReplyQuestion(ComposeKind k) {
 }
 
 bool EditAndFinish(Writing& w, ComposeKind k) {
-  const int unmappable = EditDraft(w);
-  return FinishCompose(w, k, unmappable);
+  const EditedDraft edited = EditDraft(w);
+  return FinishCompose(w, k, edited);
 }
 
 // A new post goes to the chosen board; a one-line board takes one post a line.
@@ -152,15 +152,25 @@ void NewPost(Writing& w) {
 
 }  // namespace
 
-int EditDraft(Writing& w) {
+EditedDraft EditDraft(Writing& w) {
   const std::string& path = w.run.paths.text_file;
+  DraftConversion& draft = w.run.draft;
+  draft = DraftConversion(w.run.convert_drafts);
   std::string text;
-  const bool convert = w.run.convert_drafts && ReadWholeFile(path, text);
   int going = 0, coming = 0;
-  if (convert) WriteDraft(path, "", HostTextFromSjis(text, going));
+  if (ReadWholeFile(path, text)) {
+    const std::string given = draft.ToEditor(text, going);
+    if (given != text) WriteDraft(path, "", given);
+  }
   RunEditor(w.screen(), w.run.settings.editor, path);
-  if (convert && ReadWholeFile(path, text)) WriteDraft(path, "", SjisTextFromHost(text, coming));
-  return going + coming;
+  EditedDraft edited;
+  if (!ReadWholeFile(path, text)) return edited;
+  edited.untouched = draft.Untouched(text);
+  const std::string back = draft.FromEditor(text, coming);
+  if (back != text) WriteDraft(path, "", back);
+  // An untouched draft comes back with its own codes: nothing of it went to 〓.
+  edited.unmappable = edited.untouched ? coming : going + coming;
+  return edited;
 }
 
 void ReplyToEntry(Writing& w, ComposeKind k) {
@@ -218,7 +228,7 @@ void ComposePost(Writing& w, int mode) {
   }
 }
 
-bool FinishCompose(Writing& w, ComposeKind k, int unmappable) {
+bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited) {
   const Paths& paths = w.run.paths;
   Screen& screen = w.screen();
   bool added = false;
@@ -228,11 +238,14 @@ bool FinishCompose(Writing& w, ComposeKind k, int unmappable) {
   std::string first;
   if (text && text->ReadLine(first, kEmptyTestRead)) {
     text.reset();
-    if (unmappable > 0) {
-      ShowMessage(screen, "", Format("Shift-JISにない文字を%d個「〓」にしました。", unmappable), "",
+    if (edited.unmappable > 0) {
+      ShowMessage(screen, "",
+                  Format("Shift-JISにない文字を%d個「〓」にしました。", edited.unmappable), "",
                   Wait::kForKey);
     }
-    if (AskYesNo(screen, "アップファイルに追加しますか？", "") == kYes) {
+    // A draft left as it was prepared holds no word of the user's: Enter keeps it out.
+    const int start = edited.untouched ? kNo : kYes;
+    if (AskYesNo(screen, "アップファイルに追加しますか？", "", start) == kYes) {
       const int before = PiecesAdded(w);
       build_failed = !Assemble(w, k);
       // One-line posts that went in before one failed are added all the same.

@@ -11,6 +11,7 @@
 #include "base/paths.h"
 #include "config/settings.h"
 #include "console/screen.h"
+#include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "write/up_file_counts.h"
@@ -39,6 +40,7 @@ struct Run {
   std::string up_dir;
   HeaderFooterPositions positions;
   bool convert_drafts = false;  // the user's editor takes the terminal's charset, not Shift-JIS
+  DraftConversion draft;        // the draft in the editor: what it was given, its characters' codes
   int youbun_index = 0;         // the keyword file in use, in the youbun list
   int last_one_liner = 0;       // the one-liner shown last
 };
