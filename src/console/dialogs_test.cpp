@@ -123,6 +123,14 @@ TEST_F(DialogTest, LineInput) {
                    "b\r",
                    5),
        1, "ab"},
+      // A double-byte character is edited whole.
+      {8, "*.logう\x08\r", 1, "*.log"},
+      {8, "日本\x08x\r", 1, "日x"},
+      {8, "abcdef日\r", 1, "abcdef日"},
+      {8, "abcdefg日\r", 1, "abcdefg"},  // it does not fit: not taken
+      {8, "日日日日x\r", 1, "日日日x"},  // the last character is replaced
+      {8, "日日日日\x08\x08\r", 1, "日日"},
+      {8, "ab\x93\r", 1, "ab"},  // a lead byte without its second byte
   };
   for (const InputCase& c : cases) {
     world.console().Keys(c.keys);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/paths.h"
 #include "config/settings.h"
@@ -33,7 +34,10 @@ struct Run {
   Random random;
   std::function<LocalTime()> clock = Now;
   UpFileCounts counts = {};
-  std::string up_dir;  // updir, or the program directory once updir failed its test
+  std::vector<std::string> up_files;  // the up files added to, each once, as full paths
+  // updir, or the program directory once updir failed its test; without updir
+  // the directory of the log being read
+  std::string up_dir;
   HeaderFooterPositions positions;
   bool convert_drafts = false;  // the user's editor takes the terminal's charset, not Shift-JIS
   DraftConversion draft;        // the draft in the editor: what it was given, its characters' codes
