@@ -9,6 +9,7 @@
 #include "config/up_file_prep.h"
 #include "console/dialogs.h"
 #include "console/external.h"
+#include "platform/instance_lock.h"
 #include "write/compose.h"
 
 namespace vope {
@@ -18,7 +19,11 @@ ScreenResult RunTurn(Run& run, OpenLog& log) {
   SelectBbsRows(run.screen, run.settings, log.log_base_name, log.rows);
   LoadHeaderFooter(run.screen, program_dir, log.rows, run.settings.shuffle_flag != 0, run.random,
                    log.lists);
-  PrepareUpFile(run.screen, run.up_dir, program_dir, log.rows.up_file);
+  // The up file is this run's while the log is open.
+  FileLock up_file_lock;
+  if (!PrepareUpFile(run.screen, run.up_dir, program_dir, log.rows.up_file, up_file_lock)) {
+    return ScreenResult::kToChooser;
+  }
   log.counts = EntryCounts{};
   if (!ScanWithCounts(run, log)) return ScreenResult::kToChooser;
   log.current_entry = 0;

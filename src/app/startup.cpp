@@ -7,6 +7,7 @@
 #include "base/text_utils.h"
 #include "base/version.h"
 #include "config/config_file.h"
+#include "config/kept_texts.h"
 #include "config/keywords.h"
 #include "config/settings.h"
 #include "config/up_file_prep.h"
@@ -18,6 +19,7 @@
 #include "platform/terminal.h"
 #include "write/run.h"
 #include "write/summary.h"
+#include "write/up_file.h"
 
 namespace vope {
 
@@ -51,6 +53,8 @@ void LoadConfiguration(Run& run, const char* argv0) {
   ReadConfig(*config, run.settings, run.screen);
   run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
   SetupTempDir(run.screen, EnvironmentStrings(), run.paths);
+  // A draft left by a run that ended during a compose is kept; an empty one goes.
+  KeepLeftoverDraft(run.screen, run.paths.text_file, KeptTextsOf(run), KeepReason::kRunEnded);
   run.up_dir = run.settings.updir;
 }
 

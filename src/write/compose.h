@@ -27,9 +27,11 @@ void ComposePost(Writing& w, int mode);
 // false when the text was kept because its piece did not reach the up file.
 bool FinishCompose(Writing& w, ComposeKind k, int unmappable = 0);
 // Runs the editor on the text file; on a terminal that is not Shift-JIS the
-// text is in the terminal's charset while it is edited. Returns the count of
-// characters that came back as 〓.
-int EditDraft(Writing& w);
+// text is in the terminal's charset while it is edited, and unmappable gets
+// the count of characters that came back as 〓. Returns false, after a box,
+// when the text could not be written in that charset: before the editor the
+// editor is then not started; after it the edited text is kept.
+bool EditDraft(Writing& w, int& unmappable);
 // A log without entries: new posts to boards chosen from its board list.
 // Returns kToChooser or kEndProgram.
 ScreenResult RunNoEntries(Run& run, OpenLog& log);
