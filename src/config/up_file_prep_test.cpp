@@ -66,6 +66,25 @@ TEST_F(TempDirTest, AMissingDirectoryFallsBackToTheProgramDirectory) {
   EXPECT_EQ(paths.temp_dir, world.dir());
 }
 
+TEST_F(TempDirTest, ALockThatCannotBeMadeEndsTheRunWithItsReason) {
+  std::filesystem::create_directory(world.Path("vope.lck"));
+  EXPECT_EXIT(
+      {
+        world.console().Then([&] {
+          const bool said =
+              world.screen().Row(11).find(world.Path("vope.lck") + " " +
+                                          U8(u8"が作成できません。")) != std::string::npos &&
+              world.screen().Row(12).find(U8(u8"同じ名前のディレクトリがあります。")) !=
+                  std::string::npos;
+          if (!said) _exit(3);
+        });
+        world.console().Key('x');
+        Setup({});
+      },
+      ::testing::ExitedWithCode(255), "");
+  world.console().ForgetScript();
+}
+
 TEST_F(TempDirTest, AMessageFileLeftByAnEarlierRunGoes) {
   world.WriteFile("vopetxt2.tmp", "a message being built");
   Setup({});

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/charset.h"
 
 namespace vope {
@@ -15,6 +17,18 @@ namespace {
 // A holder that gives its lock up removes the file between another run's open
 // and its lock; that run then locks a file without a name and tries again.
 constexpr int kTries = 5;
+
+// The lock file is removed by its full path: the program may change its
+// current directory while it holds the lock.
+std::string FullHostPath(const std::string& path) {
+  std::string host = HostFromSjis(path);
+  if (!host.empty() && host[0] == '/') return host;
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) return host;
+  host = std::string(cwd) + "/" + host;
+  std::free(cwd);
+  return host;
+}
 
 bool IsNamedBy(int fd, const std::string& host_path) {
   struct stat locked, named;
@@ -26,7 +40,7 @@ bool IsNamedBy(int fd, const std::string& host_path) {
 
 LockResult FileLock::Take(const std::string& path) {
   Release();
-  const std::string host = HostFromSjis(path);
+  const std::string host = FullHostPath(path);
   for (int i = 0; i < kTries; ++i) {
     const int fd = open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -65,7 +79,7 @@ void FileLock::Release() {
 LockResult TakeInstanceLock(const std::string& path, int* error) {
   // Held for the life of the process; given up, and its file removed, at exit.
   static FileLock lock;
-  if (lock.held() && lock.host_path() == HostFromSjis(path)) return LockResult::kTaken;
+  if (lock.held() && lock.host_path() == FullHostPath(path)) return LockResult::kTaken;
   const LockResult result = lock.Take(path);
   if (error != nullptr) *error = lock.error();
   return result;

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "support/test_world.h"
 
 namespace vope {
@@ -78,6 +80,21 @@ TEST(FileLock, ALockGivenUpRemovesItsFileAndAFileOfAnyContentIsTaken) {
   int error = 0;
   EXPECT_EQ(TakeInstanceLock(world.Path("no/dir/vope.lck"), &error), LockResult::kNotTaken);
   EXPECT_EQ(error, ENOENT);
+}
+
+TEST(FileLock, ALockTakenByARelativePathRemovesItsOwnFileFromAnyDirectory) {
+  TestWorld world;
+  const std::filesystem::path kept = std::filesystem::current_path();
+  std::filesystem::create_directory(world.Path("other"));
+  world.WriteFile("other/vope.lck", "");
+  std::filesystem::current_path(world.dir());
+  FileLock lock;
+  ASSERT_EQ(lock.Take("vope.lck"), LockResult::kTaken);
+  std::filesystem::current_path(world.Path("other"));
+  lock.Release();
+  EXPECT_FALSE(world.Exists("vope.lck"));
+  EXPECT_TRUE(world.Exists("other/vope.lck"));
+  std::filesystem::current_path(kept);
 }
 
 }  // namespace
