@@ -97,6 +97,16 @@ class PrepareUpFileTest : public ::testing::Test {
     return PrepareUpFile(world.display(), up_dir, world.dir(), up_file, lock);
   }
   std::string Row(int r) { return world.screen().Row(r); }
+  // Each file with its bytes; an empty text: the file does not exist.
+  void ExpectFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [name, bytes] : files) {
+      if (bytes.empty()) {
+        EXPECT_FALSE(world.Exists(name)) << name;
+      } else {
+        EXPECT_EQ(world.ReadFile(name), bytes) << name;
+      }
+    }
+  }
   TestWorld world;
   std::string up_dir = world.dir();
   FileLock lock;
@@ -123,10 +133,7 @@ TEST_F(PrepareUpFileTest, YesKeepsTheOldUpFileAndTheEarlierBackupsAsGenerations)
     lock.Release();
     EXPECT_FALSE(world.Exists("atl.up"));
   }
-  EXPECT_EQ(world.ReadFile("atl.bak"), "third");
-  EXPECT_EQ(world.ReadFile("atl.b01"), "second");
-  EXPECT_EQ(world.ReadFile("atl.b02"), "first");
-  EXPECT_FALSE(world.Exists("atl.b03"));
+  ExpectFiles({{"atl.bak", "third"}, {"atl.b01", "second"}, {"atl.b02", "first"}, {"atl.b03", ""}});
 }
 
 TEST_F(PrepareUpFileTest, TheOldestBeyondNineGenerationsIsDropped) {
@@ -154,10 +161,7 @@ TEST_F(PrepareUpFileTest, ARenameThatFailsStopsTheMovesAndTheUpFileIsAppendedTo)
   });
   world.console().Key('x');
   ASSERT_TRUE(Prepare("atl.up"));
-  EXPECT_EQ(world.ReadFile("atl.up"), "pieces");
-  EXPECT_EQ(world.ReadFile("atl.bak"), "older");
-  EXPECT_EQ(world.ReadFile("atl.b08"), "eighth");
-  EXPECT_FALSE(world.Exists("atl.b01"));
+  ExpectFiles({{"atl.up", "pieces"}, {"atl.bak", "older"}, {"atl.b08", "eighth"}, {"atl.b01", ""}});
 }
 
 TEST_F(PrepareUpFileTest, AnUpFileAnotherRunHoldsIsNotOpened) {
