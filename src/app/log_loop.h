@@ -15,10 +15,13 @@ namespace vope {
 // one with the file chooser; every log left goes back to the chooser, and the
 // chooser's quit ends the loop.
 void RunLogLoop(Run& run, const std::string& first_log);
-// The chooser as the run starts it: in logdir as configured, or in the program
-// directory, with the configured masks.
-FileChooser StartChooser(const Run& run);
-// One turn on the log; returns kToChooser or kEndProgram.
+// The chooser as the run starts it, with the configured masks: in logdir as
+// configured; without it, in the directory of the log named on the command
+// line, or in the directory the program was started in.
+FileChooser StartChooser(const Run& run, const std::string& first_log);
+// One turn on the log; returns kToChooser or kEndProgram. Without updir the
+// up file lies in the log's directory; an up file that something was added to
+// is noted for the exit summary.
 ScreenResult RunTurn(Run& run, OpenLog& log);
 
 }  // namespace vope

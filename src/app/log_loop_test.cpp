@@ -65,8 +65,36 @@ class LogLoopTest : public ::testing::Test {
   TestWorld world;
 };
 
+// Without logdir the chooser starts where the user is: in the directory of
+// the log named on the command line (or the directory named), else in the
+// current directory.
+TEST_F(LogLoopTest, TheChoosersFirstDirectory) {
+  std::filesystem::create_directory(world.Path("logs"));
+  std::filesystem::current_path(world.dir());
+  const std::string here = std::filesystem::current_path().string() + "/";
+  struct Case {
+    std::string logdir, first_log, listed;
+  };
+  const Case cases[] = {
+      {"", "", here},
+      {"", "a.log", here},
+      {"", "logs/a.log", here + "logs/"},
+      {"", "logs/../logs/a.log", here + "logs/"},
+      {"", "gone/a.log", here + "gone/"},
+      {"", "logs", here + "logs/"},
+      {"", "/var/log/a.log", "/var/log/"},
+      {"/srv/logs/", "logs/a.log", "/srv/logs/"},
+  };
+  for (const Case& c : cases) {
+    world.settings().logdir = c.logdir;
+    EXPECT_EQ(StartChooser(world.run(), c.first_log).logdir, c.listed) << c.first_log;
+  }
+}
+
 TEST_F(LogLoopTest, WithoutALogTheChooserComesFirstAndItsQuitEndsTheLoop) {
-  LogBuilder().Message({}).WriteTo(world.Path("a.log"));
+  std::filesystem::create_directory(world.Path("logs"));
+  std::filesystem::current_path(world.Path("logs"));
+  LogBuilder().Message({}).WriteTo(world.Path("logs/a.log"));
   world.console().Then([&] {
     EXPECT_NE(Shows(1).find("File Mask : [ *.LOG ]"), std::string::npos) << Shows(1);
     EXPECT_EQ(world.screen().Text(4, 3, 13), "        ./   ");
@@ -75,7 +103,7 @@ TEST_F(LogLoopTest, WithoutALogTheChooserComesFirstAndItsQuitEndsTheLoop) {
   world.console().Keys("qy");
   RunLogLoop(world.run(), "");
   EXPECT_EQ(world.console().written().find("Push any key."), std::string::npos);  // no scan
-  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(world.dir()));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(world.Path("logs")));
 }
 
 TEST_F(LogLoopTest, ALogThatCannotBeOpenedGoesToTheChooserAndEachLogLeftComesBack) {
@@ -85,11 +113,12 @@ TEST_F(LogLoopTest, ALogThatCannotBeOpenedGoesToTheChooserAndEachLogLeftComesBac
   std::filesystem::create_directory(world.Path("logs"));
   LogBuilder().Message({}).WriteTo(world.Path("logs/a.log"));
   LogBuilder().Message({}).WriteTo(world.Path("logs/atl0713.log"));
-  world.WriteFile("atl.up", "earlier\r\n");
+  // Without updir each log's up file lies beside it.
+  world.WriteFile("logs/atl.up", "earlier\r\n");
   world.console().Then(
       [&] { EXPECT_NE(Shows(13).find(U8(u8"none.log が見つかりません")), std::string::npos); });
   world.console().Key('x').Then([&] {  // the chooser of logdir
-    EXPECT_NE(Shows(2).find("/LOGS/ ]"), std::string::npos) << Shows(2);
+    EXPECT_NE(Shows(2).find("/logs/ ]"), std::string::npos) << Shows(2);
   });
   world.console().Keys("666\r").Then([&] {  // atl0713.log: its row's up file is asked about
     EXPECT_NE(Shows(11).find(U8(u8"atl.up が既に存在します。")), std::string::npos);
@@ -107,7 +136,7 @@ TEST_F(LogLoopTest, ALogThatCannotBeOpenedGoesToTheChooserAndEachLogLeftComesBac
   });
   world.console().Keys("xfqy");
   RunLogLoop(world.run(), world.Path("none.log"));
-  EXPECT_EQ(world.ReadFile("atl.up"), "earlier\r\n");
+  EXPECT_EQ(world.ReadFile("logs/atl.up"), "earlier\r\n");
 }
 
 }  // namespace

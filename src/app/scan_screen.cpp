@@ -1,5 +1,6 @@
 #include "app/scan_screen.h"
 
+#include "base/text_utils.h"
 #include "console/dialogs.h"
 #include "console/keys.h"
 #include "platform/clock.h"
@@ -51,7 +52,12 @@ bool ScanWithCounts(Run& run, OpenLog& log) {
     case ScanResult::kDone:
       break;
     case ScanResult::kLogMissing:
-      ShowNotFound(screen, "ログファイル", log.log_path);
+      if (IsDirectory(log.log_path)) {
+        ShowMessage(screen, "エラー", "ログファイル",
+                    Format("%s はディレクトリです", log.log_path.c_str()), Wait::kForKey);
+      } else {
+        ShowNotFound(screen, "ログファイル", log.log_path);
+      }
       return false;
     case ScanResult::kIndexNotCreated:
       ShowMessage(screen, "エラー", "テンポラリファイルが作成できません", index_path,

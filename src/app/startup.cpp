@@ -50,9 +50,10 @@ void LoadConfiguration(Run& run, const char* argv0) {
     PrintF(run.screen, "%sが見つかりません。_oﾛ=ﾊﾟﾀ\r\n", config_path.c_str());
     ExitProgram(255);
   }
-  ReadConfig(*config, run.settings, run.screen);
+  const std::vector<std::string> environment = EnvironmentStrings();
+  ReadConfig(*config, run.settings, run.screen, environment);
   run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
-  SetupTempDir(run.screen, EnvironmentStrings(), run.paths);
+  SetupTempDir(run.screen, environment, run.paths);
   // A draft left by a run that ended during a compose is kept; an empty one goes.
   KeepLeftoverDraft(run.screen, run.paths.text_file, KeptTextsOf(run), KeepReason::kRunEnded);
   run.up_dir = run.settings.updir;
@@ -70,6 +71,12 @@ void TakeOverConsole(Screen& screen) {
 
 }  // namespace
 
+CommandLineRequest RequestOf(std::string_view argument) {
+  if (argument == "--help") return CommandLineRequest::kHelp;
+  if (argument == "--version") return CommandLineRequest::kVersion;
+  return IsUsageRequest(argument) ? CommandLineRequest::kUsage : CommandLineRequest::kNone;
+}
+
 bool IsUsageRequest(std::string_view argument) {
   if (argument.empty()) return false;
   if (argument[0] == '?' || (argument.size() > 1 && argument[1] == '?')) return true;
@@ -84,16 +91,30 @@ void ShowUsage() {
   std::fflush(stdout);
 }
 
+void ShowVersion() {
+  std::printf("vope %s\n", kVersionNumber);
+  std::fflush(stdout);
+}
+
 void EndRun(Run& run) {
   SendEscape(run.screen, run.screen.options.default_color);
-  ShowUpFileSummary(run.screen, run.counts);
+  ShowUpFileSummary(run.screen, run.counts, run.up_files);
 }
 
 int Main(int argc, char** argv) {
   const std::string argument = argc > 1 ? SjisFromHost(argv[1]) : std::string();
-  if (IsUsageRequest(argument)) {
-    ShowUsage();
-    return 1;
+  switch (RequestOf(argument)) {
+    case CommandLineRequest::kUsage:
+      ShowUsage();
+      return 1;
+    case CommandLineRequest::kHelp:
+      ShowUsage();
+      return 0;
+    case CommandLineRequest::kVersion:
+      ShowVersion();
+      return 0;
+    case CommandLineRequest::kNone:
+      break;
   }
   if (!StandardStreamsAreTerminals()) {
     std::fprintf(stderr, "%s\n", HostFromSjis(kNotATerminal).c_str());

@@ -114,6 +114,27 @@ std::string BaseNameOf(const std::string& path, char separator) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+std::string DirectoryOf(const std::string& path, char separator) {
+  size_t end = 0;
+  for (size_t i = 0; i < path.size(); i += IsLeadByte(path[i]) ? 2 : 1) {
+    if (path[i] == separator) end = i + 1;
+  }
+  return path.substr(0, end);
+}
+
+std::string FullPath(const std::string& path) {
+  std::string full = ResolvedPath(path.empty() ? "." : path);
+  if (!full.empty()) {
+    if (path.empty() || path.back() == kDirSeparator) AddBackslash(full);
+    return full;
+  }
+  if (!path.empty() && path[0] == kDirSeparator) return path;
+  full = CurrentDirectory();
+  if (full.empty()) return path;
+  AddBackslash(full);
+  return full + path;
+}
+
 std::string VFormat(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);

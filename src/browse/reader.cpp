@@ -189,7 +189,7 @@ bool ForwardOneLine(Browsing& b, bool mark_first) {
   const int above_last = page.top_line + screen.options.PageRows() - 2;
   auto reprint_row_above = [&] {
     const std::string above = ReadBodyLine(b, above_last);
-    if (above.size() == kBodyLineRead) PrintAt(screen, last_row - 1, above);
+    if (!HasLineEnd(above)) PrintAt(screen, last_row - 1, above);
   };
   if (!mark_first) reprint_row_above();
   if (page.top_line == last_top) {
@@ -219,9 +219,10 @@ bool BackOneLine(Browsing& b) {
   SendEscape(screen, screen.options.ins_a_line);
   const std::string line = ReadBodyLine(b, page.top_line);
   PrintAt(screen, kFirstBodyRow, line);
-  // An 80-byte piece goes on in the next row's text.
-  if (line.size() == kBodyLineRead && page.top_line + 1 < page.lines.count) {
-    PrintHighlighted(screen, ReadBodyLine(b, page.top_line + 1));
+  // A long log line goes on in the next row's display line; a display line of
+  // 79 bytes leaves the cursor on the row, so that row is addressed.
+  if (!HasLineEnd(line) && page.top_line + 1 < page.lines.count) {
+    PrintAt(screen, kFirstBodyRow + 1, ReadBodyLine(b, page.top_line + 1));
   }
   page.page_state = page.top_line == 0 ? kFirstLineShown : 0;
   return true;

@@ -232,7 +232,6 @@ std::string ChooserCellText(const ChooserEntry& entry) {
 
 void AddMatches(FileChooser& c, std::string_view mask, ListingKind kind) {
   for (DirectoryEntry& e : ListMatches(c.logdir, mask, kind)) {
-    if (c.list.size() >= kMaxChooserEntries) return;
     c.list.push_back({std::move(e), kind == ListingKind::kDirectories});
   }
 }
@@ -291,7 +290,6 @@ void DrawChooserHeader(Screen& screen, const FileChooser& c) {
                 CenterMode::kHighlighted);
   std::string dir = ShownPath(c.logdir);
   CutToLimit(dir, kShownDirectoryBytes);
-  ToUpperAscii(dir);
   PrintCentered(screen, kDirectoryRow, Format("%s[ %s ]", "Now Dir : ", dir.c_str()),
                 CenterMode::kHighlighted);
 }

@@ -14,7 +14,6 @@
 
 namespace vope {
 
-constexpr size_t kMaxChooserEntries = 512;
 constexpr int kChooserColumns = 5;
 constexpr int kChooserCellWidth = 13;
 // What BrowseLogDir and RunChooser return when the user left without a choice;
@@ -49,8 +48,7 @@ int BrowseLogDir(Run& run, FileChooser& chooser);
 int RunChooser(Run& run, FileChooser& chooser);
 // Lists logdir anew: the directories, then the files of each mask in turn.
 void ListDirectory(FileChooser& chooser);
-// Appends the directories or the ordinary files of logdir that match the mask,
-// up to the listing's limit.
+// Appends the directories or the ordinary files of logdir that match the mask.
 void AddMatches(FileChooser& chooser, std::string_view mask, ListingKind kind);
 // Makes the directory (a name in logdir) current, logdir its full path, and lists it.
 void EnterDirectory(FileChooser& chooser, const std::string& name);

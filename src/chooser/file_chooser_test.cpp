@@ -28,11 +28,6 @@ class KeepWorkingDirectory {
 // A name that Shift-JIS cannot write (U+00E9), as the host has it.
 const std::string kCafe = U8(u8"café.log");
 
-std::string Upper(std::string text) {
-  ToUpperAscii(text);
-  return text;
-}
-
 class ChooserTest : public ::testing::Test {
  protected:
   explicit ChooserTest(int rows = 25) : world(rows) {
@@ -58,9 +53,7 @@ class ChooserTest : public ::testing::Test {
   std::string Cell(int place) { return world.screen().Text(Row(place), Column(place), 13); }
   bool Marked(int place) { return world.screen().Attributes(Row(place), Column(place)).underline; }
   std::string Shows(int row) { return world.screen().Row(row); }
-  std::string LogsShown() {
-    return Upper(std::filesystem::canonical(world.Path("logs")).string()) + "/";
-  }
+  std::string LogsShown() { return std::filesystem::canonical(world.Path("logs")).string() + "/"; }
   int Browse() { return BrowseLogDir(world.run(), chooser); }
   // Nothing was written since the last check: the command had no effect.
   void ExpectNothingDrawn(std::string_view key) {
@@ -175,12 +168,12 @@ TEST_F(ChooserTest, DirectoriesAreEnteredFromTheirFirstEntryAndTheCursorKeptBetw
   MakeFile("a.log");
   MakeFile("b.log");
   world.console().Keys("66\r").Then([&] {
-    EXPECT_NE(Shows(2).find(LogsShown() + "SUB/ ]"), std::string::npos) << Shows(2);
+    EXPECT_NE(Shows(2).find(LogsShown() + "sub/ ]"), std::string::npos) << Shows(2);
     EXPECT_EQ(Cell(2), "inner   .log ");
     EXPECT_TRUE(Marked(0));
   });
   world.console().Key('\r').Then([&] {  // "." lists the same directory again
-    EXPECT_NE(Shows(2).find(LogsShown() + "SUB/ ]"), std::string::npos);
+    EXPECT_NE(Shows(2).find(LogsShown() + "sub/ ]"), std::string::npos);
     EXPECT_TRUE(Marked(0));
   });
   world.console().Keys("6\r").Then([&] {  // ".." from the first entry
@@ -412,11 +405,23 @@ TEST(ChooserCell, NamesInThe83LayoutShortenedToFit) {
   }
 }
 
-TEST_F(ChooserTest, TheListingTakes512Entries) {
-  MakeTree(0, 600);
-  ListDirectory(chooser);
-  ASSERT_EQ(chooser.list.size(), kMaxChooserEntries);
-  EXPECT_EQ(chooser.list.back().file.name, "f509.log");
+// Every entry is listed and reached page by page, however many there are.
+TEST_F(ChooserTest, TheListingTakesEveryEntry) {
+  MakeTree(0, 602);  // with "." and "..": 604 entries, the last on page 7
+  for (int i = 0; i < 120; ++i) world.console().Key('2');
+  world.console().Then([&] {
+    EXPECT_EQ(Cell(0), FileCell(598));
+    EXPECT_TRUE(Marked(0));
+  });
+  world.console().Keys("666").Then([&] {
+    EXPECT_EQ(Cell(3), FileCell(601));
+    EXPECT_TRUE(Marked(3));
+    EXPECT_EQ(Cell(4), "             ");
+  });
+  ExpectNothingDrawn("6");
+  world.console().Key('\r');
+  EXPECT_EQ(Browse(), 604);
+  EXPECT_EQ(chooser.list.size(), 604u);
 }
 
 TEST_F(ChooserTest, AnUnusableDirectoryIsToldAndTheProgramDirectoryListed) {
@@ -425,7 +430,7 @@ TEST_F(ChooserTest, AnUnusableDirectoryIsToldAndTheProgramDirectoryListed) {
     EXPECT_NE(Shows(11).find(world.Path("missing/") + U8(u8"は存在しません。")), std::string::npos);
   });
   world.console().Key('x').Then([&] {
-    EXPECT_NE(Shows(2).find(Upper(std::filesystem::canonical(world.dir()).string()) + "/ ]"),
+    EXPECT_NE(Shows(2).find(std::filesystem::canonical(world.dir()).string() + "/ ]"),
               std::string::npos)
         << Shows(2);
   });

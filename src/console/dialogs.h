@@ -34,8 +34,8 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
               std::string& result);
 void ShowMessage(Screen& screen, std::string_view line1, std::string_view line2,
                  std::string_view line3, Wait wait);
-// kYes or kNo.
-int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2);
+// kYes or kNo; start: the answer selected when the prompt opens.
+int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2, int start = kYes);
 int ConfirmQuit(Screen& screen);
 void PrintCentered(Screen& screen, int row, std::string_view text, CenterMode mode);
 void ShowNotFound(Screen& screen, std::string_view context, std::string_view file_name);

@@ -57,6 +57,24 @@ const std::vector<char32_t>& DoubleByteTable() {
   return table;
 }
 
+// The characters that CP932 has under more than one code, in order.
+const std::vector<char32_t>& SeveralCodeCharacters() {
+  static const std::vector<char32_t> several = [] {
+    std::vector<char32_t> all;
+    for (char32_t cp : DoubleByteTable()) {
+      if (cp != 0) all.push_back(cp);
+    }
+    std::sort(all.begin(), all.end());
+    std::vector<char32_t> found;
+    for (size_t i = 1; i < all.size(); ++i) {
+      if (all[i] == all[i - 1] && (found.empty() || found.back() != all[i]))
+        found.push_back(all[i]);
+    }
+    return found;
+  }();
+  return several;
+}
+
 // Decodes one UTF-8 character at text[i]; returns its length, 0 for a byte that
 // starts no well-formed character (overlong forms and surrogates included).
 size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
@@ -72,6 +90,52 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
   static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
   if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return len;
+}
+
+// The lead bytes of the user-defined codes F040 to F9FC.
+constexpr unsigned char kUserDefinedFirstLead = 0xF0;
+constexpr unsigned char kUserDefinedLastLead = 0xF9;
+
+constexpr unsigned char kEndOfFile = 0x1A;
+
+// A valid UTF-8 text with a non-ASCII character, each of them in U+0100 to
+// U+07FF and lacking in CP932: the mark of half-width kana saved in Shift-JIS,
+// whose bytes C4 to DF and A1 to BF make such two-byte sequences.
+bool ReadsAsHalfWidthKana(std::string_view utf8) {
+  bool non_ascii = false;
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(utf8, i, cp);
+    if (len == 0) return false;
+    i += len;
+    if (cp < 0x80) continue;
+    if (cp < 0x100 || cp > 0x7FF || Cp932FromCodepoint(cp)) return false;
+    non_ascii = true;
+  }
+  return non_ascii;
+}
+
+// Each LF without its CR gets one; no second byte of a double-byte character is an LF.
+std::string WithCrLf(std::string_view sjis) {
+  std::string out;
+  out.reserve(sjis.size() + sjis.size() / 16);
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    if (sjis[i] == '\n' && (i == 0 || sjis[i - 1] != '\r')) out += '\r';
+    out += sjis[i];
+  }
+  return out;
+}
+
+// Each 0x1A becomes 〓 (it is never the second byte of a character); returns how many.
+int GetaForEndOfFile(std::string& sjis) {
+  int found = 0;
+  for (size_t i = sjis.find(static_cast<char>(kEndOfFile)); i != std::string::npos;
+       i = sjis.find(static_cast<char>(kEndOfFile), i)) {
+    sjis.replace(i, 1, kSjisGeta);
+    i += kSjisGeta.size();
+    ++found;
+  }
+  return found;
 }
 
 // A host byte that a path keeps as it is: 0xFF (no Shift-JIS byte) and the
@@ -110,6 +174,11 @@ char32_t Cp932SingleByte(unsigned char byte) {
   if (byte < 0x80) return byte;
   if (byte >= 0xA1 && byte <= 0xDF) return 0xFF61 + (byte - 0xA1);
   return 0;
+}
+
+bool HasSeveralCp932Codes(char32_t cp) {
+  const std::vector<char32_t>& several = SeveralCodeCharacters();
+  return std::binary_search(several.begin(), several.end(), cp);
 }
 
 std::optional<std::string> Cp932FromCodepoint(char32_t cp) {
@@ -218,7 +287,7 @@ bool IsUtf8Text(std::string_view bytes) {
   return multi_byte;
 }
 
-std::string SjisFromUtf8(std::string_view utf8, int* unmappable) {
+std::string SjisFromUtf8(std::string_view utf8, int* unmappable, const Cp932Codes* codes) {
   if (utf8.substr(0, kUtf8Bom.size()) == kUtf8Bom) utf8.remove_prefix(kUtf8Bom.size());
   std::string out;
   out.reserve(utf8.size());
@@ -226,11 +295,32 @@ std::string SjisFromUtf8(std::string_view utf8, int* unmappable) {
     char32_t cp = 0;
     const size_t len = DecodeUtf8(utf8, i, cp);
     i += len == 0 ? 1 : len;
+    if (len != 0 && codes != nullptr) {
+      if (const auto kept = codes->find(cp); kept != codes->end()) {
+        out += kept->second;
+        continue;
+      }
+    }
     const auto bytes = len == 0 ? std::nullopt : Cp932FromCodepoint(cp);
     if (!bytes && unmappable != nullptr) ++*unmappable;
     out += bytes ? *bytes : std::string(kSjisGeta);
   }
   return out;
+}
+
+bool IsValidShiftJis(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (!IsShiftJisLead(b)) {
+      if (b != 0 && Cp932SingleByte(b) == 0) return false;
+      continue;
+    }
+    if (b >= kUserDefinedFirstLead && b <= kUserDefinedLastLead) return false;
+    if (i + 1 == bytes.size() || Cp932DoubleByte(b, static_cast<unsigned char>(bytes[++i])) == 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string HostFromSjis(std::string_view sjis) {
@@ -287,21 +377,48 @@ std::string ShownPath(std::string_view path) {
   return shown;
 }
 
-std::string HostTextFromSjis(std::string_view sjis, int& unmappable) {
+std::string DraftConversion::ToEditor(std::string_view prepared, int& unmappable) {
   unmappable = 0;
+  prepared_ = std::string(prepared);
+  codes_.clear();
+  given_ = utf8_editor_ ? Utf8ForEditor(prepared, unmappable) : std::string(prepared);
+  return given_;
+}
+
+bool DraftConversion::Untouched(std::string_view saved) const {
+  return prepared_ && saved == given_;
+}
+
+std::string DraftConversion::FromEditor(std::string_view saved, int& unmappable) const {
+  unmappable = 0;
+  std::string sjis;
+  if (Untouched(saved)) {
+    sjis = *prepared_;
+  } else if (!utf8_editor_) {
+    sjis = saved;
+  } else {
+    sjis = WithCrLf(SjisFromSaved(saved, unmappable));
+  }
+  unmappable += GetaForEndOfFile(sjis);
+  return sjis;
+}
+
+std::string DraftConversion::Utf8ForEditor(std::string_view sjis, int& unmappable) {
   std::string out;
   out.reserve(sjis.size() * 3 / 2);
   for (size_t i = 0; i < sjis.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(sjis[i]);
     if (b == '\r' && i + 1 < sjis.size() && sjis[i + 1] == '\n') continue;
-    char32_t cp = 0;
+    char32_t cp = Cp932SingleByte(b);
+    bool known = b == 0 || cp != 0;
     if (IsShiftJisLead(b) && i + 1 < sjis.size() &&
         IsShiftJisTrail(static_cast<unsigned char>(sjis[i + 1]))) {
-      cp = Cp932DoubleByte(b, static_cast<unsigned char>(sjis[++i]));
-    } else {
-      cp = Cp932SingleByte(b);
+      cp = Cp932DoubleByte(b, static_cast<unsigned char>(sjis[i + 1]));
+      known = cp != 0;
+      if (known && HasSeveralCp932Codes(cp)) codes_.try_emplace(cp, sjis.substr(i, 2));
+      ++i;
     }
-    if (cp == 0) {
+    if (!known) {
       cp = kGeta;
       ++unmappable;
     }
@@ -310,19 +427,37 @@ std::string HostTextFromSjis(std::string_view sjis, int& unmappable) {
   return out;
 }
 
-std::string SjisTextFromHost(std::string_view host, int& unmappable) {
-  unmappable = 0;
-  // An editor that saved Shift-JIS after all: its bytes are kept as they are.
-  const bool utf8 = IsValidUtf8(host);
-  const std::string sjis = utf8 ? SjisFromUtf8(host, &unmappable) : std::string(host);
-  // No second byte of a double-byte character is an LF.
+// A text that opens with the byte order mark is never valid Shift-JIS (EF BB is no code).
+std::string DraftConversion::SjisFromSaved(std::string_view saved, int& unmappable) const {
+  if (IsValidShiftJis(saved) && (!IsValidUtf8(saved) || ReadsAsHalfWidthKana(saved))) {
+    return WithRememberedCodes(saved);
+  }
+  return SjisFromUtf8(saved, &unmappable, &codes_);
+}
+
+// A text the editor saved in Shift-JIS: it chose its own code for each character.
+std::string DraftConversion::WithRememberedCodes(std::string_view sjis) const {
   std::string out;
-  out.reserve(sjis.size() + sjis.size() / 16);
+  out.reserve(sjis.size());
   for (size_t i = 0; i < sjis.size(); ++i) {
-    if (sjis[i] == '\n' && (i == 0 || sjis[i - 1] != '\r')) out += '\r';
-    out += sjis[i];
+    const unsigned char b = static_cast<unsigned char>(sjis[i]);
+    if (!IsShiftJisLead(b) || i + 1 == sjis.size()) {
+      out += sjis[i];
+      continue;
+    }
+    const auto kept = codes_.find(Cp932DoubleByte(b, static_cast<unsigned char>(sjis[i + 1])));
+    out += kept != codes_.end() ? std::string_view(kept->second) : sjis.substr(i, 2);
+    ++i;
   }
   return out;
+}
+
+std::string HostTextFromSjis(std::string_view sjis, int& unmappable) {
+  return DraftConversion().ToEditor(sjis, unmappable);
+}
+
+std::string SjisTextFromHost(std::string_view host, int& unmappable) {
+  return DraftConversion().FromEditor(host, unmappable);
 }
 
 }  // namespace vope

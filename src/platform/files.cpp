@@ -485,6 +485,11 @@ bool PathExists(const std::string& path) {
   return lstat(HostFromSjis(path).c_str(), &st) == 0;
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(HostFromSjis(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int64_t FileSize(const std::string& path) {
   struct stat st;
   if (stat(HostFromSjis(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
@@ -619,6 +624,14 @@ std::string CurrentDirectory() {
   const std::string path = SjisPathFromHost(cwd);
   std::free(cwd);
   return path;
+}
+
+std::string ResolvedPath(const std::string& path) {
+  char* resolved = realpath(HostFromSjis(path).c_str(), nullptr);
+  if (resolved == nullptr) return std::string();
+  const std::string full = SjisPathFromHost(resolved);
+  std::free(resolved);
+  return full;
 }
 
 bool SelectDrive(char) {

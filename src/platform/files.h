@@ -194,6 +194,8 @@ bool FileExists(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Whether anything stands at the path (a dangling symbolic link included).
 bool PathExists(const std::string& path);
+// Whether a directory stands at the path (a symbolic link to one included).
+bool IsDirectory(const std::string& path);
 // The size of a file in bytes, or -1 when it does not exist.
 int64_t FileSize(const std::string& path);
 // Whether two names are the same but for the case of ASCII letters; in names
@@ -231,6 +233,10 @@ bool ChangeDirectory(const std::string& dir);
 // The full path of the current directory (the root ends in its separator);
 // empty when it cannot be read.
 std::string CurrentDirectory();
+// The full path of what stands at the path, symbolic links, "." and ".."
+// resolved (a directory without its separator at the end); empty when
+// nothing stands there.
+std::string ResolvedPath(const std::string& path);
 // Makes the drive current; POSIX has no drives, so this always fails.
 bool SelectDrive(char letter);
 

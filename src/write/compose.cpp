@@ -107,8 +107,8 @@ const char* ReplyQuestion(ComposeKind k) {
 }
 
 bool EditAndFinish(Writing& w, ComposeKind k) {
-  int unmappable = 0;
-  return EditDraft(w, unmappable) && FinishCompose(w, k, unmappable);
+  const std::optional<EditedDraft> edited = EditDraft(w);
+  return edited && FinishCompose(w, k, *edited);
 }
 
 // A new post goes to the chosen board; a one-line board takes one post a line.
@@ -163,25 +163,36 @@ void NewPost(Writing& w) {
 
 }  // namespace
 
-bool EditDraft(Writing& w, int& unmappable) {
+std::optional<EditedDraft> EditDraft(Writing& w) {
   const std::string& path = w.run.paths.text_file;
+  DraftConversion& draft = w.run.draft;
+  draft = DraftConversion(w.run.convert_drafts);
   std::string text;
-  const bool convert = w.run.convert_drafts && ReadWholeFile(path, text);
   int going = 0, coming = 0;
-  if (convert && !WriteDraft(w, path, HostTextFromSjis(text, going))) {
-    DeleteFile(path);
-    return false;
+  if (ReadWholeFile(path, text)) {
+    const std::string given = draft.ToEditor(text, going);
+    if (given != text && !WriteDraft(w, path, given)) {
+      DeleteFile(path);
+      return std::nullopt;
+    }
   }
   RunEditor(w.screen(), w.run.settings.editor, path);
-  if (convert && ReadWholeFile(path, text)) {
-    const std::string edited = SjisTextFromHost(text, coming);
+  EditedDraft edited;
+  if (!ReadWholeFile(path, text)) return edited;
+  edited.untouched = draft.Untouched(text);
+  const std::string back = draft.FromEditor(text, coming);
+  if (back != text) {
     // Where it cannot be written back, the edited text stays as the editor
     // saved it until it is kept.
-    const FileStatus status = WriteTemporaryFile(path, edited);
-    if (!status) return KeepUnwrittenText(w, path, status, edited);
+    const FileStatus status = WriteTemporaryFile(path, back);
+    if (!status) {
+      KeepUnwrittenText(w, path, status, back);
+      return std::nullopt;
+    }
   }
-  unmappable = going + coming;
-  return true;
+  // An untouched draft comes back with its own codes: nothing of it went to 〓.
+  edited.unmappable = edited.untouched ? coming : going + coming;
+  return edited;
 }
 
 void ReplyToEntry(Writing& w, ComposeKind k) {
@@ -241,7 +252,7 @@ void ComposePost(Writing& w, int mode) {
   }
 }
 
-bool FinishCompose(Writing& w, ComposeKind k, int unmappable) {
+bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited) {
   const Paths& paths = w.run.paths;
   Screen& screen = w.screen();
   bool added = false;
@@ -251,11 +262,14 @@ bool FinishCompose(Writing& w, ComposeKind k, int unmappable) {
   std::string first;
   if (text && text->ReadLine(first, kEmptyTestRead)) {
     text.reset();
-    if (unmappable > 0) {
-      ShowMessage(screen, "", Format("Shift-JISにない文字を%d個「〓」にしました。", unmappable), "",
+    if (edited.unmappable > 0) {
+      ShowMessage(screen, "",
+                  Format("Shift-JISにない文字を%d個「〓」にしました。", edited.unmappable), "",
                   Wait::kForKey);
     }
-    if (AskYesNo(screen, "アップファイルに追加しますか？", "") == kYes) {
+    // A draft left as it was prepared holds no word of the user's: Enter keeps it out.
+    const int start = edited.untouched ? kNo : kYes;
+    if (AskYesNo(screen, "アップファイルに追加しますか？", "", start) == kYes) {
       const int before = PiecesAdded(w);
       build_failed = !Assemble(w, k);
       // One-line posts that went in before one failed are added all the same.

@@ -207,6 +207,77 @@ TEST_F(ComposeTest, AnEditedTextThatCannotBeWrittenBackStaysUntilItIsKept) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// The draft as the editor left it, on a UTF-8 locale (converted) and on a
+// Shift-JIS one.
+TEST_F(ComposeTest, TheDraftComesBackInTheCharsetItWasSavedIn) {
+  struct Case {
+    bool convert;
+    std::string prepared;
+    std::string editor;
+    std::string draft;
+    int unmappable;
+    bool untouched;
+  };
+  const std::string append_eof = "printf 'a\\032b\\n' >> \"$1\"";
+  const Case cases[] = {
+      // A code without a Unicode form went out as 〓; an NEC-selected one keeps its code.
+      {true, "\x85\x40\xED\x40\r\n", "printf 'x\\n' >> \"$1\"", "〓\xED\x40\r\nx\r\n", 1, false},
+      {true, "\x85\x40\xED\x40\r\n", ":", "\x85\x40\xED\x40\r\n", 0, true},
+      {true, "t\r\n", "printf '\\310\\272 \\312\\262\\n' > \"$1\"", "\xC8\xBA \xCA\xB2\r\n", 0,
+       false},
+      {true, "t\r\n", append_eof, "t\r\na〓b\r\n", 1, false},
+      {false, "t\r\n", append_eof, "t\r\na〓b\n", 1, false},
+      {false, "t\r\n", ":", "t\r\n", 0, true},
+  };
+  for (const Case& c : cases) {
+    world.run().convert_drafts = c.convert;
+    world.WriteFile("vopetxt.tmp", c.prepared);
+    Editor(c.editor);
+    const std::optional<EditedDraft> edited = EditDraft(w);
+    ASSERT_TRUE(edited) << c.editor;
+    EXPECT_EQ(world.ReadFile("vopetxt.tmp"), c.draft) << c.editor;
+    EXPECT_EQ(edited->unmappable, c.unmappable) << c.editor;
+    EXPECT_EQ(edited->untouched, c.untouched) << c.editor;
+  }
+}
+
+TEST_F(ComposeTest, A0x1AInTheTextNeitherEndsItNorTheFootersLine) {
+  Editor("printf 'a\\032b\\r\\n' >> \"$1\"");
+  world.log().current_entry = kMail;
+  world.console().Key('\r').Then([&] { EXPECT_TRUE(Shows(12, u8"「〓」にしました。")); });
+  world.console().Key('x').Key('y').Key('x');
+  ComposePost(w, kNewPostMode);
+  EXPECT_EQ(world.ReadFile("vope.up"), "WRIT 12 [タイトル行]\r\na〓b\r\nフッタ\r\n");
+}
+
+TEST_F(ComposeTest, AnUntouchedDraftIsAskedAboutStartingOnNo) {
+  struct Case {
+    bool convert;
+    const char* editor;
+    bool added;
+  };
+  const Case cases[] = {
+      {false, ":", false},
+      {true, ":", false},
+      {true, "printf 'x\\n' >> \"$1\"", true},
+  };
+  for (const Case& c : cases) {
+    world.run().convert_drafts = c.convert;
+    Editor(c.editor);
+    world.log().current_entry = kMail;
+    const int before = world.run().counts[kNewPosts];
+    world.console().Key('\r').Then([&] {
+      EXPECT_TRUE(Shows(11, u8"アップファイルに追加しますか？"));
+      // The no of the word set marked, the yes not.
+      EXPECT_EQ(Shows(13, u8"いいえ") && Shows(13, u8"ハイ"), !c.added) << c.editor;
+    });
+    world.console().Key('\r').Key('x');
+    ComposePost(w, kNewPostMode);
+    EXPECT_EQ(world.run().counts[kNewPosts] - before, c.added ? 1 : 0) << c.editor;
+    EXPECT_FALSE(world.Exists("vopetxt.tmp"));
+  }
+}
+
 TEST_F(ComposeTest, NoEntriesOffersNewPostsUntilTheUserQuits) {
   world.ScanAndOpen(LogBuilder().ReadSince().BoardResult(3, 1, "ホビー", "未読なし"));
   world.console().Then([&] { EXPECT_TRUE(Shows(12, u8"メッセージが見つかりませんでした。")); });

@@ -312,9 +312,7 @@ int CountKeywordHits(Writing& w) {
   const Settings& s = run.settings;
   int hits = 0;
   for (int i = 0; i < w.lines.count; ++i) {
-    w.log.log->Seek(w.lines.position[i]);
-    std::string line;
-    w.log.log->ReadLine(line, kBodyLineRead);
+    const std::string line = ReadBodyLine(*w.log.log, w.lines, i);
     const bool quoted = std::any_of(
         s.inyou.begin(), s.inyou.begin() + s.quote_count,
         [&](const std::string& mark) { return line.compare(0, mark.size(), mark) == 0; });

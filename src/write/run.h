@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/paths.h"
 #include "config/settings.h"
 #include "console/screen.h"
+#include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "write/up_file_counts.h"
@@ -32,9 +34,13 @@ struct Run {
   Random random;
   std::function<LocalTime()> clock = Now;
   UpFileCounts counts = {};
-  std::string up_dir;  // updir, or the program directory once updir failed its test
+  std::vector<std::string> up_files;  // the up files added to, each once, as full paths
+  // updir, or the program directory once updir failed its test; without updir
+  // the directory of the log being read
+  std::string up_dir;
   HeaderFooterPositions positions;
   bool convert_drafts = false;  // the user's editor takes the terminal's charset, not Shift-JIS
+  DraftConversion draft;        // the draft in the editor: what it was given, its characters' codes
   int youbun_index = 0;         // the keyword file in use, in the youbun list
   int last_one_liner = 0;       // the one-liner shown last
 };

@@ -16,7 +16,11 @@ constexpr const char* kCountLines =
     "メール  レス :    1 件\r\n"
     " １行ボード  :   12 件\r\n"
     "----------------------\r\n"
-    "   合  計    :   15 件\r\n";
+    "   合  計    :   15 件\r\n"
+    "ｱｯﾌﾟﾌｧｲﾙ     : /home/me/logs/vope.up\r\n"
+    "ｱｯﾌﾟﾌｧｲﾙ     : /home/me/atl.up\r\n";
+
+const std::vector<std::string> kUpFiles = {"/home/me/logs/vope.up", "/home/me/atl.up"};
 
 void AddSomePieces(UpFileCounts& counts) {
   counts[kNormalReplies] = 2;
@@ -25,7 +29,8 @@ void AddSomePieces(UpFileCounts& counts) {
 }
 
 // Without console_on the summary clears the screen; with it, the shell screen
-// that console_on brings back is kept and the lines start on a line of their own.
+// that console_on brings back is kept and the lines start on a line of their
+// own. The up files added to follow the total.
 TEST(UpFileSummary, WhatIsWrittenWithAndWithoutConsoleOn) {
   struct Case {
     const char* console_on;
@@ -43,7 +48,8 @@ TEST(UpFileSummary, WhatIsWrittenWithAndWithoutConsoleOn) {
     world.options().console_on = c.console_on;
     if (c.added) AddSomePieces(world.run().counts);
     world.console().ClearWritten();
-    ShowUpFileSummary(world.display(), world.run().counts);
+    ShowUpFileSummary(world.display(), world.run().counts,
+                      c.added ? kUpFiles : std::vector<std::string>{});
     EXPECT_EQ(world.console().written(), c.written) << c.console_on << " " << c.added;
   }
 }
@@ -55,7 +61,8 @@ TEST(UpFileSummary, TheShellScreenComesBackWithTheLinesBelowIt) {
     TakeScreen(world.display());
     PrepareScreen(world.display(), PrepareMode::kStandard);
     if (added) AddSomePieces(world.run().counts);
-    ShowUpFileSummary(world.display(), world.run().counts);
+    ShowUpFileSummary(world.display(), world.run().counts,
+                      added ? kUpFiles : std::vector<std::string>{});
     const testing::VirtualScreen& screen = world.screen();
     EXPECT_FALSE(screen.AltScreen());
     EXPECT_EQ(screen.Row(0), "$ ls") << screen.Dump();
@@ -64,7 +71,9 @@ TEST(UpFileSummary, TheShellScreenComesBackWithTheLinesBelowIt) {
     if (added) {
       EXPECT_EQ(screen.Row(4), U8(u8"ノーマルレス :    2 件")) << screen.Dump();
       EXPECT_EQ(screen.Row(8), U8(u8"   合  計    :   15 件"));
-      EXPECT_EQ(screen.CursorRow(), 9);
+      EXPECT_EQ(screen.Row(9), U8(u8"ｱｯﾌﾟﾌｧｲﾙ     : /home/me/logs/vope.up"));
+      EXPECT_EQ(screen.Row(10), U8(u8"ｱｯﾌﾟﾌｧｲﾙ     : /home/me/atl.up"));
+      EXPECT_EQ(screen.CursorRow(), 11);
     } else {
       EXPECT_EQ(screen.Row(3), "") << screen.Dump();
       EXPECT_EQ(screen.CursorRow(), 3);
