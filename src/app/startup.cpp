@@ -7,6 +7,7 @@
 #include "base/text_utils.h"
 #include "base/version.h"
 #include "config/config_file.h"
+#include "config/kept_texts.h"
 #include "config/keywords.h"
 #include "config/settings.h"
 #include "config/up_file_prep.h"
@@ -20,6 +21,7 @@
 #include "platform/terminal.h"
 #include "write/run.h"
 #include "write/summary.h"
+#include "write/up_file.h"
 
 namespace vope {
 
@@ -42,7 +44,6 @@ std::vector<std::string> UsageLines() {
 
 constexpr const char* kNotATerminal =
     "ＶＯＰＥは端末の中で起動して下さい（標準入力か標準出力が端末ではありません）。";
-constexpr const char* kAlreadyRunning = "ＶＯＰＥはすでに起動しています。";
 
 // What ends the program before the screen is taken is said on one line.
 void SayOnStandardError(const char* text) {
@@ -63,9 +64,10 @@ void LoadConfiguration(Run& run, const char* argv0) {
   const std::vector<std::string> environment = EnvironmentStrings();
   ReadConfig(*config, run.settings, run.screen, environment);
   run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
-  if (!SetupTempDir(run.screen, environment, run.paths)) {
+  const std::string fatal = SetupTempDir(run.screen, environment, run.paths);
+  if (!fatal.empty()) {
     RestoreTerminal();
-    SayOnStandardError(kAlreadyRunning);
+    SayOnStandardError(fatal.c_str());
     ExitProgram(255);
   }
   run.up_dir = run.settings.updir;
@@ -138,6 +140,8 @@ int Main(int argc, char** argv) {
   TakeOverConsole(run.screen);
   WaitForRoom(run.screen);
   ShowHeldMessages(run.screen);
+  // A draft left by a run that ended during a compose is kept; an empty one goes.
+  KeepLeftoverDraft(run.screen, run.paths.text_file, KeptTextsOf(run), KeepReason::kRunEnded);
   if (run.settings.ayanami != 0) {
     LoadKeywords(run.screen, run.settings, run.paths.program_dir, run.youbun_index,
                  KeywordFile::kInUse);

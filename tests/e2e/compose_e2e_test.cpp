@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "support/program_dir.h"
 #include "support/test_world.h"
 #include "support/virtual_screen.h"
@@ -155,6 +157,23 @@ TEST_F(ComposeE2E, SayingNoLeavesTheUpFileAlone) {
   run->Send("y");
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_EQ(run->screen().Row(0), "");  // nothing was added: no summary line
+}
+
+TEST_F(ComposeE2E, ADraftThatCannotBeMadeIsSaidAndTheListDrawnAgain) {
+  std::filesystem::create_directory(dir.Path("vopetxt.tmp"));
+  Press("r", U8(u8"書き込みにレスを書きますか？"));
+  Press("y", U8(u8"テキストを用意できませんでした。"));
+  EXPECT_NE(run->screen().Row(12).find(dir.Path("vopetxt.tmp")), std::string::npos);
+  EXPECT_NE(run->screen().Row(13).find(U8(u8"同じ名前のディレクトリがあります。")),
+            std::string::npos);
+  Press("x", "M012 1230");
+  EXPECT_EQ(run->screen().Row(11).find(U8(u8"テキスト")), std::string::npos);  // the box is gone
+  EXPECT_FALSE(dir.Exists("edit.sh.seen"));  // the editor never ran
+  EXPECT_FALSE(dir.Exists("vope.up"));
+  std::filesystem::remove(dir.Path("vopetxt.tmp"));
+  Press("q", U8(u8"終了してよろしいですか？"));
+  run->Send("y");
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(ComposeE2E, CharactersShiftJisLacksAreCountedBeforeTheQuestion) {
