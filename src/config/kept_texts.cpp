@@ -33,13 +33,40 @@ std::string KeptTextHeading(KeepReason why, const LocalTime& when) {
                 when.minute, ReasonOf(why).heading);
 }
 
-FileStatus KeepText(const KeptTexts& kept, std::string_view sjis_text, KeepReason why) {
-  std::string text = KeptTextHeading(why, kept.when) + "\r\n" + std::string(sjis_text);
-  // The next heading starts a line of its own.
-  if (text.back() != '\n') text += "\r\n";
+namespace {
+
+// The heading and the text, already in the file's charset, at the end of the file.
+FileStatus AppendKept(const KeptTexts& kept, std::string text, KeepReason why) {
+  const std::string heading = KeptTextHeading(why, kept.when) + "\r\n";
   int unmappable = 0;
-  const std::string bytes = kept.host_charset ? HostTextFromSjis(text, unmappable) : text;
+  std::string bytes = kept.host_charset ? HostTextFromSjis(heading, unmappable) : heading;
+  bytes += text;
+  // The next heading starts a line of its own.
+  if (bytes.back() != '\n') bytes += kept.host_charset ? "\n" : "\r\n";
   return AppendWhole(kept.path, bytes, FileOwner::kProgram);
+}
+
+// A draft the editor saved in its own charset is kept in it as it is, so that
+// not even a character Shift-JIS lacks is lost; only its line ends and a byte
+// order mark follow the file's way.
+std::string AsSavedByTheEditor(std::string_view saved) {
+  if (saved.substr(0, kUtf8Bom.size()) == kUtf8Bom) saved.remove_prefix(kUtf8Bom.size());
+  std::string text;
+  text.reserve(saved.size());
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i] == '\r' && i + 1 < saved.size() && saved[i + 1] == '\n') continue;
+    text += saved[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+FileStatus KeepText(const KeptTexts& kept, std::string_view sjis_text, KeepReason why) {
+  int unmappable = 0;
+  return AppendKept(
+      kept, kept.host_charset ? HostTextFromSjis(sjis_text, unmappable) : std::string(sjis_text),
+      why);
 }
 
 std::string WhereKept(const KeptTexts& kept, FileStatus status, const std::string& text_file) {
@@ -61,9 +88,9 @@ bool KeepLeftoverDraft(Screen& screen, const std::string& text_file, const KeptT
                 "そのまま残してあります。", Wait::kForKey);
     return false;
   }
-  int unmappable = 0;
-  const std::string text = kept.host_charset ? SjisTextFromHost(bytes, unmappable) : bytes;
-  const FileStatus status = KeepText(kept, text, why);
+  const FileStatus status = kept.host_charset && !SavedInShiftJis(bytes)
+                                ? AppendKept(kept, AsSavedByTheEditor(bytes), why)
+                                : KeepText(kept, bytes, why);
   if (status) {
     RemoveFile(text_file);
     ShowMessage(screen, ReasonOf(why).box, Format("%s の末尾に追加しました。", kept.path.c_str()),

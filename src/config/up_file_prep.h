@@ -27,8 +27,7 @@ constexpr int kBackupGenerations = 9;
 // held until the screen is taken. A message file left by an earlier run is
 // removed. Returns the line that ends the run (another run holds the temporary
 // directory, or its lock cannot be made), or an empty text.
-std::string SetupTempDir(Screen& screen, const std::vector<std::string>& environment,
-                         Paths& paths);
+std::string SetupTempDir(Screen& screen, const std::vector<std::string>& environment, Paths& paths);
 // The backup name of an up file: its name before the first ".", then ".bak"
 // for the newest backup (generation 0), ".b01" to ".b09" for the older ones.
 std::string BackupName(const std::string& up_file, int generation = 0);
