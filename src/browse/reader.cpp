@@ -1,5 +1,7 @@
 #include "browse/reader.h"
 
+#include <algorithm>
+
 #include "base/text_utils.h"
 #include "browse/browse_commands.h"
 #include "console/dialogs.h"
@@ -20,11 +22,6 @@ constexpr int kTelegramLastRow = 7;
 constexpr int kEndMarkerShown = ReaderPage::kEndMarkerShown;
 constexpr int kFirstLineShown = ReaderPage::kFirstLineShown;
 
-void PrintAt(Screen& screen, int row, std::string_view text) {
-  MoveCursor(screen, 0, row);
-  PrintHighlighted(screen, text);
-}
-
 void ShowEndMarker(Screen& screen, int row) {
   MoveCursor(screen, 0, row);
   PrintReversed(screen, kEndMarker);
@@ -35,11 +32,27 @@ void EmptyLineTable(ReaderPage& page) {
   page.top_line = 0;
 }
 
-// The title row: the third line up to its line end, underlined 78 columns wide
-// or as wide as its text. A line longer than the read fills the row; what the
-// read took beyond the row's last whole character goes back to the log, so the
-// body goes on with the first character not shown and none is cut between them.
-void ShowTitleRow(Screen& screen, InFile& log) {
+// How a row above the body is drawn.
+enum class RowStyle {
+  kHighlighted,  // from column 0, keywords highlighted
+  kCentered,     // centred, keywords highlighted
+  kTitle,        // the rule row: underlined, 78 columns wide or as wide as its text
+  kUnderlined,   // the rule row: underlined as it stands, without highlighting
+  kBlank,        // a row of blanks
+};
+
+struct HeaderRow {
+  int row;
+  RowStyle style;
+  std::string text;
+};
+using HeaderRows = std::vector<HeaderRow>;
+
+// The title row: the third line up to its line end. A line longer than the
+// read fills the row; what the read took beyond the row's last whole character
+// goes back to the log, so the body goes on with the first character not shown
+// and none is cut between them.
+std::string ReadTitleRow(InFile& log) {
   const int64_t start = log.Tell();
   std::string title = log.ReadLine(kHeaderLineRead);
   if (title.find_first_of("\r\n") == std::string::npos) {
@@ -52,59 +65,185 @@ void ShowTitleRow(Screen& screen, InFile& log) {
     }
     CutAtLineEnd(title);
   }
-  if (title.size() < kTitleRowWidth) title.resize(kTitleRowWidth, ' ');
-  SendEscape(screen, screen.options.under_line);
-  MoveCursor(screen, 0, kRuleRow);
-  PrintNeutralised(screen, title);
-  SendEscape(screen, screen.options.default_color);
+  return title;
 }
 
-// Rows 1 to 3 of a message or mail: its first three lines, the third underlined.
-void ShowSenderRows(Browsing& b) {
-  Screen& screen = b.screen();
-  InFile& log = *b.log.log;
-  PrintAt(screen, 1, log.ReadLine(kHeaderLineRead));
-  PrintAt(screen, 2, log.ReadLine(kHeaderLineRead));
-  ShowTitleRow(screen, log);
+// A message or mail: its first three lines, the third underlined.
+HeaderRows SenderRows(InFile& log) {
+  HeaderRows rows;
+  rows.push_back({1, RowStyle::kHighlighted, log.ReadLine(kHeaderLineRead)});
+  rows.push_back({2, RowStyle::kHighlighted, log.ReadLine(kHeaderLineRead)});
+  rows.push_back({kRuleRow, RowStyle::kTitle, ReadTitleRow(log)});
+  return rows;
 }
 
-void ShowTelegramRows(Browsing& b) {
-  Screen& screen = b.screen();
-  InFile& log = *b.log.log;
+// A telegram's header rows in the entry list: its second and third lines.
+HeaderRows TelegramHeaderRows(InFile& log) {
   log.ReadLine(kHeaderLineRead);
-  PrintAt(screen, 1, log.ReadLine(kHeaderLineRead));
-  PrintAt(screen, 2, log.ReadLine(kHeaderLineRead));
-  SendEscape(screen, screen.options.under_line);
-  MoveCursor(screen, 0, kRuleRow);
-  Print(screen, BlankLine);
-  SendEscape(screen, screen.options.default_color);
+  HeaderRows rows;
+  rows.push_back({1, RowStyle::kHighlighted, log.ReadLine(kHeaderLineRead)});
+  rows.push_back({2, RowStyle::kHighlighted, log.ReadLine(kHeaderLineRead)});
+  rows.push_back({kRuleRow, RowStyle::kUnderlined, BlankLine});
+  return rows;
 }
 
-void ShowNewFileRows(Browsing& b) {
-  Screen& screen = b.screen();
-  OpenLog& log = b.log;
-  SendEscape(screen, screen.options.under_line);
-  MoveCursor(screen, 0, kRuleRow);
-  PrintNeutralised(screen, log.log->ReadLine(kNewFileLineRead));
-  SendEscape(screen, screen.options.default_color);
-  MoveCursor(screen, 0, 2);
-  Print(screen, BlankLine);
-  PrintAt(screen, 1,
-          ReadTableField(log, log.file_areas, 48, 0, log.file_areas.Row(log.current_area)));
-  ReadIndexRecord(log);
-  SkipLine(*log.log);
+// A new-file notice: its line on the rule row, the line that listed its file
+// area on row 1; the body begins with its second line.
+HeaderRows NewFileRows(OpenLog& log) {
+  InFile& file = *log.log;
+  const int64_t start = file.Tell();
+  HeaderRows rows;
+  rows.push_back({kRuleRow, RowStyle::kUnderlined, file.ReadLine(kNewFileLineRead)});
+  rows.push_back({2, RowStyle::kBlank, BlankLine});
+  rows.push_back(
+      {1, RowStyle::kHighlighted,
+       ReadTableField(log, log.file_areas, 48, 0, log.file_areas.Row(log.current_area))});
+  file.Seek(start);
+  SkipLine(file);
+  return rows;
 }
 
-void ShowOneLineBoardRow(Browsing& b) {
-  std::string board = b.log.log->Read(kOneLineBoardPrefix);
+HeaderRows OneLineBoardRows(InFile& log) {
+  std::string board = log.Read(kOneLineBoardPrefix);
   CutAtLastBlank(board);
-  PrintAt(b.screen(), 2, board);
-  SkipLine(*b.log.log);
+  SkipLine(log);
+  return {{2, RowStyle::kHighlighted, board}};
 }
 
-void ShowStatusTitle(Browsing& b, const char* title, int skipped_lines) {
-  PrintCentered(b.screen(), 2, title, CenterMode::kHighlighted);
-  for (int i = 0; i < skipped_lines; ++i) SkipLine(*b.log.log);
+struct StatusTitle {
+  int kind;
+  const char* title;
+  int skipped_lines;
+};
+constexpr StatusTitle kStatusTitles[] = {
+    {kMailStatus, "☆メール送付状況☆", 1},
+    {kDownloadStatus, "☆ファイルダウン状況☆", 1},
+    {kAccessLog, "☆アクセスログリスト☆", 2},
+};
+
+HeaderRows StatusRows(InFile& log, int kind) {
+  for (const StatusTitle& s : kStatusTitles) {
+    if (s.kind != kind) continue;
+    for (int i = 0; i < s.skipped_lines; ++i) SkipLine(log);
+    return {{2, RowStyle::kCentered, s.title}};
+  }
+  return {};
+}
+
+// The rows above the body of an entry of the kind (not a telegram), in the
+// order they are drawn, read from the entry's start; the log is left at the
+// first line of the body.
+HeaderRows ReadHeaderRows(OpenLog& log, int kind) {
+  switch (kind) {
+    case kBoardMessage:
+    case kPrivateMail:
+      return SenderRows(*log.log);
+    case kNewFileNotice:
+      return NewFileRows(log);
+    case kOneLineBoard:
+      return OneLineBoardRows(*log.log);
+    default:
+      return StatusRows(*log.log, kind);
+  }
+}
+
+// What the reader shows of a telegram, read from its start: its label and
+// its first four lines.
+HeaderRows TelegramRows(InFile& log) {
+  HeaderRows rows{{2, RowStyle::kCentered, "☆ 電報 ☆"}};
+  for (int row = kTelegramFirstRow; row <= kTelegramLastRow; ++row) {
+    rows.push_back({row, RowStyle::kHighlighted, log.ReadLine(kHeaderLineRead)});
+  }
+  return rows;
+}
+
+bool MatchIsAt(const Browsing& b, ShownPlace place, std::string_view text) {
+  const ReaderMatch& m = b.page.match;
+  return m.entry == b.log.current_entry && m.place == place && m.length > 0 &&
+         m.start + m.length <= text.size();
+}
+
+// The text of a line as print prints it, the match in it reversed; resume is
+// sent again after the match (the underline of the rule row).
+template <typename PrintPart>
+void PrintLineText(Browsing& b, ShownPlace place, std::string_view text, PrintPart print,
+                   const std::string& resume = "") {
+  if (!MatchIsAt(b, place, text)) {
+    print(text);
+    return;
+  }
+  Screen& screen = b.screen();
+  const ReaderMatch& m = b.page.match;
+  print(text.substr(0, m.start));
+  SendEscape(screen, screen.options.reverse);
+  PrintNeutralised(screen, text.substr(m.start, m.length));
+  SendEscape(screen, screen.options.default_color);
+  SendEscape(screen, resume);
+  print(text.substr(m.start + m.length));
+}
+
+void DrawHeaderRow(Browsing& b, const HeaderRow& r) {
+  Screen& screen = b.screen();
+  const ShownPlace place{r.row, 0};
+  auto highlighted = [&](std::string_view part) { PrintHighlighted(screen, part); };
+  auto plain = [&](std::string_view part) { PrintNeutralised(screen, part); };
+  const std::string& under_line = screen.options.under_line;
+  switch (r.style) {
+    case RowStyle::kHighlighted:
+      MoveCursor(screen, 0, r.row);
+      PrintLineText(b, place, r.text, highlighted);
+      break;
+    case RowStyle::kCentered:
+      PrintLineText(b, place, PlaceCentred(screen, r.row, r.text), highlighted);
+      break;
+    case RowStyle::kBlank:
+      MoveCursor(screen, 0, r.row);
+      Print(screen, r.text);
+      break;
+    case RowStyle::kTitle:
+    case RowStyle::kUnderlined: {
+      std::string text = r.text;
+      if (r.style == RowStyle::kTitle && text.size() < kTitleRowWidth) {
+        text.resize(kTitleRowWidth, ' ');
+      }
+      SendEscape(screen, under_line);
+      MoveCursor(screen, 0, r.row);
+      PrintLineText(b, place, text, plain, under_line);
+      SendEscape(screen, screen.options.default_color);
+      break;
+    }
+  }
+}
+
+void DrawHeaderRows(Browsing& b, const HeaderRows& rows) {
+  for (const HeaderRow& r : rows) DrawHeaderRow(b, r);
+}
+
+// Body line i of the current entry on the row, as read.
+void PrintBodyLine(Browsing& b, int row, int i, std::string_view line) {
+  MoveCursor(b.screen(), 0, row);
+  PrintLineText(b, ShownPlace{0, i}, line,
+                [&](std::string_view part) { PrintHighlighted(b.screen(), part); });
+}
+
+void PrintBodyLine(Browsing& b, int row, int i) {
+  PrintBodyLine(b, row, i, ReadBodyLine(b, i));
+}
+
+// The line's text without its line end.
+std::string_view WithoutLineEnd(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+void AddShownRows(const HeaderRows& rows, std::vector<ShownLine>& lines) {
+  const size_t first = lines.size();
+  for (const HeaderRow& r : rows) {
+    if (r.style == RowStyle::kBlank) continue;
+    lines.push_back({ShownPlace{r.row, 0}, std::string(WithoutLineEnd(r.text))});
+  }
+  std::sort(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end(),
+            [](const ShownLine& a, const ShownLine& b) { return a.place.row < b.place.row; });
 }
 
 }  // namespace
@@ -113,58 +252,59 @@ std::string ReadBodyLine(Browsing& b, int i) {
   return vope::ReadBodyLine(*b.log.log, b.page.lines, i);
 }
 
+std::vector<ShownLine> ShownLines(OpenLog& log, int32_t entry) {
+  std::vector<ShownLine> lines;
+  const int kind = ReadIndexRecordAt(log, entry);
+  if (kind == kTelegram) {
+    AddShownRows(TelegramRows(*log.log), lines);
+    return lines;
+  }
+  if (kind < kBoardMessage || kind > kAccessLog) return lines;
+  AddShownRows(ReadHeaderRows(log, kind), lines);
+  LineTable table;
+  BuildLineTable(*log.log, kind, table);
+  for (int i = 0; i < table.count; ++i) {
+    lines.push_back(
+        {ShownPlace{0, i}, std::string(WithoutLineEnd(vope::ReadBodyLine(*log.log, table, i)))});
+  }
+  return lines;
+}
+
 void ShowEntryHeader(Browsing& b) {
   PrepareScreen(b.screen(), PrepareMode::kHeaderRows);
   const int kind = ReadIndexRecord(b.log);
-  switch (kind) {
-    case kBoardMessage:
-    case kPrivateMail:
-      ShowSenderRows(b);
-      break;
-    case kTelegram:
-      ShowTelegramRows(b);
-      EmptyLineTable(b.page);
-      return;
-    case kNewFileNotice:
-      ShowNewFileRows(b);
-      break;
-    case kOneLineBoard:
-      ShowOneLineBoardRow(b);
-      break;
-    case kMailStatus:
-      ShowStatusTitle(b, "☆メール送付状況☆", 1);
-      break;
-    case kDownloadStatus:
-      ShowStatusTitle(b, "☆ファイルダウン状況☆", 1);
-      break;
-    case kAccessLog:
-      ShowStatusTitle(b, "☆アクセスログリスト☆", 2);
-      break;
-    default:
-      EmptyLineTable(b.page);
-      return;
+  if (kind == kTelegram) {
+    DrawHeaderRows(b, TelegramHeaderRows(*b.log.log));
+    EmptyLineTable(b.page);
+    return;
   }
+  if (kind < kBoardMessage || kind > kAccessLog) {
+    EmptyLineTable(b.page);
+    return;
+  }
+  DrawHeaderRows(b, ReadHeaderRows(b.log, kind));
   b.page.top_line = 0;
   BuildLineTable(*b.log.log, kind, b.page.lines);
 }
 
-void ShowFirstPage(Browsing& b) {
-  Screen& screen = b.screen();
+void ShowPage(Browsing& b, int top_line) {
   ReaderPage& page = b.page;
-  page.page_state = kEndMarkerShown | kFirstLineShown;
-  if (page.lines.count == 0) {
-    ShowEndMarker(screen, kFirstBodyRow);
-    return;
-  }
-  const int rows = screen.options.PageRows();
+  page.top_line = top_line;
+  page.page_state = top_line == 0 ? kFirstLineShown : 0;
+  const int rows = b.screen().options.PageRows();
   for (int i = 0; i < rows; ++i) {
-    if (i == page.lines.count) {
-      ShowEndMarker(screen, kFirstBodyRow + i);
+    const int line = top_line + i;
+    if (line == page.lines.count) {
+      ShowEndMarker(b.screen(), kFirstBodyRow + i);
+      page.page_state |= kEndMarkerShown;
       return;
     }
-    PrintAt(screen, kFirstBodyRow + i, ReadBodyLine(b, i));
+    PrintBodyLine(b, kFirstBodyRow + i, line);
   }
-  page.page_state = kFirstLineShown;
+}
+
+void ShowFirstPage(Browsing& b) {
+  ShowPage(b, 0);
 }
 
 namespace {
@@ -189,7 +329,7 @@ bool ForwardOneLine(Browsing& b, bool mark_first) {
   const int above_last = page.top_line + screen.options.PageRows() - 2;
   auto reprint_row_above = [&] {
     const std::string above = ReadBodyLine(b, above_last);
-    if (!HasLineEnd(above)) PrintAt(screen, last_row - 1, above);
+    if (!HasLineEnd(above)) PrintBodyLine(b, last_row - 1, above_last, above);
   };
   if (!mark_first) reprint_row_above();
   if (page.top_line == last_top) {
@@ -198,7 +338,7 @@ bool ForwardOneLine(Browsing& b, bool mark_first) {
     return false;
   }
   if (mark_first) reprint_row_above();
-  PrintAt(screen, last_row, ReadBodyLine(b, above_last + 1));
+  PrintBodyLine(b, last_row, above_last + 1);
   page.page_state = 0;
   return true;
 }
@@ -218,11 +358,11 @@ bool BackOneLine(Browsing& b) {
   MoveCursor(screen, 0, kFirstBodyRow);
   SendEscape(screen, screen.options.ins_a_line);
   const std::string line = ReadBodyLine(b, page.top_line);
-  PrintAt(screen, kFirstBodyRow, line);
+  PrintBodyLine(b, kFirstBodyRow, page.top_line, line);
   // A long log line goes on in the next row's display line; a display line of
   // 79 bytes leaves the cursor on the row, so that row is addressed.
   if (!HasLineEnd(line) && page.top_line + 1 < page.lines.count) {
-    PrintAt(screen, kFirstBodyRow + 1, ReadBodyLine(b, page.top_line + 1));
+    PrintBodyLine(b, kFirstBodyRow + 1, page.top_line + 1);
   }
   page.page_state = page.top_line == 0 ? kFirstLineShown : 0;
   return true;
@@ -256,15 +396,11 @@ void ScrollBody(Browsing& b, ScrollStep step) {
 }
 
 void ShowTelegram(Browsing& b) {
-  Screen& screen = b.screen();
-  PrepareScreen(screen, PrepareMode::kStandard);
-  PrintCentered(screen, 2, "☆ 電報 ☆", CenterMode::kHighlighted);
-  for (int row = kTelegramFirstRow; row <= kTelegramLastRow; ++row) {
-    PrintAt(screen, row, b.log.log->ReadLine(kHeaderLineRead));
-  }
+  PrepareScreen(b.screen(), PrepareMode::kStandard);
+  DrawHeaderRows(b, TelegramRows(*b.log.log));
 }
 
-int ShowEntry(Browsing& b) {
+int ShowEntryAt(Browsing& b, int top_line) {
   Screen& screen = b.screen();
   PrepareScreen(screen, PrepareMode::kStandard);
   const int kind = ReadIndexRecord(b.log);
@@ -275,13 +411,26 @@ int ShowEntry(Browsing& b) {
     EmptyLineTable(b.page);
   } else if (kind >= kBoardMessage && kind <= kAccessLog) {
     ShowEntryHeader(b);
-    ShowFirstPage(b);
+    // The end marker on the last body row at the latest.
+    const int last_top = std::max(0, b.page.lines.count - screen.options.PageRows() + 1);
+    ShowPage(b, std::clamp(top_line, 0, last_top));
   } else {
     ShowMessage(screen, "シークエラー", "テンポラリファイルが壊れています", "強制終了します",
                 Wait::kForKey);
     AbortProgram(screen, AbortMode::kAfterBox);
   }
+  if (!b.page.title_notice.empty()) {
+    DrawTitleNotice(screen, b.page.title_notice);
+    b.page.title_notice.clear();
+  }
   return kind;
+}
+
+int ShowEntry(Browsing& b) {
+  ReaderMatch& match = b.page.match;
+  if (match.entry != b.log.current_entry) match = ReaderMatch{};
+  const bool in_body = match.entry >= 0 && match.place.row == 0;
+  return ShowEntryAt(b, in_body ? match.place.body_line : 0);
 }
 
 namespace {

@@ -28,20 +28,6 @@ constexpr std::array<const char*, 16> kYesNoWords = {
 
 constexpr int kGermanWords = 2;
 
-// Moves to where a centred text starts on the row; a text wider than the screen
-// starts at column 0 and is cut at its end.
-std::string_view PlaceCentred(Screen& screen, int row, std::string_view text) {
-  const int length = static_cast<int>(text.size());
-  if (length > kScreenColumns) {
-    std::string cut(text);
-    CutToLimit(cut, kScreenColumns);
-    MoveCursor(screen, 0, row);
-    return text.substr(0, cut.size());
-  }
-  MoveCursor(screen, kCentre - length / 2, row);
-  return text;
-}
-
 void PrintAt(Screen& screen, int column, int row, std::string_view text) {
   MoveCursor(screen, column, row);
   Print(screen, text);
@@ -293,6 +279,18 @@ int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2, int
 
 int ConfirmQuit(Screen& screen) {
   return AskYesNo(screen, "終了してよろしいですか？", "");
+}
+
+std::string_view PlaceCentred(Screen& screen, int row, std::string_view text) {
+  const int length = static_cast<int>(text.size());
+  if (length > kScreenColumns) {
+    std::string cut(text);
+    CutToLimit(cut, kScreenColumns);
+    MoveCursor(screen, 0, row);
+    return text.substr(0, cut.size());
+  }
+  MoveCursor(screen, kCentre - length / 2, row);
+  return text;
 }
 
 void PrintCentered(Screen& screen, int row, std::string_view text, CenterMode mode) {

@@ -43,6 +43,9 @@ void ShowHeldMessages(Screen& screen);
 // kYes or kNo; start: the answer selected when the prompt opens.
 int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2, int start = kYes);
 int ConfirmQuit(Screen& screen);
+// Moves to where a centred text starts on the row; returns the text, which a
+// text wider than the screen starts at column 0 and is cut at its end.
+std::string_view PlaceCentred(Screen& screen, int row, std::string_view text);
 void PrintCentered(Screen& screen, int row, std::string_view text, CenterMode mode);
 void ShowNotFound(Screen& screen, std::string_view context, std::string_view file_name);
 [[noreturn]] void AbortProgram(Screen& screen, AbortMode mode);

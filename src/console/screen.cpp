@@ -65,9 +65,17 @@ const char* TitleName(const ScreenOptions& options) {
   return options.name == 0 ? "ＶＯＰＥ" : " 妖な観 ";
 }
 
+namespace {
+
+// The title bar up to the keyword file's field.
+std::string TitleBarLead(const ScreenOptions& options) {
+  return Format(" ～ %s %s～%22s[H] ﾍﾙﾌﾟ  ", TitleName(options), kVersionText, "");
+}
+
+}  // namespace
+
 std::string TitleBarText(const ScreenOptions& options) {
-  std::string title =
-      Format(" ～ %s %s～%22s[H] ﾍﾙﾌﾟ  妖分設定ﾌｧｲﾙ：", TitleName(options), kVersionText, "");
+  std::string title = TitleBarLead(options) + "妖分設定ﾌｧｲﾙ：";
   if (options.ayanami == 0) return title + "～ ＯＦＦ ～  ";
   std::string file = options.keyword_file;
   CutToLimit(file, kTitleFileBytes);  // a longer name would push the title past 80 columns
@@ -78,6 +86,16 @@ std::string TitleBarText(const ScreenOptions& options) {
 void DrawTitleBar(Screen& screen) {
   MoveCursor(screen, 0, kTitleRow);
   PrintReversed(screen, TitleBarText(screen.options));
+}
+
+void DrawTitleNotice(Screen& screen, std::string_view notice) {
+  const std::string lead = TitleBarLead(screen.options);
+  const size_t width = TitleBarText(screen.options).size() - lead.size();
+  std::string text(notice);
+  CutToLimit(text, width);
+  text.resize(width, ' ');
+  MoveCursor(screen, static_cast<int>(lead.size()), kTitleRow);
+  PrintReversed(screen, text);
 }
 
 void PrepareScreen(Screen& screen, PrepareMode mode) {

@@ -116,6 +116,9 @@ void PrintReversed(Screen& screen, std::string_view text);
 const char* TitleName(const ScreenOptions& options);
 std::string TitleBarText(const ScreenOptions& options);
 void DrawTitleBar(Screen& screen);
+// A notice in place of the title bar's keyword file field (its label and the
+// name), until the title bar is drawn again.
+void DrawTitleNotice(Screen& screen, std::string_view notice);
 void PrepareScreen(Screen& screen, PrepareMode mode);
 void MarkSelection(Screen& screen);
 
