@@ -87,6 +87,14 @@ HeaderRows TelegramHeaderRows(InFile& log) {
   return rows;
 }
 
+}  // namespace
+
+std::string FileAreaRow(OpenLog& log, int area) {
+  return ReadTableField(log, log.file_areas, 48, 0, log.file_areas.Row(area));
+}
+
+namespace {
+
 // A new-file notice: its line on the rule row, the line that listed its file
 // area on row 1; the body begins with its second line.
 HeaderRows NewFileRows(OpenLog& log) {
@@ -95,9 +103,7 @@ HeaderRows NewFileRows(OpenLog& log) {
   HeaderRows rows;
   rows.push_back({kRuleRow, RowStyle::kUnderlined, file.ReadLine(kNewFileLineRead)});
   rows.push_back({2, RowStyle::kBlank, BlankLine});
-  rows.push_back(
-      {1, RowStyle::kHighlighted,
-       ReadTableField(log, log.file_areas, 48, 0, log.file_areas.Row(log.current_area))});
+  rows.push_back({1, RowStyle::kHighlighted, FileAreaRow(log, log.current_area)});
   file.Seek(start);
   SkipLine(file);
   return rows;
@@ -130,6 +136,8 @@ HeaderRows StatusRows(InFile& log, int kind) {
   return {};
 }
 
+constexpr const char* kTelegramTitle = "☆ 電報 ☆";
+
 // The rows above the body of an entry of the kind (not a telegram), in the
 // order they are drawn, read from the entry's start; the log is left at the
 // first line of the body.
@@ -150,7 +158,7 @@ HeaderRows ReadHeaderRows(OpenLog& log, int kind) {
 // What the reader shows of a telegram, read from its start: its label and
 // its first four lines.
 HeaderRows TelegramRows(InFile& log) {
-  HeaderRows rows{{2, RowStyle::kCentered, "☆ 電報 ☆"}};
+  HeaderRows rows{{2, RowStyle::kCentered, kTelegramTitle}};
   for (int row = kTelegramFirstRow; row <= kTelegramLastRow; ++row) {
     rows.push_back({row, RowStyle::kHighlighted, log.ReadLine(kHeaderLineRead)});
   }
@@ -250,6 +258,24 @@ void AddShownRows(const HeaderRows& rows, std::vector<ShownLine>& lines) {
 
 std::string ReadBodyLine(Browsing& b, int i) {
   return vope::ReadBodyLine(*b.log.log, b.page.lines, i);
+}
+
+const char* FixedRowText(int kind) {
+  if (kind == kTelegram) return kTelegramTitle;
+  for (const StatusTitle& s : kStatusTitles) {
+    if (s.kind == kind) return s.title;
+  }
+  return nullptr;
+}
+
+int SkipRowsAboveBody(OpenLog& log, int32_t entry) {
+  const int kind = ReadIndexRecordAt(log, entry);
+  if (kind == kTelegram) {
+    TelegramRows(*log.log);
+  } else if (kind >= kBoardMessage && kind <= kAccessLog) {
+    ReadHeaderRows(log, kind);
+  }
+  return kind;
 }
 
 std::vector<ShownLine> ShownLines(OpenLog& log, int32_t entry) {

@@ -43,5 +43,14 @@ struct ShownLine {
 // body in screen order (a telegram's label and lines), then the display lines
 // of its body. The log's position moves; the page is not touched.
 std::vector<ShownLine> ShownLines(OpenLog& log, int32_t entry);
+// Reads the rows above the body of the entry as ShownLines does (a
+// telegram's lines too); the log is left at the first line of its body.
+// Returns the kind.
+int SkipRowsAboveBody(OpenLog& log, int32_t entry);
+// The one row above the body that does not come from the entry's own lines:
+// the title of a telegram or a status screen (nullptr for other kinds), and
+// the line that listed a new-file notice's file area.
+const char* FixedRowText(int kind);
+std::string FileAreaRow(OpenLog& log, int area);
 
 }  // namespace vope

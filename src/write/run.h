@@ -43,6 +43,7 @@ struct Run {
   DraftConversion draft;        // the draft in the editor: what it was given, its characters' codes
   int youbun_index = 0;         // the keyword file in use, in the youbun list
   int last_one_liner = 0;       // the one-liner shown last
+  std::string last_search;      // the text of the last text search
 };
 
 }  // namespace vope

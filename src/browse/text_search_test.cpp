@@ -1,0 +1,293 @@
+#include "browse/text_search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "browse/reader.h"
+#include "support/test_world.h"
+
+namespace vope {
+namespace {
+
+using testing::LogBuilder;
+using testing::Separator;
+using testing::TestWorld;
+
+constexpr SearchDirection kForward = SearchDirection::kForward;
+constexpr SearchDirection kBackward = SearchDirection::kBackward;
+
+SearchStart FromEntry(int32_t entry) {
+  return SearchStart{entry, false, {}, false};
+}
+// In the reader: from the line of a match (skipped) or from a line shown.
+SearchStart AfterMatch(int32_t entry, ShownPlace place) {
+  return SearchStart{entry, true, place, true};
+}
+SearchStart AtLine(int32_t entry, ShownPlace place) {
+  return SearchStart{entry, true, place, false};
+}
+constexpr ShownPlace Body(int line) {
+  return ShownPlace{0, line};
+}
+constexpr ShownPlace Row(int row) {
+  return ShownPlace{row, 0};
+}
+
+std::string Describe(const std::optional<TextMatch>& m) {
+  if (!m) return "none";
+  return "entry " + std::to_string(m->entry) + " row " + std::to_string(m->place.row) +
+         " body " + std::to_string(m->place.body_line) + " at " + std::to_string(m->start) +
+         (m->wrapped ? " wrapped" : "");
+}
+
+// Every line that FindText may find, in the order of the log, and the first
+// match of a walk through them from a place, round the log once: the
+// definition FindText must meet, without its pass over the log's bytes.
+class AllShownLines {
+ public:
+  explicit AllShownLines(OpenLog& log) {
+    for (int32_t e = 0; e < log.counts.entry_count; ++e) {
+      first_.push_back(lines_.size());
+      for (ShownLine& l : ShownLines(log, e)) lines_.push_back({e, std::move(l)});
+    }
+    first_.push_back(lines_.size());
+  }
+  std::optional<TextMatch> Find(const SearchText& text, SearchDirection d,
+                                const SearchStart& s) const {
+    const int64_t total = static_cast<int64_t>(lines_.size());
+    if (total == 0) return std::nullopt;
+    // The first line looked at, as an index into lines_.
+    int64_t at = static_cast<int64_t>(first_[static_cast<size_t>(s.entry) + 1]);
+    if (d == kBackward) at = static_cast<int64_t>(first_[static_cast<size_t>(s.entry)]) - 1;
+    if (s.within) {
+      int64_t i = static_cast<int64_t>(first_[static_cast<size_t>(s.entry)]);
+      const int64_t end = static_cast<int64_t>(first_[static_cast<size_t>(s.entry) + 1]);
+      while (i < end && Before(lines_[static_cast<size_t>(i)].line.place, s.place)) ++i;
+      const bool on = i < end && lines_[static_cast<size_t>(i)].line.place == s.place;
+      at = d == kForward ? (on && s.skip_place ? i + 1 : i) : (on && !s.skip_place ? i : i - 1);
+    }
+    const int64_t step = d == kForward ? 1 : -1;
+    for (int64_t k = 0; k < total; ++k) {
+      const int64_t raw = at + step * k;
+      const size_t i = static_cast<size_t>(((raw % total) + total) % total);
+      const size_t found = text.FindIn(lines_[i].line.text, d);
+      if (found == std::string::npos) continue;
+      return TextMatch{lines_[i].entry, lines_[i].line.place, found, text.size(),
+                       raw >= total || raw < 0};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static bool Before(ShownPlace a, ShownPlace b) {
+    if ((a.row == 0) != (b.row == 0)) return a.row != 0;
+    return a.row == 0 ? a.body_line < b.body_line : a.row < b.row;
+  }
+  struct Line {
+    int32_t entry;
+    ShownLine line;
+  };
+  std::vector<Line> lines_;
+  std::vector<size_t> first_;  // of each entry, and the end
+};
+
+class TextSearchTest : public ::testing::Test {
+ protected:
+  std::optional<TextMatch> Find(std::string_view text, SearchDirection d, const SearchStart& s) {
+    return FindText(world.log(), SearchText(text), d, s);
+  }
+  TestWorld world;
+};
+
+// Entries 0 to 4: a message, a telegram, a message, a mail, a message.
+LogBuilder FiveEntries() {
+  LogBuilder log;
+  log.Prompt("R").ReadSince().BoardResult(3, 5, "ホビー", "検索中");
+  log.Message({1, "A01234", "ねこまた", 3, "ホビー", "最初の題", {"Hello World", "アbの行"}});
+  log.Telegram("A05678", "いぬ", "電報の本文", Separator::kBell);
+  log.Message({2, "A01234", "ねこまた", 3, "ホビー", "猫の話", {"猫がいます", "ここに猫"}});
+  log.Mail({"B05678", "いぬ", "A09999", "じぶん", "お元気", {"hello again"}});
+  log.Message({3, "A01234", "ねこまた", 3, "ホビー", "題", {"最後の行 zebra"}});
+  return log;
+}
+
+TEST_F(TextSearchTest, FindsWhatTheReaderShows) {
+  world.ScanAndOpen(FiveEntries());
+  struct Case {
+    const char* text;
+    SearchDirection direction;
+    SearchStart start;
+    const char* want;
+  };
+  const Case cases[] = {
+      // ASCII letters in either case; the entry the search starts from comes last.
+      {"hello", kForward, FromEntry(0), "entry 3 row 0 body 0 at 0"},
+      {"HELLO", kForward, FromEntry(3), "entry 0 row 0 body 0 at 0 wrapped"},
+      {"hello", kBackward, FromEntry(4), "entry 3 row 0 body 0 at 0"},
+      {"hElLo", kBackward, FromEntry(0), "entry 3 row 0 body 0 at 0 wrapped"},
+      // A double-byte word: in the title row before the body, then line after line.
+      {"猫", kForward, FromEntry(0), "entry 2 row 3 body 0 at 6"},
+      {"猫", kForward, AfterMatch(2, Row(3)), "entry 2 row 0 body 0 at 0"},
+      {"猫", kForward, AfterMatch(2, Body(0)), "entry 2 row 0 body 1 at 6"},
+      {"猫", kBackward, AfterMatch(2, Body(1)), "entry 2 row 0 body 0 at 0"},
+      {"猫", kForward, AfterMatch(2, Body(1)), "entry 2 row 3 body 0 at 6 wrapped"},
+      // From a line shown, the line itself is looked at first.
+      {"zebra", kForward, AtLine(4, Body(0)), "entry 4 row 0 body 0 at 9"},
+      // The match in the last entry, then a wrap that ends on it again.
+      {"zebra", kForward, FromEntry(0), "entry 4 row 0 body 0 at 9"},
+      {"zebra", kForward, FromEntry(4), "entry 4 row 0 body 0 at 9 wrapped"},
+      {"zebra", kBackward, FromEntry(4), "entry 4 row 0 body 0 at 9 wrapped"},
+      // ア is 83 41: neither "A" nor "a" begins on its second byte, and its
+      // second byte is not ャ's (83 61).
+      {"Ab", kForward, FromEntry(0), "none"},
+      {"ab", kBackward, FromEntry(0), "none"},
+      {"ャ", kForward, FromEntry(0), "none"},
+      {"bの", kForward, FromEntry(4), "entry 0 row 0 body 1 at 2 wrapped"},
+      // Header rows: the mail's first line, a telegram's line and its title.
+      {"いぬ", kForward, FromEntry(2), "entry 3 row 1 body 0 at 32"},
+      {"いぬ", kForward, FromEntry(0), "entry 1 row 5 body 0 at 18"},
+      {"電報", kForward, FromEntry(0), "entry 1 row 2 body 0 at 3"},
+      {"nothing", kForward, FromEntry(2), "none"},
+      {"nothing", kBackward, AfterMatch(2, Body(0)), "none"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Describe(Find(c.text, c.direction, c.start)), c.want)
+        << c.text << (c.direction == kForward ? " forward" : " backward") << " from "
+        << c.start.entry;
+  }
+}
+
+// A status screen's first line does not end the message before it: the
+// message's body shows the screen's lines and what follows its empty line,
+// which the screen itself does not show.
+TEST_F(TextSearchTest, AnEntryWhoseBodyRunsOnShowsTheNextEntrysLines) {
+  LogBuilder log;
+  log.Prompt("R").ReadSince().BoardResult(3, 2, "ホビー", "検索中");
+  log.Message({1, "A1", "a", 3, "ホビー", "t", {"one"}});
+  log.MailStatus({"  A01234    row"}).Line("after");
+  log.Message({2, "A1", "a", 3, "ホビー", "u", {"two"}});
+  world.ScanAndOpen(log);
+  ASSERT_EQ(world.log().counts.entry_count, 3);
+  EXPECT_EQ(Describe(Find("after", kForward, FromEntry(2))), "entry 0 row 0 body 5 at 0 wrapped");
+  EXPECT_EQ(Describe(Find("after", kBackward, FromEntry(2))), "entry 0 row 0 body 5 at 0");
+  EXPECT_EQ(Describe(Find("row", kForward, FromEntry(2))), "entry 0 row 0 body 3 at 12 wrapped");
+  EXPECT_EQ(Describe(Find("row", kBackward, FromEntry(2))), "entry 1 row 0 body 2 at 12");
+}
+
+// Lines of y up to the position of the log.
+void PadTo(LogBuilder& log, size_t position) {
+  while (position - log.size() >= 74) log.Line(std::string(70, 'y'));
+  log.Line(std::string(position - log.size() - 2, 'y'));
+}
+
+// The pass over the log's bytes goes in blocks of 1 MiB, forward from the
+// entry after the current one, backward from the current one's start: a text
+// across the edge of a block is found both ways.
+TEST_F(TextSearchTest, FindsTextAcrossTheBlocksOfTheLog) {
+  constexpr size_t kBlock = 1 << 20;
+  const std::vector<std::string> filler(20, std::string(70, 'x'));
+  LogBuilder log;
+  log.Prompt("R").ReadSince().BoardResult(3, 9999, "ホビー", "検索中");
+  int number = 1;
+  log.Message({number++, "A1", "a", 3, "ホビー", "t", {}});
+  const size_t forward_from = log.size();
+  while (log.size() < forward_from + kBlock - 4000) {
+    log.Message({number++, "A1", "a", 3, "ホビー", "t", filler});
+  }
+  log.Message({number++, "A1", "a", 3, "ホビー", "t", {}});
+  PadTo(log, forward_from + kBlock - 2);
+  log.Line("zebra");
+  const int32_t zebra_entry = number - 2;
+  for (int i = 0; i < 3; ++i) log.Message({number++, "A1", "a", 3, "ホビー", "t", filler});
+  const int32_t quail_entry = number - 1;
+  log.Message({number++, "A1", "a", 3, "ホビー", "t", {}});
+  const size_t quail_at = log.size();
+  log.Line("quail");
+  while (log.size() < quail_at + kBlock - 4000) {
+    log.Message({number++, "A1", "a", 3, "ホビー", "t", filler});
+  }
+  log.Message({number++, "A1", "a", 3, "ホビー", "t", {}});
+  PadTo(log, quail_at + 2 + kBlock);
+  log.Message({number++, "A1", "a", 3, "ホビー", "t", {}});
+  world.ScanAndOpen(log);
+  const int32_t last = world.log().counts.entry_count - 1;
+  ASSERT_EQ(last, number - 2);
+  auto at_first_line = [](int32_t entry, int line) {
+    return "entry " + std::to_string(entry) + " row 0 body " + std::to_string(line) + " at 0";
+  };
+  const std::optional<TextMatch> zebra = Find("ZEBRA", kForward, FromEntry(0));
+  ASSERT_TRUE(zebra);
+  EXPECT_EQ(Describe(zebra), at_first_line(zebra_entry, zebra->place.body_line));
+  EXPECT_EQ(Describe(Find("quail", kBackward, FromEntry(last))), at_first_line(quail_entry, 0));
+  EXPECT_EQ(Describe(Find("yx", kForward, FromEntry(0))), "none");
+}
+
+// Random logs of every kind of entry, searched for words of them and pieces
+// of their lines from every entry, both ways: FindText finds what a walk
+// through every line the reader shows finds.
+TEST_F(TextSearchTest, FindsWhatAWalkThroughEveryShownLineFinds) {
+  const std::vector<std::string> words = {"Hello", "hello", "WORLD", "猫", "ねこ", "ア", "b",
+                                          "アb",   "zebra", "検索",  "★", "==", "Re:", "題"};
+  const std::vector<std::string> texts = {"hello", "HeLLo", "猫",  "ねこ",   "Ab",  "ab",
+                                          "bの",   "ャ",    "電報", "いぬ",  "zebra", "メール",
+                                          "Message", "nothing", "=", "1",  "ホビー"};
+  std::mt19937 random(20);
+  auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+  };
+  auto body = [&] {
+    std::vector<std::string> lines(std::uniform_int_distribution<int>(0, 4)(random));
+    for (std::string& l : lines) l = pick(words) + " " + pick(words) + pick(words);
+    return lines;
+  };
+  for (int round = 0; round < 6; ++round) {
+    LogBuilder log = testing::EntriesOfEveryKind();
+    log.Prompt("R").ReadSince().BoardResult(3, 20, "ホビー", "検索中");
+    for (int i = 0; i < 20; ++i) {
+      switch (std::uniform_int_distribution<int>(0, 4)(random)) {
+        case 0:
+        case 1:
+          log.Message({i + 1, "A1", pick(words), 3, "ホビー", pick(words), body()});
+          break;
+        case 2:
+          log.Mail({"B1", pick(words), "A9", "x", pick(words), body()});
+          break;
+        case 3:
+          log.Telegram("A5", pick(words), pick(words), Separator::kBlank).Lines(body());
+          break;
+        default:
+          log.MailStatus(body());
+          break;
+      }
+    }
+    world.ScanAndOpen(log);
+    const AllShownLines all(world.log());
+    const int32_t count = world.log().counts.entry_count;
+    for (int32_t e = 0; e < count; ++e) {
+      const std::vector<ShownLine> lines = ShownLines(world.log(), e);
+      std::string piece = pick(texts);
+      if (!lines.empty()) {
+        const std::string& line = lines[random() % lines.size()].text;
+        const size_t from = line.empty() ? 0 : random() % line.size();
+        piece = line.substr(from, 1 + random() % 4);
+      }
+      for (const std::string& text : {pick(texts), piece}) {
+        for (SearchDirection d : {kForward, kBackward}) {
+          std::vector<SearchStart> starts = {FromEntry(e)};
+          if (!lines.empty()) starts.push_back(AfterMatch(e, lines[random() % lines.size()].place));
+          for (const SearchStart& s : starts) {
+            const SearchText search(text);
+            EXPECT_EQ(Describe(FindText(world.log(), search, d, s)),
+                      Describe(all.Find(search, d, s)))
+                << "round " << round << " text " << text << " from " << e
+                << (s.within ? " within" : "") << (d == kForward ? " forward" : " backward");
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vope
