@@ -5,6 +5,7 @@
 #include "base/text_utils.h"
 #include "browse/browse_commands.h"
 #include "browse/reader.h"
+#include "browse/text_search.h"
 #include "console/dialogs.h"
 #include "console/highlight.h"
 #include "console/keys.h"
@@ -178,6 +179,27 @@ ScreenResult PageBack(ListState& s) {
   return ScreenResult::kRedraw;
 }
 
+// The text search from the entry after (before) the current one: the cursor
+// goes to the entry found, on the page shown when it is there.
+ScreenResult SearchText(ListState& s, SearchDirection direction) {
+  Browsing& b = s.b;
+  const std::optional<TextMatch> found =
+      SearchFromPrompt(b, direction, SearchStart::After(b.log.current_entry));
+  if (!found) return ScreenResult::kRedraw;
+  const int32_t first_shown = b.log.current_entry - (s.list_row - kFirstBodyRow);
+  const int32_t last_shown = first_shown + b.screen().options.PageRows() - 1;
+  if (found->entry >= first_shown && found->entry <= last_shown) {
+    s.list_row = kFirstBodyRow + (found->entry - first_shown);
+  } else {
+    s.list_row = std::min(s.list_row, kFirstBodyRow + found->entry);
+  }
+  b.log.current_entry = found->entry;
+  DrawListPage(b, s.list_row);
+  ShowCurrentLine(b, s.list_row);
+  if (found->wrapped) DrawTitleNotice(b.screen(), WrapNotice(direction));
+  return ScreenResult::kStay;
+}
+
 // The reader's way back to the list redraws it.
 ScreenResult OpenReader(ListState& s) {
   const ScreenResult result = RunReader(s.b);
@@ -199,6 +221,8 @@ const ListCommand kListCommands[] = {
     {CmdView, OpenReader},
     {CmdEscape, [](ListState&) { return ScreenResult::kToChooser; }},
     {CmdFiles, [](ListState&) { return ScreenResult::kToChooser; }},
+    {CmdSearchForward, [](ListState& s) { return SearchText(s, SearchDirection::kForward); }},
+    {CmdSearchBack, [](ListState& s) { return SearchText(s, SearchDirection::kBackward); }},
 };
 
 ScreenResult Dispatch(ListState& s, int command) {

@@ -4,6 +4,7 @@
 
 #include "base/text_utils.h"
 #include "browse/browse_commands.h"
+#include "browse/text_search.h"
 #include "console/dialogs.h"
 #include "console/highlight.h"
 #include "console/keys.h"
@@ -473,6 +474,29 @@ ScreenResult Scroll(Browsing& b, ScrollStep step) {
   return ScreenResult::kStay;
 }
 
+// The text search: from the line after the match the page shows, or from
+// the first body line shown (forward; the line above it backward). A match
+// is shown with its line at the top of the body; anything else leaves the
+// page where it was.
+ScreenResult SearchText(Browsing& b, SearchDirection direction) {
+  ReaderPage& page = b.page;
+  const bool on_match = page.match.entry == b.log.current_entry;
+  const SearchStart start =
+      on_match ? SearchStart::Within(b.log.current_entry, page.match.place, true)
+               : SearchStart::Within(b.log.current_entry, ShownPlace{0, page.top_line},
+                                     direction == SearchDirection::kBackward);
+  const std::optional<TextMatch> found = SearchFromPrompt(b, direction, start);
+  if (!found) {
+    ShowEntryAt(b, page.top_line);
+    MoveCursor(b.screen(), 0, 0);
+    return ScreenResult::kStay;
+  }
+  b.log.current_entry = found->entry;
+  page.match = ReaderMatch{found->entry, found->place, found->start, found->length};
+  if (found->wrapped) page.title_notice = WrapNotice(direction);
+  return ScreenResult::kRedraw;
+}
+
 struct ReaderCommand {
   int command;
   ScreenResult (*action)(Browsing& b);
@@ -497,6 +521,8 @@ const ReaderCommand kReaderCommands[] = {
     {CmdEscape, [](Browsing&) { return ScreenResult::kBack; }},
     {CmdView, [](Browsing&) { return ScreenResult::kBack; }},
     {CmdFiles, [](Browsing&) { return ScreenResult::kToChooser; }},
+    {CmdSearchForward, [](Browsing& b) { return SearchText(b, SearchDirection::kForward); }},
+    {CmdSearchBack, [](Browsing& b) { return SearchText(b, SearchDirection::kBackward); }},
 };
 
 ScreenResult Dispatch(Browsing& b, int command, int& kind) {
@@ -523,7 +549,10 @@ ScreenResult RunReader(Browsing& b) {
     MoveCursor(b.screen(), 0, 0);
     ScreenResult result = ScreenResult::kStay;
     while (result == ScreenResult::kStay) result = Dispatch(b, ReadCommand(b.screen()), kind);
-    if (result != ScreenResult::kRedraw) return result;
+    if (result != ScreenResult::kRedraw) {
+      b.page.match = ReaderMatch{};  // the list shows no match
+      return result;
+    }
   }
 }
 

@@ -22,7 +22,8 @@ constexpr int kSearchFieldWidth = 52;
 constexpr size_t kBlockBytes = 1 << 20;
 // The bytes from an entry's start on that the reader can show of it: a few
 // rows above the body, and the display lines of the body.
-constexpr int64_t kShownSpan = (kLineTableCapacity + 8) * static_cast<int64_t>(kDisplayLineBytes + 2);
+constexpr int64_t kShownSpan =
+    (kLineTableCapacity + 8) * static_cast<int64_t>(kDisplayLineBytes + 2);
 
 bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -311,8 +312,8 @@ class EntrySearch {
     for (int64_t block = from; block < to; block += static_cast<int64_t>(kBlockBytes)) {
       const std::string_view bytes = bytes_.At(block, kBlockBytes + extra);
       if (bytes.size() <= extra) return -1;
-      const size_t limit = std::min({kBlockBytes, static_cast<size_t>(to - block),
-                                     bytes.size() - extra});
+      const size_t limit =
+          std::min({kBlockBytes, static_cast<size_t>(to - block), bytes.size() - extra});
       const size_t p = text_.FirstRaw(bytes.data(), limit);
       if (p != npos) return block + static_cast<int64_t>(p);
       if (bytes.size() < kBlockBytes + extra) return -1;  // the log's end

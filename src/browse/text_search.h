@@ -51,6 +51,10 @@ struct TextMatch {
 // the entry, which is searched last; or within the entry, at its line place,
 // or at the line after (before) it.
 struct SearchStart {
+  static SearchStart After(int32_t entry) { return SearchStart{entry, false, {}, false}; }
+  static SearchStart Within(int32_t entry, ShownPlace place, bool skip_place) {
+    return SearchStart{entry, true, place, skip_place};
+  }
   int32_t entry = 0;
   bool within = false;
   ShownPlace place;

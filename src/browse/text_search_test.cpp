@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "browse/entry_list.h"
 #include "browse/reader.h"
 #include "support/test_world.h"
 
@@ -18,14 +19,14 @@ constexpr SearchDirection kForward = SearchDirection::kForward;
 constexpr SearchDirection kBackward = SearchDirection::kBackward;
 
 SearchStart FromEntry(int32_t entry) {
-  return SearchStart{entry, false, {}, false};
+  return SearchStart::After(entry);
 }
 // In the reader: from the line of a match (skipped) or from a line shown.
 SearchStart AfterMatch(int32_t entry, ShownPlace place) {
-  return SearchStart{entry, true, place, true};
+  return SearchStart::Within(entry, place, true);
 }
 SearchStart AtLine(int32_t entry, ShownPlace place) {
-  return SearchStart{entry, true, place, false};
+  return SearchStart::Within(entry, place, false);
 }
 constexpr ShownPlace Body(int line) {
   return ShownPlace{0, line};
@@ -36,8 +37,8 @@ constexpr ShownPlace Row(int row) {
 
 std::string Describe(const std::optional<TextMatch>& m) {
   if (!m) return "none";
-  return "entry " + std::to_string(m->entry) + " row " + std::to_string(m->place.row) +
-         " body " + std::to_string(m->place.body_line) + " at " + std::to_string(m->start) +
+  return "entry " + std::to_string(m->entry) + " row " + std::to_string(m->place.row) + " body " +
+         std::to_string(m->place.body_line) + " at " + std::to_string(m->start) +
          (m->wrapped ? " wrapped" : "");
 }
 
@@ -227,11 +228,11 @@ TEST_F(TextSearchTest, FindsTextAcrossTheBlocksOfTheLog) {
 // of their lines from every entry, both ways: FindText finds what a walk
 // through every line the reader shows finds.
 TEST_F(TextSearchTest, FindsWhatAWalkThroughEveryShownLineFinds) {
-  const std::vector<std::string> words = {"Hello", "hello", "WORLD", "猫", "ねこ", "ア", "b",
-                                          "アb",   "zebra", "検索",  "★", "==", "Re:", "題"};
-  const std::vector<std::string> texts = {"hello", "HeLLo", "猫",  "ねこ",   "Ab",  "ab",
-                                          "bの",   "ャ",    "電報", "いぬ",  "zebra", "メール",
-                                          "Message", "nothing", "=", "1",  "ホビー"};
+  const std::vector<std::string> words = {"Hello", "hello", "WORLD", "猫", "ねこ", "ア",  "b",
+                                          "アb",   "zebra", "検索",  "★",  "==",   "Re:", "題"};
+  const std::vector<std::string> texts = {"hello",   "HeLLo",   "猫",   "ねこ", "Ab",    "ab",
+                                          "bの",     "ャ",      "電報", "いぬ", "zebra", "メール",
+                                          "Message", "nothing", "=",    "1",    "ホビー"};
   std::mt19937 random(20);
   auto pick = [&](const std::vector<std::string>& from) {
     return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
@@ -287,6 +288,142 @@ TEST_F(TextSearchTest, FindsWhatAWalkThroughEveryShownLineFinds) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace vope
+
+namespace vope {
+namespace {
+
+using testing::U8;
+
+class TextSearchScreenTest : public ::testing::Test {
+ protected:
+  std::string Row(int r) { return world.screen().Row(r); }
+  bool Reversed(int row, int column) { return world.screen().Attributes(row, column).reverse; }
+  bool TitleSays(const char8_t* notice) { return Row(0).find(U8(notice)) != std::string::npos; }
+  TestWorld world;
+  int32_t& current_entry = world.log().current_entry;
+};
+
+// "/" and "?" in the list: the cursor goes to the entry found; an empty text
+// repeats the last search in the new direction, and a wrap is said in the
+// title bar until the next redraw.
+TEST_F(TextSearchScreenTest, TheListGoesToTheEntryFound) {
+  world.ScanAndOpen(FiveEntries());
+  current_entry = 1;
+  auto on = [&](int32_t entry, bool forward_wrap, bool backward_wrap) {
+    world.console().Then([=, this] {
+      EXPECT_EQ(current_entry, entry);
+      EXPECT_EQ(TitleSays(u8"先頭から検索しました"), forward_wrap) << entry;
+      EXPECT_EQ(TitleSays(u8"末尾から検索しました"), backward_wrap) << entry;
+      EXPECT_TRUE(TitleSays(u8"妖分設定ﾌｧｲﾙ") != (forward_wrap || backward_wrap));
+    });
+  };
+  world.console().Keys("/").Then(
+      [&] { EXPECT_NE(Row(11).find(U8(u8"検索する文字列を入力して下さい")), std::string::npos); });
+  world.console().Keys("hello\r");
+  on(3, false, false);
+  world.console().Keys("?\r");
+  on(0, false, false);
+  world.console().Keys("?\r");
+  on(3, false, true);
+  world.console().Keys("/\r");
+  on(0, true, false);
+  world.console().Key('6');  // the next page: the title bar is drawn anew
+  on(4, false, false);
+  world.console().Keys("/zeb\x1b");  // ESC: nothing is searched
+  on(4, false, false);
+  world.console().Keys("/nothing\r").Then([&] {
+    EXPECT_NE(Row(12).find(U8(u8"見つかりませんでした")), std::string::npos);
+  });
+  world.console().Key('x');
+  on(4, false, false);
+  world.console().Key(0x1B);
+  EXPECT_EQ(vope::RunEntryList(world.browsing()), ScreenResult::kToChooser);
+}
+
+TEST_F(TextSearchScreenTest, AFirstEmptySearchDoesNothing) {
+  world.ScanAndOpen(FiveEntries());
+  world.console().Keys("/\r").Then([&] {
+    EXPECT_EQ(current_entry, 0);
+    EXPECT_EQ(Row(12).find(U8(u8"見つかりませんでした")), std::string::npos);
+  });
+  world.console().Key(0x1B);
+  vope::RunEntryList(world.browsing());
+  EXPECT_EQ(world.run().last_search, "");
+}
+
+// In the reader the match's line comes to the top of the body, as close as
+// the page allows, and the match is reversed; the next search goes on from
+// the line after it.
+TEST_F(TextSearchScreenTest, TheReaderShowsTheMatchReversedAtTheTop) {
+  std::vector<std::string> body;
+  for (int i = 0; i < 40; ++i) body.push_back("line " + std::to_string(i));
+  body[12] = "line 12 Needle here";
+  body[36] = "line 36 needle";
+  LogBuilder log;
+  log.Prompt("R").ReadSince().BoardResult(3, 2, "ホビー", "検索中");
+  log.Message({1, "A01234", "ねこまた", 3, "ホビー", "t", body});
+  log.Message({2, "A01234", "いぬ", 3, "ホビー", "u", {"two"}});
+  world.ScanAndOpen(log);
+  world.console().Keys("/needle\r").Then([&] {
+    EXPECT_EQ(Row(4), "line 12 Needle here");
+    EXPECT_EQ(world.page().top_line, 12);
+    EXPECT_FALSE(Reversed(4, 7));
+    for (int column = 8; column < 14; ++column) EXPECT_TRUE(Reversed(4, column)) << column;
+    EXPECT_FALSE(Reversed(4, 14));
+    EXPECT_FALSE(Reversed(5, 0));
+  });
+  // Line 36 cannot come to the top: the end marker stands on the last body row.
+  world.console().Keys("/\r").Then([&] {
+    EXPECT_EQ(world.page().top_line, 21);
+    EXPECT_EQ(Row(19), "line 36 needle");
+    EXPECT_TRUE(Reversed(19, 8));
+    EXPECT_FALSE(Reversed(4, 8));
+    EXPECT_EQ(Row(23), kEndMarker);
+  });
+  // Scrolled off the page and back, the match is reversed again.
+  for (int i = 0; i < 5; ++i) world.console().Extended(0x48);
+  world.console().Then([&] { EXPECT_NE(Row(23), "line 36 needle"); });
+  for (int i = 0; i < 5; ++i) world.console().Extended(0x50);
+  world.console().Then([&] {
+    EXPECT_EQ(Row(19), "line 36 needle");
+    EXPECT_TRUE(Reversed(19, 8));
+  });
+  // A match in a header row.
+  world.console().Keys("/いぬ\r").Then([&] {
+    EXPECT_EQ(current_entry, 1);
+    EXPECT_TRUE(Reversed(1, 28));
+    EXPECT_FALSE(Reversed(1, 27));
+    EXPECT_FALSE(TitleSays(u8"先頭から検索しました"));
+  });
+  // Backward round the log's start, and back on the first entry's last match.
+  world.console().Keys("?needle\r").Then([&] {
+    EXPECT_EQ(current_entry, 0);
+    EXPECT_EQ(Row(19), "line 36 needle");
+    EXPECT_FALSE(TitleSays(u8"末尾から検索しました"));
+  });
+  world.console().Keys("?\r").Then([&] {
+    EXPECT_EQ(Row(4), "line 12 Needle here");
+    EXPECT_TRUE(Reversed(4, 8));
+  });
+  world.console().Keys("?\r").Then([&] {
+    EXPECT_EQ(current_entry, 0);
+    EXPECT_EQ(Row(19), "line 36 needle");
+    EXPECT_TRUE(TitleSays(u8"末尾から検索しました"));
+  });
+  // Nothing found: the page stays where it was.
+  world.console().Keys("/nothing\r").Key('x').Then([&] {
+    EXPECT_EQ(world.page().top_line, 21);
+    EXPECT_EQ(Row(19), "line 36 needle");
+    EXPECT_TRUE(Reversed(19, 8));
+    EXPECT_FALSE(TitleSays(u8"末尾から検索しました"));
+  });
+  world.console().Key(0x1B);
+  EXPECT_EQ(vope::RunReader(world.browsing()), ScreenResult::kBack);
+  EXPECT_EQ(world.page().match.entry, -1);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ struct KeyBinding {
   std::string_view extended;  // second bytes of extended keys
 };
 
-constexpr std::array<KeyBinding, 31> kBindings = {{
+constexpr std::array<KeyBinding, 34> kBindings = {{
     {CmdUp,
      "\x0b"
      "8",
@@ -57,6 +57,9 @@ constexpr std::array<KeyBinding, 31> kBindings = {{
     {CmdShell, "O", ""},
     {CmdThreadBack, ",", ""},
     {CmdThreadForward, ".", ""},
+    {CmdSearchForward, "/", ""},
+    {CmdSearchBack, "?", ""},
+    {CmdUpFile, "U", ""},
 }};
 
 struct CommandTables {
