@@ -13,6 +13,7 @@
 #include "console/external.h"
 #include "platform/instance_lock.h"
 #include "write/compose.h"
+#include "write/up_file_review.h"
 
 namespace vope {
 
@@ -67,6 +68,15 @@ ScreenResult RunTurn(Run& run, OpenLog& log) {
   return result;
 }
 
+void ReviewUpFileOf(Run& run, const std::string& log_dir, const std::string& log_name) {
+  LogRows rows;
+  SelectBbsRows(run.screen, run.settings, log_name, rows);
+  const std::string up_dir = run.settings.updir.empty() ? log_dir : run.up_dir;
+  FileLock lock;
+  if (!TakeUpFileLock(run.screen, up_dir, rows.up_file, lock)) return;
+  ReviewUpFile(run.screen, ReviewOf(run, up_dir, rows.up_file));
+}
+
 FileChooser StartChooser(const Run& run, const std::string& first_log) {
   FileChooser chooser;
   chooser.logdir = FirstChooserDirectory(run, first_log);
@@ -76,6 +86,9 @@ FileChooser StartChooser(const Run& run, const std::string& first_log) {
 
 void RunLogLoop(Run& run, const std::string& first_log) {
   FileChooser chooser = StartChooser(run, first_log);
+  chooser.review_up_file = [&run](const std::string& dir, const std::string& log_name) {
+    ReviewUpFileOf(run, dir, log_name);
+  };
   for (bool first = true;; first = false) {
     OpenLog log;
     if (first && !first_log.empty()) {

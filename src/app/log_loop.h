@@ -19,6 +19,10 @@ void RunLogLoop(Run& run, const std::string& first_log);
 // configured; without it, in the directory of the log named on the command
 // line, or in the directory the program was started in.
 FileChooser StartChooser(const Run& run, const std::string& first_log);
+// U in the chooser: the up file of the rows of the log in the directory (of
+// the default row for an empty name), beside the log unless updir names its
+// directory, held by its lock while the editor runs.
+void ReviewUpFileOf(Run& run, const std::string& log_dir, const std::string& log_name);
 // One turn on the log; returns kToChooser or kEndProgram. Without updir the
 // up file lies in the log's directory; an up file that something was added to
 // is noted for the exit summary.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/instance_lock.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -137,6 +138,68 @@ TEST_F(LogLoopTest, ALogThatCannotBeOpenedGoesToTheChooserAndEachLogLeftComesBac
   world.console().Keys("xfqy");
   RunLogLoop(world.run(), world.Path("none.log"));
   EXPECT_EQ(world.ReadFile("logs/atl.up"), "earlier\r\n");
+}
+
+}  // namespace
+}  // namespace vope
+
+namespace vope {
+namespace {
+
+// U in the chooser: the up file of the log's rows, beside the log (or in
+// updir), held by its lock while the editor runs and given back after.
+TEST(ChooserUpFileReview, ReviewsTheUpFileOfTheLogsRowsUnderItsLock) {
+  TestWorld world;
+  world.settings().bbs.insert(world.settings().bbs.begin(),
+                              BbsRow{"atl", "A09999", "じぶん", "atl.up", "", ""});
+  std::filesystem::create_directory(world.Path("logs"));
+  std::filesystem::create_directory(world.Path("up"));
+  const std::string logs = world.Path("logs/");
+  testing::WriteBytes(logs + "atl.up", "atl's\r\n");
+  testing::WriteBytes(logs + "vope.up", "default's\r\n");
+  testing::WriteBytes(world.Path("up/vope.up"), "updir's\r\n");
+  // The editor notes the text it was given and whether the lock stood beside the up file.
+  world.WriteFile("edit.sh",
+                  "#!/bin/sh\nfor f in \"$LOCKS\"*.lck; do [ -e \"$f\" ] && echo \"$f\"; done "
+                  ">> " +
+                      world.Path("edited") + "\ncat \"$1\" >> " + world.Path("edited") + "\n");
+  std::filesystem::permissions(world.Path("edit.sh"), std::filesystem::perms::owner_all);
+  world.settings().editor = world.Path("edit.sh");
+  struct Case {
+    std::string log_name, updir, locks, edited;
+  };
+  const Case cases[] = {
+      {"ATL0713.LOG", "", logs, logs + "atl.up.lck\natl's\r\n"},
+      {"", "", logs, logs + "vope.up.lck\ndefault's\r\n"},
+      {"other.log", world.Path("up/"), world.Path("up/"),
+       world.Path("up/vope.up.lck") + "\nupdir's\r\n"},
+  };
+  for (const Case& c : cases) {
+    world.settings().updir = c.updir;
+    world.run().up_dir = c.updir;
+    setenv("LOCKS", c.locks.c_str(), 1);
+    std::filesystem::remove(world.Path("edited"));
+    ReviewUpFileOf(world.run(), logs, c.log_name);
+    EXPECT_EQ(world.ReadFile("edited"), c.edited) << c.log_name;
+    EXPECT_FALSE(std::filesystem::exists(c.locks + "atl.up.lck"));
+    EXPECT_FALSE(std::filesystem::exists(c.locks + "vope.up.lck"));
+  }
+  unsetenv("LOCKS");
+}
+
+TEST(ChooserUpFileReview, AnUpFileAnotherRunHoldsIsNotOpened) {
+  TestWorld world;
+  world.WriteFile("vope.up", "text\r\n");
+  FileLock other;
+  ASSERT_EQ(other.Take(world.Path("vope.up.lck")), LockResult::kTaken);
+  world.settings().editor = "touch " + world.Path("edited") + " #";
+  world.console().Then([&] {
+    EXPECT_NE(world.screen().Row(12).find(U8(u8"vope.up は他のＶＯＰＥが使用中です。")),
+              std::string::npos);
+  });
+  world.console().Key('x');
+  ReviewUpFileOf(world.run(), world.dir(), "a.log");
+  EXPECT_FALSE(world.Exists("edited"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "console/help.h"
 #include "console/keys.h"
 #include "write/compose.h"
+#include "write/up_file_review.h"
 
 namespace vope {
 
@@ -125,6 +126,12 @@ ScreenResult Mail(Call& c) {
   return ScreenResult::kRedraw;
 }
 
+// U: the open log's up file, which the log loop holds by its lock.
+ScreenResult ReviewTheUpFile(Call& c) {
+  ReviewUpFile(c.screen(), ReviewOf(c.run(), c.run().up_dir, c.b.log.rows.up_file));
+  return ScreenResult::kRedraw;
+}
+
 struct SharedCommand {
   int command;
   ScreenResult (*action)(Call& c);
@@ -150,6 +157,7 @@ const SharedCommand kSharedCommands[] = {
     {CmdBoard, MoveReply},
     {CmdMail, Mail<false>},
     {CmdNo, Mail<true>},
+    {CmdUpFile, ReviewTheUpFile},
 };
 
 }  // namespace

@@ -176,6 +176,16 @@ ScreenResult Delete(Visit& v) {
   return ScreenResult::kRedraw;
 }
 
+// U: the up file of the log under the cursor, or of no log on a directory;
+// the listing then shows the backups it may have made.
+ScreenResult ReviewUpFile(Visit& v) {
+  if (!v.c.review_up_file) return ScreenResult::kStay;
+  const ChooserEntry* e = v.entry();
+  v.c.review_up_file(v.c.logdir, e != nullptr && !e->directory ? e->file.name : "");
+  v.Relist();
+  return ScreenResult::kRedraw;
+}
+
 ScreenResult Shell(Visit& v) {
   ShellEscape(v.screen());
   return ScreenResult::kRedraw;
@@ -190,7 +200,7 @@ const ChooserCommand kChooserCommands[] = {
     {CmdUp, Up},        {CmdDown, Down},     {CmdRight, Right}, {CmdLeft, Left},
     {CmdEnter, Choose}, {CmdSpace, Choose},  {CmdQuit, Quit},   {CmdEscape, Quit},
     {CmdDrive, Drive},  {CmdMail, Masks},    {CmdHelp, Help},   {CmdAbout, Credits},
-    {CmdEdit, Edit},    {CmdDelete, Delete}, {CmdShell, Shell},
+    {CmdEdit, Edit},    {CmdDelete, Delete}, {CmdShell, Shell}, {CmdUpFile, ReviewUpFile},
 };
 
 // Any other key is ignored.

@@ -3,6 +3,7 @@
 // cursor, listing) is a FileChooser that lives for the whole run.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ struct FileChooser {
   int chooser_pos = 0;             // the cursor's place on the page
   char drive_letter = 0;           // the drive the drive prompt shows
   std::vector<ChooserEntry> list;  // ChooserList: the directories, then each mask's files
+  // U: the review of the up file of a log in a directory (an empty name: of
+  // no log), which the app gives.
+  std::function<void(const std::string& dir, const std::string& log_name)> review_up_file;
 };
 
 // Entries on a page: five to each body row.

@@ -307,6 +307,24 @@ TEST_F(ChooserTest, EditRunsTheEditorOnAFileByItsHostNameAndIgnoresDirectories) 
   EXPECT_EQ(Browse(), kNoChoice);
 }
 
+// U hands the review of the up file to the app: for the log under the
+// cursor, or for no log on a directory; the listing shows what it made.
+TEST_F(ChooserTest, UpFileReviewIsForTheLogUnderTheCursor) {
+  MakeDirectory("sub");
+  MakeFile("atl0713.log");
+  std::vector<std::string> asked;
+  chooser.review_up_file = [&](const std::string& dir, const std::string& log_name) {
+    asked.push_back(dir + "|" + log_name);
+    MakeFile("atl.bak");
+  };
+  world.console().Keys("666u").Then([&] { EXPECT_EQ(Cell(4), "atl     .bak "); });
+  world.console().Keys("4u").Keys("qy");
+  chooser.masks = {"*.log", "*.bak"};
+  EXPECT_EQ(Browse(), kNoChoice);
+  const std::string dir = LogsShown();
+  EXPECT_EQ(asked, (std::vector<std::string>{dir + "|atl0713.log", dir + "|"}));
+}
+
 TEST_F(ChooserTest, QuitAndEscapeAskFirst) {
   MakeFile("a.log");
   for (const char* key : {"q", "\x1b"}) {

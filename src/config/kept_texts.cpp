@@ -17,6 +17,7 @@ constexpr Reason kReasons[] = {
     {KeepReason::kRunEnded, "編集中に終了したテキスト", "前回編集中のテキストを"},
     {KeepReason::kNotAdded, "アップファイルに追加できなかったテキスト", "テキストを"},
     {KeepReason::kLeftBehind, "保存できずに残っていたテキスト", "残っていたテキストを"},
+    {KeepReason::kNotRewritten, "アップファイルを書き換えなかったテキスト", "編集したテキストを"},
 };
 
 const Reason& ReasonOf(KeepReason why) {

@@ -1,7 +1,7 @@
 // The kept texts: every text that did not reach the up file (a draft left by
 // a run that ended during a compose, the text of a piece that could not be
-// added) goes to the end of vopetxt.sav in the temporary directory, after a
-// line saying when and why, in the charset the user's editor is given.
+// added, an edit of the up file that did not replace it) goes to the end of vopetxt.sav in the
+// temporary directory, after a line saying when and why, in the charset the user's editor is given.
 // Nothing there is ever overwritten.
 #pragma once
 
@@ -15,9 +15,10 @@
 namespace vope {
 
 enum class KeepReason {
-  kRunEnded,    // a draft left by a run that ended while it was edited
-  kNotAdded,    // a piece that could not be added to the up file
-  kLeftBehind,  // a draft that could not be kept when it was left
+  kRunEnded,      // a draft left by a run that ended while it was edited
+  kNotAdded,      // a piece that could not be added to the up file
+  kLeftBehind,    // a draft that could not be kept when it was left
+  kNotRewritten,  // an edit of the up file that did not replace it
 };
 
 // Where kept texts go and how they are written.

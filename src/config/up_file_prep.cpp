@@ -63,36 +63,38 @@ std::string BackupName(const std::string& up_file, int generation) {
 
 namespace {
 
-// Each backup moves on one place (NAME.b08 takes the place of NAME.b09, which
-// is dropped, down to NAME.bak becoming NAME.b01), then the up file becomes
-// NAME.bak. A rename that fails stops the moves there: every file keeps a
-// name, and the box names the two.
-bool KeepUpFileAsBackup(Screen& screen, const std::string& up_dir, const std::string& up_file) {
-  for (int generation = kBackupGenerations; generation >= 0; --generation) {
-    const std::string from = generation == 0 ? up_file : BackupName(up_file, generation - 1);
-    const std::string to = BackupName(up_file, generation);
-    if (!PathExists(up_dir + from)) continue;
-    const FileStatus moved = RenameFile(up_dir + from, up_dir + to);
-    if (!moved) {
-      ShowMessage(screen, Format("%s を %s にできませんでした。", from.c_str(), to.c_str()),
-                  FileErrorText(moved.error), Format("%s に追加作成します。", up_file.c_str()),
-                  Wait::kForKey);
+// A rename of the up file's; a failure is said in a box that names the two,
+// then as its last line.
+bool MoveUpFile(Screen& screen, const std::string& up_dir, const std::string& from,
+                const std::string& to, const std::string& then) {
+  if (!PathExists(up_dir + from)) return true;
+  const FileStatus moved = RenameFile(up_dir + from, up_dir + to);
+  if (!moved) {
+    ShowMessage(screen, Format("%s を %s にできませんでした。", from.c_str(), to.c_str()),
+                FileErrorText(moved.error), then, Wait::kForKey);
+  }
+  return bool(moved);
+}
+
+}  // namespace
+
+bool MoveBackupsOn(Screen& screen, const std::string& up_dir, const std::string& up_file,
+                   const std::string& then) {
+  for (int generation = kBackupGenerations; generation >= 1; --generation) {
+    if (!MoveUpFile(screen, up_dir, BackupName(up_file, generation - 1),
+                    BackupName(up_file, generation), then)) {
       return false;
     }
   }
   return true;
 }
 
-}  // namespace
-
-bool PrepareUpFile(Screen& screen, std::string& up_dir, const std::string& program_dir,
-                   const std::string& up_file, FileLock& lock) {
-  TestDirectory(screen, up_dir, program_dir);
-  const std::string path = up_dir + up_file;
-  const std::string lock_path = path + kUpFileLockSuffix;
+bool TakeUpFileLock(Screen& screen, const std::string& up_dir, const std::string& up_file,
+                    FileLock& lock) {
+  const std::string lock_path = up_dir + up_file + kUpFileLockSuffix;
   switch (lock.Take(lock_path)) {
     case LockResult::kTaken:
-      break;
+      return true;
     case LockResult::kHeld:
       ShowMessage(screen, "", Format("%s は他のＶＯＰＥが使用中です。", up_file.c_str()), "",
                   Wait::kForKey);
@@ -102,12 +104,23 @@ bool PrepareUpFile(Screen& screen, std::string& up_dir, const std::string& progr
                   FileErrorText(lock.error()), "", Wait::kForKey);
       return false;
   }
+  return false;
+}
+
+bool PrepareUpFile(Screen& screen, std::string& up_dir, const std::string& program_dir,
+                   const std::string& up_file, FileLock& lock) {
+  TestDirectory(screen, up_dir, program_dir);
+  if (!TakeUpFileLock(screen, up_dir, up_file, lock)) return false;
+  const std::string path = up_dir + up_file;
   if (!FileExists(path)) return true;
   PrepareScreen(screen, PrepareMode::kNoRule);
   const int answer =
       AskYesNo(screen, Format("%s が既に存在します。", up_file.c_str()), "上書きしますか？");
   if (answer == kYes) {
-    if (KeepUpFileAsBackup(screen, up_dir, up_file)) {
+    // The backups move on, then the up file becomes NAME.bak.
+    const std::string then = Format("%s に追加作成します。", up_file.c_str());
+    if (MoveBackupsOn(screen, up_dir, up_file, then) &&
+        MoveUpFile(screen, up_dir, up_file, BackupName(up_file), then)) {
       ShowMessage(screen, "", Format("%s を新規作成しました。", up_file.c_str()), "",
                   Wait::kForKey);
     }

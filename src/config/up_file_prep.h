@@ -31,6 +31,16 @@ std::string SetupTempDir(Screen& screen, const std::vector<std::string>& environ
 // The backup name of an up file: its name before the first ".", then ".bak"
 // for the newest backup (generation 0), ".b01" to ".b09" for the older ones.
 std::string BackupName(const std::string& up_file, int generation = 0);
+// Each backup of the up file moves on one place (NAME.b08 takes the place of
+// NAME.b09, which is dropped, down to NAME.bak becoming NAME.b01), so that
+// NAME.bak is free. A rename that fails stops the moves there: every file
+// keeps a name, and a box names the two, with then as its last line.
+bool MoveBackupsOn(Screen& screen, const std::string& up_dir, const std::string& up_file,
+                   const std::string& then);
+// Takes the lock beside the up file (NAME.lck) into lock; false, after a
+// box, when another run holds the up file or the lock cannot be made.
+bool TakeUpFileLock(Screen& screen, const std::string& up_dir, const std::string& up_file,
+                    FileLock& lock);
 // Takes the up file's lock into lock; returns false, after a box, when
 // another run holds the up file or the lock cannot be made: the log is then
 // not to be opened. up_dir may fall back to the program directory for the

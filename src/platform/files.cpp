@@ -353,6 +353,48 @@ FileStatus WriteTemporaryFile(const std::string& path, std::string_view bytes) {
   return status;
 }
 
+namespace {
+
+// The renames in a directory reach the disk.
+void SyncDirectory(const std::string& host_file) {
+  const size_t slash = host_file.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : host_file.substr(0, slash + 1);
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+FileStatus ReplaceFile(const std::string& path, std::string_view bytes) {
+  std::string host = HostFromSjis(path);
+  if (char* real = realpath(host.c_str(), nullptr)) {
+    host = real;
+    std::free(real);
+  }
+  struct stat st;
+  const bool existed = stat(host.c_str(), &st) == 0;
+  if (existed && !S_ISREG(st.st_mode)) return FileStatus{EISDIR};
+  const std::string fresh = host + kReplacementSuffix;
+  unlink(fresh.c_str());
+  // A new file takes the permissions the user's files get; a replacement those of the file.
+  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      existed ? 0600 : 0666);
+  if (fd < 0) return StatusOf(false);
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && existed && fchmod(fd, st.st_mode & 07777) != 0) error = errno;
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(fresh.c_str(), host.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(fresh.c_str());
+    return FileStatus{error};
+  }
+  SyncDirectory(host);
+  return FileStatus{};
+}
+
 FileStatus AppendTemporaryFile(const std::string& path, std::string_view bytes) {
   auto file = OutFile::AppendTemporary(path);
   if (!file) return StatusOf(false);

@@ -154,6 +154,11 @@ std::string WithCrLf(std::string_view text);
 // symbolic link: the bytes go into a fresh file beside it, which then takes
 // its name, so that a failure leaves the file as it was.
 FileStatus WriteTemporaryFile(const std::string& path, std::string_view bytes);
+// Puts the bytes in place of a file of the user's whole, or creates it: they
+// go into a fresh file beside the file the name leads to (a symbolic link
+// stays a link), with that file's permissions, flushed to the disk, which
+// then takes its name; a failure leaves the file as it was.
+FileStatus ReplaceFile(const std::string& path, std::string_view bytes);
 // Appends to a file of the program's own (see OutFile::AppendTemporary).
 FileStatus AppendTemporaryFile(const std::string& path, std::string_view bytes);
 

@@ -67,6 +67,23 @@ TEST(TemporaryFiles, AreCreatedAnewPrivateAndNeverThroughALink) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// The user's file keeps its permissions, and a link to it stays a link.
+TEST(ReplacedFiles, KeepTheirPermissionsAndLinks) {
+  TestWorld world;
+  world.WriteFile("real.up", "old\r\n");
+  chmod(world.Path("real.up").c_str(), 0640);
+  ASSERT_EQ(symlink(world.Path("real.up").c_str(), world.Path("link.up").c_str()), 0);
+  ASSERT_TRUE(ReplaceFile(world.Path("link.up"), "new\r\n"));
+  EXPECT_TRUE(std::filesystem::is_symlink(world.Path("link.up")));
+  EXPECT_EQ(world.ReadFile("real.up"), "new\r\n");
+  struct stat st;
+  ASSERT_EQ(stat(world.Path("real.up").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(world.Exists("real.up.new"));
+  ASSERT_TRUE(ReplaceFile(world.Path("fresh.up"), "made\r\n"));
+  EXPECT_EQ(world.ReadFile("fresh.up"), "made\r\n");
+}
+
 TEST(ProgramDirectoryFiles, AreFoundWhateverTheirCase) {
   TestWorld world;
   world.WriteFile("VOPEHELP.TXT", "help");
