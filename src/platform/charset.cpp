@@ -115,17 +115,6 @@ bool ReadsAsHalfWidthKana(std::string_view utf8) {
   return non_ascii;
 }
 
-// Each LF without its CR gets one; no second byte of a double-byte character is an LF.
-std::string WithCrLf(std::string_view sjis) {
-  std::string out;
-  out.reserve(sjis.size() + sjis.size() / 16);
-  for (size_t i = 0; i < sjis.size(); ++i) {
-    if (sjis[i] == '\n' && (i == 0 || sjis[i - 1] != '\r')) out += '\r';
-    out += sjis[i];
-  }
-  return out;
-}
-
 // Each 0x1A becomes 〓 (it is never the second byte of a character); returns how many.
 int GetaForEndOfFile(std::string& sjis) {
   int found = 0;
@@ -397,7 +386,7 @@ std::string DraftConversion::FromEditor(std::string_view saved, int& unmappable)
   } else if (!utf8_editor_) {
     sjis = saved;
   } else {
-    sjis = WithCrLf(SjisFromSaved(saved, unmappable));
+    sjis = WithCrLfLineEnds(SjisFromSaved(saved, unmappable));
   }
   unmappable += GetaForEndOfFile(sjis);
   return sjis;
@@ -428,6 +417,16 @@ std::string DraftConversion::Utf8ForEditor(std::string_view sjis, int& unmappabl
 }
 
 // A text that opens with the byte order mark is never valid Shift-JIS (EF BB is no code).
+std::string WithCrLfLineEnds(std::string_view sjis) {
+  std::string out;
+  out.reserve(sjis.size() + sjis.size() / 16);
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    if (sjis[i] == '\n' && (i == 0 || sjis[i - 1] != '\r')) out += '\r';
+    out += sjis[i];
+  }
+  return out;
+}
+
 bool SavedInShiftJis(std::string_view saved) {
   return IsValidShiftJis(saved) && (!IsValidUtf8(saved) || ReadsAsHalfWidthKana(saved));
 }

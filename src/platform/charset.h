@@ -116,6 +116,9 @@ class DraftConversion {
   Cp932Codes codes_;  // the draft's own codes of characters CP932 has under several
 };
 
+// The text with each LF that has no CR before it given one (no second byte
+// of a double-byte character is an LF).
+std::string WithCrLfLineEnds(std::string_view sjis);
 // Whether an editor in UTF-8 saved the text in Shift-JIS, by the rule above.
 bool SavedInShiftJis(std::string_view saved);
 

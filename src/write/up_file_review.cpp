@@ -14,17 +14,6 @@ namespace {
 
 constexpr const char* kNotRewritten = "アップファイルは書き換えませんでした。";
 
-// Every line end as CR LF, as the host takes the up file.
-std::string WithCrLfLineEnds(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
-}
-
 // The text the editor saved goes to the end of vopetxt.sav, as it was saved.
 ReviewResult KeepEdited(Screen& screen, const UpFileReview& r) {
   KeepLeftoverDraft(screen, r.text_file, r.kept, KeepReason::kNotRewritten);
@@ -85,6 +74,7 @@ ReviewResult ReviewUpFile(Screen& screen, const UpFileReview& r) {
   RunEditor(screen, r.editor, r.text_file);
   std::string saved;
   if (!ReadWholeFile(r.text_file, saved)) return ReviewResult::kUnchanged;  // the editor removed it
+  // The host takes the up file with CR LF, whatever line ends the editor saved.
   const std::string edited = WithCrLfLineEnds(draft.FromEditor(saved, coming));
   if (edited == original) {
     RemoveFile(r.text_file);
