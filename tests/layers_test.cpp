@@ -1,11 +1,13 @@
 // The house rule of the source tree: each folder of src/ uses only the folders
-// below it (app on top, platform at the bottom; browse and chooser side by side).
+// below it (app on top, platform at the bottom; browse and chooser side by side),
+// and the file chooser, which comes before any log is read, nothing of writing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 
 namespace vope::testing {
@@ -15,6 +17,8 @@ const std::map<std::string, int> kFloors = {
     {"platform", 0}, {"base", 1},   {"console", 2}, {"config", 3}, {"log", 4},
     {"write", 5},    {"browse", 6}, {"chooser", 6}, {"app", 7},
 };
+// Pairs of folders in which the first does not use the second, though it stands above it.
+const std::set<std::pair<std::string, std::string>> kApart = {{"chooser", "write"}};
 
 TEST(Layers, EveryFolderUsesOnlyTheFoldersBelowIt) {
   const std::filesystem::path src = std::filesystem::path(VOPE_SOURCE_DIR) / "src";
@@ -36,6 +40,7 @@ TEST(Layers, EveryFolderUsesOnlyTheFoldersBelowIt) {
       if (used == folder) continue;
       ASSERT_TRUE(kFloors.count(used)) << entry.path() << ": " << line;
       EXPECT_LT(kFloors.at(used), kFloors.at(folder)) << entry.path() << ": " << line;
+      EXPECT_FALSE(kApart.count({folder, used})) << entry.path() << ": " << line;
     }
   }
   EXPECT_GT(files, 40);

@@ -215,12 +215,6 @@ ScreenResult Dispatch(ListState& s, int command) {
 
 }  // namespace
 
-ScreenResult RunEntryList(Run& run, OpenLog& log) {
-  ReaderPage page;
-  Browsing b{run, log, page};
-  return RunEntryList(b);
-}
-
 ScreenResult RunEntryList(Browsing& b) {
   ListState state{b};
   const ScreenLayer layer(b.screen(), [&] {

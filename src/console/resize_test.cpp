@@ -137,7 +137,7 @@ TEST_F(ResizeTest, TheFileChooserIsDrawnAgain) {
     EXPECT_EQ(Row(24), std::string(80, '#'));  // the row below the body is not the chooser's
   });
   world.console().Key('q').Key('y');
-  EXPECT_FALSE(ChooseLog(world.run(), chooser, world.log()));
+  EXPECT_FALSE(ChooseLog(world.session(), chooser, world.log()));
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ constexpr int kBoardLineBytes = 48;
 constexpr int kPromptRow = 2;
 
 struct Chooser {
-  Run& run;
+  Screen& screen_;
   OpenLog& log;
   std::string_view prompt;
   int index = 0;            // the highlighted row of the board table
   int row = kFirstBodyRow;  // its screen row
   int chosen = kBoardCancel;
-  Screen& screen() { return run.screen; }
+  Screen& screen() { return screen_; }
   int last() const { return log.boards.RowCount() - 1; }
 };
 
@@ -130,16 +130,16 @@ void PrintBoardLine(Screen& screen, OpenLog& log, int row) {
   PrintPadded(screen, ReadTableField(log, log.boards, kBoardLineBytes, 0, row));
 }
 
-int ChooseBoard(Run& run, OpenLog& log, std::string_view prompt) {
-  Chooser c{run, log, prompt};
+int ChooseBoard(Screen& screen, OpenLog& log, std::string_view prompt) {
+  Chooser c{screen, log, prompt};
   DrawPrompt(c);
   if (log.boards.RowCount() == 0) {
-    ShowMessage(run.screen, "ボード情報がログファイル中にありません。", "",
+    ShowMessage(screen, "ボード情報がログファイル中にありません。", "",
                 "ボード情報はN@で得られます。", Wait::kForKey);
     return kNoBoardList;
   }
   DrawPage(c);
-  const ScreenLayer layer(run.screen, [&] {
+  const ScreenLayer layer(screen, [&] {
     DrawPage(c);
     DrawLine(c, true);
   });
@@ -147,8 +147,8 @@ int ChooseBoard(Run& run, OpenLog& log, std::string_view prompt) {
   for (;;) {
     // Up on the first line and Down on the last leave the line as it stands.
     if (result != ScreenResult::kStay) DrawLine(c, true);
-    FlushKeyboard(run.screen);
-    result = Dispatch(c, ReadCommand(run.screen));
+    FlushKeyboard(screen);
+    result = Dispatch(c, ReadCommand(screen));
     if (result == ScreenResult::kBack) return c.chosen;
     if (result == ScreenResult::kRedraw) DrawPage(c);
   }

@@ -20,7 +20,9 @@ LogBuilder Boards(const std::vector<int>& numbers) {
 
 class BoardChooserTest : public ::testing::Test {
  protected:
-  int Choose() { return ChooseBoard(world.run(), world.log(), "書き込むボードを選んで下さい。"); }
+  int Choose() {
+    return ChooseBoard(world.display(), world.log(), "書き込むボードを選んで下さい。");
+  }
   std::string Row(int r) { return world.screen().Row(r); }
   std::string BoardRow(int n) {
     char number[8];

@@ -91,7 +91,7 @@ int32_t RandUpper(std::string_view rest) {
 }
 
 void WriteRand(Expansion& e, std::string_view name) {
-  const int32_t lower = e.w.run.settings.head_random;
+  const int32_t lower = e.w.session.settings.head_random;
   const int32_t upper = RandUpper(name.substr(kRandName.size()));
   // The range is a 32-bit value as well, and it wraps.
   int32_t range =
@@ -101,11 +101,11 @@ void WriteRand(Expansion& e, std::string_view name) {
     return;
   }
   range = std::min(range, kRandomMax);
-  e.out += Format("%d", e.w.run.random.Next() % range + lower);
+  e.out += Format("%d", e.w.state.random.Next() % range + lower);
 }
 
 void WriteMessageFile(Expansion& e) {
-  const std::string& path = e.w.run.paths.message_file;
+  const std::string& path = e.w.session.paths.message_file;
   auto file = TextInFile::Open(path);
   if (!file) {
     ShowNotFound(e.w.screen(), "(WriteMacro関数内)", path);
@@ -137,7 +137,7 @@ int Hits(Expansion& e) {
 }
 
 void WriteVariable(Expansion& e, const std::string& name) {
-  const Settings& s = e.w.run.settings;
+  const Settings& s = e.w.session.settings;
   const EntryHeader& h = e.w.header();
   const LocalTime& t = e.now;
   const bool body = e.part == MacroPart::kBody;
@@ -252,7 +252,7 @@ bool ReadMacroName(TextInFile& in, std::string& name) {
 }  // namespace
 
 void WriteMacro(Writing& w, std::string& out, TextInFile& in, MacroPart part) {
-  Expansion e{w, out, part, w.run.clock()};
+  Expansion e{w, out, part, w.state.clock()};
   e.kind = ReadIndexRecord(w.log);
   if (IsHeaderOrFooter(part) && !FindEntry(w, in, part)) return;
   int prev = '\n';
@@ -281,8 +281,8 @@ void WriteMacro(Writing& w, std::string& out, TextInFile& in, MacroPart part) {
 
 int PickHeaderFooter(Writing& w, MacroPart part) {
   HeaderFooterLists& lists = w.log.lists;
-  HeaderFooterPositions& positions = w.run.positions;
-  const bool paired = w.run.settings.paired_flag != 0;
+  HeaderFooterPositions& positions = w.state.positions;
+  const bool paired = w.session.settings.paired_flag != 0;
   const bool header = part == MacroPart::kHeader;
   // Paired, the list with fewer entries (the footer list when they are even)
   // supplies the index for both, and only the footer moves it on.
@@ -295,21 +295,21 @@ int PickHeaderFooter(Writing& w, MacroPart part) {
   if (!paired || !header) {
     if (++pos >= list.count) {
       pos = 0;
-      if (w.run.settings.shuffle_flag != 0) ShuffleOrder(list, w.run.random);
+      if (w.session.settings.shuffle_flag != 0) ShuffleOrder(list, w.state.random);
     }
   }
   return entry;
 }
 
 int CountKeywordHits(Writing& w) {
-  Run& run = w.run;
+  Session& session = w.session;
   KeywordTable counting;
-  const bool loaded = LoadKeywordsInto(run.screen, run.settings, run.paths.program_dir,
-                                       run.youbun_index, KeywordFile::kHitCount, counting);
+  const bool loaded =
+      LoadHitCountKeywords(session.screen, session.settings, session.paths.program_dir, counting);
   // Without the hit-count file the keywords in use count; the highlighting's
   // table is never touched.
-  const KeywordTable& keywords = loaded ? counting : run.screen.keywords;
-  const Settings& s = run.settings;
+  const KeywordTable& keywords = loaded ? counting : session.screen.keywords;
+  const Settings& s = session.settings;
   int hits = 0;
   for (int i = 0; i < w.lines.count; ++i) {
     const std::string line = ReadBodyLine(*w.log.log, w.lines, i);

@@ -37,7 +37,7 @@ class MacroTest : public ::testing::Test {
     world.WriteFile("t.txt", text);
     auto in = TextInFile::Open(world.Path("t.txt"));
     std::string out;
-    Writing w{world.run(), world.log(), lines};
+    Writing w{world.session(), world.write_state(), world.log(), lines};
     WriteMacro(w, out, *in, part);
     return out;
   }
@@ -97,7 +97,7 @@ TEST_F(MacroTest, MonthWeekdayAndEraNamesFromTheSettings) {
 }
 
 TEST_F(MacroTest, TheClockIsWrittenWithTwoDigitsEvenOnTheFifth) {
-  world.run().clock = [] {
+  world.write_state().clock = [] {
     LocalTime t = testing::FixedTime();
     t.month = 2;
     t.day = 5;
@@ -128,7 +128,7 @@ TEST_F(MacroTest, AnEmptyListWritesNothingAndAFileWithoutSeparatorsEndsTheProgra
       },
       ::testing::ExitedWithCode(255), "");
   world.log().lists.headers = EntryOrder{2, {0, 1}};
-  world.run().positions.header_pos = 1;
+  world.write_state().positions.header_pos = 1;
   EXPECT_EXIT(
       {
         world.console().Key('x').Key('x');
@@ -152,7 +152,7 @@ TEST_F(MacroTest, LongCommentAndSeparatorLinesAreWholeLines) {
       Expand(kMessage, MacroPart::kTemplate, ";" + std::string(200, 'c') + " %num%\r\nkept\r\n"),
       "kept\n");
   world.log().lists.headers = EntryOrder{2, {0, 1}};
-  world.run().positions.header_pos = 1;
+  world.write_state().positions.header_pos = 1;
   const std::string file = "#\r\nfirst\r\n#" + std::string(100, 's') + "\r\nsecond\r\n#\r\n";
   EXPECT_EQ(Expand(kMessage, MacroPart::kHeader, file), "second\n");
 }
@@ -196,13 +196,13 @@ TEST_F(MacroTest, TimeMessageOfThePresentTime) {
   s.time_mes = {
       {0, 500, 1059, "おはよう"}, {7, 2100, 2359, "土曜の夜"}, {0, 1800, 2359, "こんばんは"}};
   EXPECT_EQ(Expand(kMessage, MacroPart::kTemplate, "%tm%"), "土曜の夜");
-  world.run().clock = [] {
+  world.write_state().clock = [] {
     LocalTime t = testing::FixedTime();
     t.weekday = 0;
     return t;
   };
   EXPECT_EQ(Expand(kMessage, MacroPart::kTemplate, "%tm%"), "こんばんは");
-  world.run().clock = [] {
+  world.write_state().clock = [] {
     LocalTime t = testing::FixedTime();
     t.hour = 11;
     return t;
@@ -252,11 +252,11 @@ TEST_F(MacroTest, HeaderAndFooterPicks) {
       {2, 3, 2, {{0, 0}, {1, 1}, {0, 0}, {1, 1}}}, {2, 2, 3, {{0, 0}, {1, 1}, {0, 0}}},
       {1, 1, 1, {{0, 0}, {0, 0}, {0, 0}}},
   };
-  Writing w{world.run(), world.log(), lines};
+  Writing w{world.session(), world.write_state(), world.log(), lines};
   for (const PickCase& c : cases) {
     world.settings().shuffle_flag = c.is_random % 2;
     world.settings().paired_flag = c.is_random / 2;
-    world.run().positions = {};
+    world.write_state().positions = {};
     HeaderFooterLists& lists = world.log().lists;
     lists.headers = EntryOrder{c.headers, {0, 1, 2}};
     lists.footers = EntryOrder{c.footers, {0, 1, 2}};
@@ -270,7 +270,7 @@ TEST_F(MacroTest, HeaderAndFooterPicks) {
 // Paired lists of equal size take their index from the footer list, whose
 // shuffled order differs from the header list's.
 TEST_F(MacroTest, PairedListsOfEqualSizeFollowTheFooterOrder) {
-  Writing w{world.run(), world.log(), lines};
+  Writing w{world.session(), world.write_state(), world.log(), lines};
   world.settings().paired_flag = 1;
   world.settings().shuffle_flag = 1;
   world.log().lists.headers = EntryOrder{3, {2, 0, 1}};
@@ -279,11 +279,11 @@ TEST_F(MacroTest, PairedListsOfEqualSizeFollowTheFooterOrder) {
     EXPECT_EQ(PickHeaderFooter(w, MacroPart::kHeader), expected);
     EXPECT_EQ(PickHeaderFooter(w, MacroPart::kFooter), expected);
   }
-  EXPECT_EQ(world.run().positions.header_pos, 0);  // the header list never moved
+  EXPECT_EQ(world.write_state().positions.header_pos, 0);  // the header list never moved
 }
 
 TEST_F(MacroTest, FootersAloneStillMoveThePairedList) {
-  Writing w{world.run(), world.log(), lines};
+  Writing w{world.session(), world.write_state(), world.log(), lines};
   world.settings().paired_flag = 1;
   world.log().lists.headers = EntryOrder{3, {0, 1, 2}};
   world.log().lists.footers = EntryOrder{3, {0, 1, 2}};
@@ -293,12 +293,12 @@ TEST_F(MacroTest, FootersAloneStillMoveThePairedList) {
 }
 
 TEST_F(MacroTest, AShuffledCycleNeverStartsWithTheEntryThatEndedTheLast) {
-  Writing w{world.run(), world.log(), lines};
+  Writing w{world.session(), world.write_state(), world.log(), lines};
   world.settings().shuffle_flag = 1;
-  world.run().random.Seed(5);
+  world.random().Seed(5);
   EntryOrder& footers = world.log().lists.footers;
   footers = EntryOrder{4, {0, 1, 2, 3}};
-  ShuffleOrder(footers, world.run().random);
+  ShuffleOrder(footers, world.random());
   int previous = -1;
   for (int cycle = 0; cycle < 50; ++cycle) {
     std::set<int> seen;
@@ -315,8 +315,8 @@ TEST_F(MacroTest, AShuffledCycleNeverStartsWithTheEntryThatEndedTheLast) {
 }
 
 TEST_F(MacroTest, APositionBeyondASmallerListStartsAgain) {
-  Writing w{world.run(), world.log(), lines};
-  world.run().positions.footer_pos = 5;
+  Writing w{world.session(), world.write_state(), world.log(), lines};
+  world.write_state().positions.footer_pos = 5;
   world.log().lists.footers = EntryOrder{2, {0, 1}};
   EXPECT_EQ(PickHeaderFooter(w, MacroPart::kFooter), 0);
   EXPECT_EQ(PickHeaderFooter(w, MacroPart::kFooter), 1);

@@ -34,7 +34,7 @@ std::string CopyRest(TextInFile& in) {
 
 const BbsRow& OwnRow(const Writing& w) {
   static const BbsRow kNoRow;
-  const std::vector<BbsRow>& rows = w.run.settings.bbs;
+  const std::vector<BbsRow>& rows = w.session.settings.bbs;
   const int row = w.log.rows.bbs_row;
   return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row] : kNoRow;
 }
@@ -48,13 +48,13 @@ void EndUnlessOpened(Writing& w, bool opened, const std::string& path) {
 
 // The steps of the build routines.
 FileStatus Header(Writing& w) {
-  return WriteUpFile(w, w.run.paths.program_dir, w.log.rows.head_file, "", w.run.paths.message_file,
-                     MacroPart::kHeader, false);
+  return WriteUpFile(w, w.session.paths.program_dir, w.log.rows.head_file, "",
+                     w.session.paths.message_file, MacroPart::kHeader, false);
 }
 
 FileStatus Body(Writing& w, bool take_title) {
-  return WriteUpFile(w, "", w.run.paths.text_file, "", w.run.paths.message_file, MacroPart::kBody,
-                     take_title);
+  return WriteUpFile(w, "", w.session.paths.text_file, "", w.session.paths.message_file,
+                     MacroPart::kBody, take_title);
 }
 
 void OwnIdAndHandle(Writing& w) {
@@ -63,24 +63,24 @@ void OwnIdAndHandle(Writing& w) {
 }
 
 FileStatus Footer(Writing& w) {
-  return WriteUpFile(w, w.run.paths.program_dir, w.log.rows.foot_file, "", w.run.paths.message_file,
-                     MacroPart::kFooter, false);
+  return WriteUpFile(w, w.session.paths.program_dir, w.log.rows.foot_file, "",
+                     w.session.paths.message_file, MacroPart::kFooter, false);
 }
 
 FileStatus Template(Writing& w, const std::string& name) {
-  return WriteUpFile(w, w.run.paths.program_dir, name, w.run.up_dir, w.log.rows.up_file,
+  return WriteUpFile(w, w.session.paths.program_dir, name, w.state.up_dir, w.log.rows.up_file,
                      MacroPart::kTemplate, false);
 }
 
 // The message file starts empty for every build.
 FileStatus StartMessage(Writing& w) {
-  return WriteTemporaryFile(w.run.paths.message_file, "");
+  return WriteTemporaryFile(w.session.paths.message_file, "");
 }
 
 // The whole draft is kept.
 bool DraftNotAdded(Writing& w, const std::string& file, FileStatus failure) {
   std::string text;
-  ReadWholeFile(w.run.paths.text_file, text);
+  ReadWholeFile(w.session.paths.text_file, text);
   return KeepUnwrittenText(w, file, failure, text);
 }
 
@@ -95,31 +95,31 @@ bool BuildMessage(Writing& w, bool with_header, bool take_title) {
     OwnIdAndHandle(w);
     status = Footer(w);
   }
-  return status || DraftNotAdded(w, w.run.paths.message_file, status);
+  return status || DraftNotAdded(w, w.session.paths.message_file, status);
 }
 
 // The template of the kind onto the up file, counted when it arrived whole.
 bool AppendPiece(Writing& w, const std::string& template_name, UpFileCount counter) {
   const FileStatus status = Template(w, template_name);
   if (!status) return DraftNotAdded(w, UpFilePath(w), status);
-  ++w.run.counts[counter];
+  ++w.state.counts[counter];
   return true;
 }
 
 }  // namespace
 
 std::string UpFilePath(const Writing& w) {
-  return w.run.up_dir + w.log.rows.up_file;
+  return w.state.up_dir + w.log.rows.up_file;
 }
 
-KeptTexts KeptTextsOf(const Run& run) {
-  return KeptTexts{run.paths.kept_file, run.convert_drafts, run.clock()};
+KeptTexts KeptTextsOf(const Paths& paths, const WriteState& state) {
+  return KeptTexts{paths.kept_file, state.convert_drafts, state.clock()};
 }
 
 bool KeepUnwrittenText(Writing& w, const std::string& file, FileStatus failure,
                        std::string_view text) {
-  const std::string& text_file = w.run.paths.text_file;
-  const KeptTexts kept = KeptTextsOf(w.run);
+  const std::string& text_file = w.session.paths.text_file;
+  const KeptTexts kept = KeptTextsOf(w.session.paths, w.state);
   const FileStatus keeping = KeepText(kept, text, KeepReason::kNotAdded);
   if (keeping) RemoveFile(text_file);
   const char* what =
@@ -150,7 +150,8 @@ FileStatus WriteUpFile(Writing& w, const std::string& source_dir, const std::str
   }
   // The message file is the program's own and only needs to be read back;
   // the up file must hold the piece on the disk before it is counted.
-  if (dest_path == w.run.paths.message_file) return AppendTemporaryFile(dest_path, WithCrLf(piece));
+  if (dest_path == w.session.paths.message_file)
+    return AppendTemporaryFile(dest_path, WithCrLf(piece));
   return AppendWhole(dest_path, WithCrLf(piece), FileOwner::kUser);
 }
 
@@ -178,18 +179,17 @@ bool AssembleNewPost(Writing& w) {
 }
 
 bool AssembleMoveReply(Writing& w) {
-  Run& run = w.run;
   const int16_t destination = w.header().sec;
-  ReadEntryHeader(w.log, run.screen, run.settings, run.paths.program_dir, MemberLookup::kUse);
+  ReadHeader(w, MemberLookup::kUse);
   if (!BuildMessage(w, true, true)) return false;
   w.header().sec = destination;
   return AppendPiece(w, kMoveReplyTemplate, kMoveReplies);
 }
 
 bool AssembleOneLinePosts(Writing& w) {
-  const std::string& path = w.run.paths.text_file;
+  const std::string& path = w.session.paths.text_file;
   const FileStatus started = StartMessage(w);
-  if (!started) return DraftNotAdded(w, w.run.paths.message_file, started);
+  if (!started) return DraftNotAdded(w, w.session.paths.message_file, started);
   auto text = TextInFile::Open(path);
   EndUnlessOpened(w, text != nullptr, path);
   // One post a line, whatever its length; a line longer than a title is
@@ -204,7 +204,7 @@ bool AssembleOneLinePosts(Writing& w) {
     w.header().title = posts[i];
     const FileStatus status = Template(w, kOneLinePostTemplate);
     if (status) {
-      ++w.run.counts[kOneLineBoardPosts];
+      ++w.state.counts[kOneLineBoardPosts];
       continue;
     }
     // The posts not yet added are the text that is kept.

@@ -36,7 +36,7 @@ constexpr const char* kOneLinePostTemplate = "vopealin.txt";
 // The up file of the log: the up directory and the rows' up-file name.
 std::string UpFilePath(const Writing& w);
 // Where the run keeps texts, in the editor's charset, stamped now.
-KeptTexts KeptTextsOf(const Run& run);
+KeptTexts KeptTextsOf(const Paths& paths, const WriteState& state);
 // After a text could not be written to a file (the up file, or a file of the
 // program's own on the way there): the text is kept, the draft it came from
 // is removed once it is, and a box names the file, the reason and where the

@@ -39,8 +39,8 @@ class UpFileTest : public ::testing::Test {
   }
   void Text(const std::string& text) { world.WriteFile("vopetxt.tmp", text); }
   std::string UpFile() { return world.ReadFile("vope.up"); }
-  int Count(UpFileCount counter) { return world.run().counts[counter]; }
-  Writing w{world.run(), world.log(), lines};
+  int Count(UpFileCount counter) { return world.write_state().counts[counter]; }
+  Writing w{world.session(), world.write_state(), world.log(), lines};
   TestWorld world;
   LineTable lines;
 };
