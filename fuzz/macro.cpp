@@ -28,15 +28,17 @@ struct Expansion {
   int ended = -1;  // the exit code, or -1 when the expansion came to its end
 };
 
-// Expands the file as the part, from the run's positions and random state as
-// they are; the caller sets them back between two expansions.
+// Expands the file as the part of a piece of its own (which counts the
+// keyword hits anew), from the run's positions and random state as they are;
+// the caller sets them back between two expansions.
 Expansion Expand(World& world, Writing& w, const std::string& name, MacroPart part) {
   Expansion e;
   world.console().SetKeys("");
   try {
     auto in = TextInFile::OpenResource(ProgramDir() + name);
     if (!in) Fail("a file of the world is missing");
-    WriteMacro(w, e.out, *in, part);
+    RunValues run = RunValuesOf(w);
+    WriteMacro(run, FieldsOfEntry(w), e.out, *in, part);
   } catch (const ProgramEnded& end) {
     if (end.code != 255) Fail("an expansion ended the program with a code other than 255");
     e.ended = end.code;

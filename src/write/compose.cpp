@@ -132,10 +132,13 @@ void MoveReply(Writing& w) {
   ReadHeaderWithMembers(w);
   const Paths& paths = w.session.paths;
   if (!WriteDraft(w, paths.message_file, WithCrLf(w.session.settings.mr_title + "\n"))) return;
-  if (ReadIndexRecord(w.log) == kOneLineBoard) w.header().title = w.header().brd_name;
+  // A one-line board's entry has no title: the board's name stands for it.
+  MacroFields fields = FieldsOfEntry(w);
+  if (fields.kind == kOneLineBoard) fields.title = fields.brd_name;
   std::string opening;
   if (auto title_template = TextInFile::Open(paths.message_file)) {
-    WriteMacro(w, opening, *title_template, MacroPart::kBody);
+    RunValues run = RunValuesOf(w);
+    WriteMacro(run, fields, opening, *title_template, MacroPart::kBody);
   }
   DeleteFile(paths.message_file);
   w.header().sec = static_cast<int16_t>(destination);

@@ -36,9 +36,9 @@ class ComposeTest : public ::testing::Test {
   }
   std::string Row(int r) { return world.screen().Row(r); }
   bool Shows(int row, const char8_t* text) { return Row(row).find(U8(text)) != std::string::npos; }
-  Writing w{world.session(), world.write_state(), world.log(), lines};
   TestWorld world;
   LineTable lines;
+  Writing w{world.session(), world.write_state(), world.log(), lines};
 };
 
 TEST_F(ComposeTest, AnEditorThatEmptiesOrRemovesTheTextAddsNothing) {
