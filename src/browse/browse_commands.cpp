@@ -2,6 +2,7 @@
 
 #include "browse/search.h"
 #include "config/keywords.h"
+#include "console/command_loop.h"
 #include "console/dialogs.h"
 #include "console/external.h"
 #include "console/help.h"
@@ -125,12 +126,7 @@ ScreenResult Mail(Call& c) {
   return ScreenResult::kRedraw;
 }
 
-struct SharedCommand {
-  int command;
-  ScreenResult (*action)(Call& c);
-};
-
-const SharedCommand kSharedCommands[] = {
+const CommandRow<Call> kSharedCommands[] = {
     {CmdQuit, Quit},
     {CmdAbout, Credits},
     {CmdOneLiner, OneLiner},
@@ -157,10 +153,7 @@ const SharedCommand kSharedCommands[] = {
 std::optional<ScreenResult> RunBrowseCommand(Browsing& b, int command, int kind,
                                              const std::function<void()>& redraw) {
   Call call{b, kind, redraw};
-  for (const SharedCommand& c : kSharedCommands) {
-    if (c.command == command) return c.action(call);
-  }
-  return std::nullopt;
+  return RunCommandRow<Call>(kSharedCommands, call, command);
 }
 
 }  // namespace vope

@@ -3,6 +3,7 @@
 #include "base/text_utils.h"
 #include "config/config_file.h"
 #include "config/log_rows.h"
+#include "console/command_loop.h"
 #include "console/dialogs.h"
 #include "console/external.h"
 #include "console/help.h"
@@ -181,12 +182,7 @@ ScreenResult Shell(Visit& v) {
   return ScreenResult::kRedraw;
 }
 
-struct ChooserCommand {
-  int command;
-  ScreenResult (*action)(Visit& v);
-};
-
-const ChooserCommand kChooserCommands[] = {
+const CommandRow<Visit> kChooserCommands[] = {
     {CmdUp, Up},        {CmdDown, Down},     {CmdRight, Right}, {CmdLeft, Left},
     {CmdEnter, Choose}, {CmdSpace, Choose},  {CmdQuit, Quit},   {CmdEscape, Quit},
     {CmdDrive, Drive},  {CmdMail, Masks},    {CmdHelp, Help},   {CmdAbout, Credits},
@@ -194,12 +190,19 @@ const ChooserCommand kChooserCommands[] = {
 };
 
 // Any other key is ignored.
-ScreenResult Dispatch(Visit& v, int command) {
-  for (const ChooserCommand& c : kChooserCommands) {
-    if (c.command == command) return c.action(v);
-  }
+ScreenResult Ignore(Visit&, int) {
   return ScreenResult::kStay;
 }
+
+void DrawListing(Visit& v) {
+  DrawChooser(v.screen(), v.c);
+}
+
+void DrawCursor(Visit& v) {
+  DrawChooserEntry(v.screen(), v.c, v.c.chooser_pos, true);
+}
+
+const CommandScreen<Visit> kChooserScreen = {kChooserCommands, Ignore, DrawListing, DrawCursor};
 
 char UpperLetter(char c) {
   std::string text(1, c);
@@ -318,20 +321,9 @@ void DrawChooser(Screen& screen, const FileChooser& c) {
 
 int RunChooser(Session& session, FileChooser& chooser) {
   Visit v{session, chooser};
-  const ScreenLayer layer(session.screen, [&] {
-    DrawChooser(session.screen, chooser);
-    DrawChooserEntry(session.screen, chooser, chooser.chooser_pos, true);
-  });
-  ScreenResult result = ScreenResult::kRedraw;
-  for (;;) {
-    if (result == ScreenResult::kRedraw) DrawChooser(session.screen, chooser);
-    if (result == ScreenResult::kRedraw || result == ScreenResult::kShowLine) {
-      DrawChooserEntry(session.screen, chooser, chooser.chooser_pos, true);
-    }
-    result = Dispatch(v, ReadCommand(session.screen));
-    if (result == ScreenResult::kBack) return v.chosen;
-    if (result == ScreenResult::kEndProgram) return kNoChoice;
-  }
+  // Choose leaves with kBack, a confirmed quit with kEndProgram.
+  const ScreenResult result = RunCommandLoop(session.screen, v, kChooserScreen);
+  return result == ScreenResult::kBack ? v.chosen : kNoChoice;
 }
 
 int BrowseLogDir(Session& session, FileChooser& c) {
