@@ -359,6 +359,18 @@ TEST_F(ChooserTest, HelpAndCreditsRedrawTheChooser) {
   EXPECT_EQ(Browse(), kNoChoice);
 }
 
+// A change of the terminal's size draws the chooser again, and only its rows.
+TEST_F(ChooserTest, TheChooserIsDrawnAgainWhenTheTerminalsSizeChanged) {
+  MakeFile("a.log");
+  world.console().Then([&] { world.Garble(); }).Key(kResizedKey).Then([&] {
+    EXPECT_NE(Shows(2).find("Now Dir"), std::string::npos);
+    EXPECT_EQ(Shows(24), std::string(80, '#'));  // the row below the body is not the chooser's
+  });
+  world.console().Key('q').Key('y');
+  OpenLog log;
+  EXPECT_FALSE(ChooseLog(world.session(), chooser, log));
+}
+
 TEST_F(ChooserTest, LongAndUtf8NamesStayInTheirCellsAndOpenByTheirHostNames) {
   MakeFile("averylongname.log", "long");
   MakeFile(U8(u8"日本語のファイル名.log"), "japanese");

@@ -133,6 +133,13 @@ void TestWorld::ApplySettings() {
   session_.screen.options = ScreenOptionsFrom(session_.settings, choices_.youbun_index);
 }
 
+void TestWorld::Garble() {
+  for (int r = 0; r < kMinScreenRows; ++r) {
+    MoveCursor(display(), 0, r);
+    Print(display(), std::string(kScreenColumns, '#'));
+  }
+}
+
 void TestWorld::WriteFile(std::string_view name, std::string_view bytes) const {
   WriteBytes(Path(name), bytes);
 }

@@ -63,6 +63,8 @@ class TestWorld {
   Browsing& browsing() { return browsing_; }
   // Takes the screen options from the settings again, after a test changed them.
   void ApplySettings();
+  // What a terminal does to the rows when its size changes: every row full of "#".
+  void Garble();
 
   // The program directory, ending in the separator.
   const std::string& dir() const { return dir_; }
