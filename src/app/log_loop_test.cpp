@@ -25,7 +25,8 @@ TEST(LogLoop, ATurnScansBrowsesAndDeletesTheIndex) {
     EXPECT_EQ(world.screen().Row(4).substr(0, 9), "M001 0001");
   });
   world.console().Key('q').Key('y');
-  EXPECT_EQ(RunTurn(world.run(), world.log()), ScreenResult::kEndProgram);
+  EXPECT_EQ(RunTurn(world.session(), world.write_state(), world.choices(), world.log()),
+            ScreenResult::kEndProgram);
   EXPECT_FALSE(world.Exists("vopelog.tmp"));
   EXPECT_FALSE(world.log().log);
   EXPECT_FALSE(world.log().index);
@@ -44,7 +45,8 @@ TEST(LogLoop, ALogGoneBeforeBrowsingShowsItsBoxAndLeavesTheLog) {
         << world.screen().Dump();
   });
   world.console().Key('x');
-  EXPECT_EQ(RunTurn(world.run(), world.log()), ScreenResult::kToChooser);
+  EXPECT_EQ(RunTurn(world.session(), world.write_state(), world.choices(), world.log()),
+            ScreenResult::kToChooser);
   EXPECT_FALSE(world.Exists("vopelog.tmp"));
 }
 
@@ -52,7 +54,8 @@ TEST(LogLoop, AMissingLogShowsItsBoxAndLeavesTheLog) {
   TestWorld world;
   world.log().log_path = world.Path("none.log");
   world.console().Key('x');
-  EXPECT_EQ(RunTurn(world.run(), world.log()), ScreenResult::kToChooser);
+  EXPECT_EQ(RunTurn(world.session(), world.write_state(), world.choices(), world.log()),
+            ScreenResult::kToChooser);
   EXPECT_NE(world.screen().Row(13).find(U8(u8"none.log が見つかりません")), std::string::npos);
 }
 
@@ -88,7 +91,7 @@ TEST_F(LogLoopTest, TheChoosersFirstDirectory) {
   };
   for (const Case& c : cases) {
     world.settings().logdir = c.logdir;
-    EXPECT_EQ(StartChooser(world.run(), c.first_log).logdir, c.listed) << c.first_log;
+    EXPECT_EQ(StartChooser(world.session(), c.first_log).logdir, c.listed) << c.first_log;
   }
 }
 
@@ -102,7 +105,7 @@ TEST_F(LogLoopTest, WithoutALogTheChooserComesFirstAndItsQuitEndsTheLoop) {
     EXPECT_EQ(world.screen().Text(4, 33, 13), "a       .log ");
   });
   world.console().Keys("qy");
-  RunLogLoop(world.run(), "");
+  RunLogLoop(world.session(), world.write_state(), world.choices(), "");
   EXPECT_EQ(world.console().written().find("Push any key."), std::string::npos);  // no scan
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(world.Path("logs")));
 }
@@ -136,7 +139,7 @@ TEST_F(LogLoopTest, ALogThatCannotBeOpenedGoesToTheChooserAndEachLogLeftComesBac
     EXPECT_NE(world.console().written().find("Push any key."), std::string::npos);
   });
   world.console().Keys("xfqy");
-  RunLogLoop(world.run(), world.Path("none.log"));
+  RunLogLoop(world.session(), world.write_state(), world.choices(), world.Path("none.log"));
   EXPECT_EQ(world.ReadFile("logs/atl.up"), "earlier\r\n");
 }
 
@@ -176,10 +179,10 @@ TEST(ChooserUpFileReview, ReviewsTheUpFileOfTheLogsRowsUnderItsLock) {
   };
   for (const Case& c : cases) {
     world.settings().updir = c.updir;
-    world.run().up_dir = c.updir;
+    world.write_state().up_dir = c.updir;
     setenv("LOCKS", c.locks.c_str(), 1);
     std::filesystem::remove(world.Path("edited"));
-    ReviewUpFileOf(world.run(), logs, c.log_name);
+    ReviewUpFileOf(world.session(), world.write_state(), logs, c.log_name);
     EXPECT_EQ(world.ReadFile("edited"), c.edited) << c.log_name;
     EXPECT_FALSE(std::filesystem::exists(c.locks + "atl.up.lck"));
     EXPECT_FALSE(std::filesystem::exists(c.locks + "vope.up.lck"));
@@ -198,7 +201,7 @@ TEST(ChooserUpFileReview, AnUpFileAnotherRunHoldsIsNotOpened) {
               std::string::npos);
   });
   world.console().Key('x');
-  ReviewUpFileOf(world.run(), world.dir(), "a.log");
+  ReviewUpFileOf(world.session(), world.write_state(), world.dir(), "a.log");
   EXPECT_FALSE(world.Exists("edited"));
 }
 

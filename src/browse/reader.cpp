@@ -5,6 +5,7 @@
 #include "base/text_utils.h"
 #include "browse/browse_commands.h"
 #include "browse/text_search.h"
+#include "console/command_loop.h"
 #include "console/dialogs.h"
 #include "console/highlight.h"
 #include "console/keys.h"
@@ -462,23 +463,35 @@ int ShowEntry(Browsing& b) {
 
 namespace {
 
-ScreenResult StepEntry(Browsing& b, int delta) {
+// The reader as its commands see it: the entry shown, of the kind ShowEntry read.
+struct ReaderState {
+  Browsing& b;
+  int kind = 0;
+};
+
+ScreenResult StepEntry(ReaderState& s, int delta) {
+  Browsing& b = s.b;
   const int32_t next = b.log.current_entry + delta;
   if (next < 0 || next >= b.log.counts.entry_count) return ScreenResult::kStay;
   b.log.current_entry = next;
   return ScreenResult::kRedraw;
 }
 
-ScreenResult Scroll(Browsing& b, ScrollStep step) {
-  ScrollBody(b, step);
+ScreenResult Scroll(ReaderState& s, ScrollStep step) {
+  ScrollBody(s.b, step);
   return ScreenResult::kStay;
+}
+
+bool Shown(const ReaderState& s, int flag) {
+  return (s.b.page.page_state & flag) != 0;
 }
 
 // The text search: from the line after the match the page shows, or from
 // the first body line shown (forward; the line above it backward). A match
 // is shown with its line at the top of the body; anything else leaves the
 // page where it was.
-ScreenResult SearchText(Browsing& b, SearchDirection direction) {
+ScreenResult SearchText(ReaderState& s, SearchDirection direction) {
+  Browsing& b = s.b;
   ReaderPage& page = b.page;
   const bool on_match = page.match.entry == b.log.current_entry;
   const SearchStart start =
@@ -497,63 +510,51 @@ ScreenResult SearchText(Browsing& b, SearchDirection direction) {
   return ScreenResult::kRedraw;
 }
 
-struct ReaderCommand {
-  int command;
-  ScreenResult (*action)(Browsing& b);
-};
-
 // The reader's own commands; those it shares with the list are in browse_commands.
-const ReaderCommand kReaderCommands[] = {
-    {CmdUp, [](Browsing& b) { return Scroll(b, ScrollStep::kLineBack); }},
-    {CmdDown, [](Browsing& b) { return Scroll(b, ScrollStep::kLineForward); }},
-    {CmdRight, [](Browsing& b) { return StepEntry(b, 1); }},
-    {CmdLeft, [](Browsing& b) { return StepEntry(b, -1); }},
+const CommandRow<ReaderState> kReaderCommands[] = {
+    {CmdUp, [](ReaderState& s) { return Scroll(s, ScrollStep::kLineBack); }},
+    {CmdDown, [](ReaderState& s) { return Scroll(s, ScrollStep::kLineForward); }},
+    {CmdRight, [](ReaderState& s) { return StepEntry(s, 1); }},
+    {CmdLeft, [](ReaderState& s) { return StepEntry(s, -1); }},
     {CmdEnter,
-     [](Browsing& b) {
-       return b.page.page_state & kEndMarkerShown ? StepEntry(b, 1)
-                                                  : Scroll(b, ScrollStep::kHalfPageForward);
+     [](ReaderState& s) {
+       return Shown(s, kEndMarkerShown) ? StepEntry(s, 1) : Scroll(s, ScrollStep::kHalfPageForward);
      }},
     {CmdSpace,
-     [](Browsing& b) {
-       return b.page.page_state & kFirstLineShown ? StepEntry(b, -1)
-                                                  : Scroll(b, ScrollStep::kHalfPageBack);
+     [](ReaderState& s) {
+       return Shown(s, kFirstLineShown) ? StepEntry(s, -1) : Scroll(s, ScrollStep::kHalfPageBack);
      }},
-    {CmdEscape, [](Browsing&) { return ScreenResult::kBack; }},
-    {CmdView, [](Browsing&) { return ScreenResult::kBack; }},
-    {CmdFiles, [](Browsing&) { return ScreenResult::kToChooser; }},
-    {CmdSearchForward, [](Browsing& b) { return SearchText(b, SearchDirection::kForward); }},
-    {CmdSearchBack, [](Browsing& b) { return SearchText(b, SearchDirection::kBackward); }},
+    {CmdEscape, [](ReaderState&) { return ScreenResult::kBack; }},
+    {CmdView, [](ReaderState&) { return ScreenResult::kBack; }},
+    {CmdFiles, [](ReaderState&) { return ScreenResult::kToChooser; }},
+    {CmdSearchForward, [](ReaderState& s) { return SearchText(s, SearchDirection::kForward); }},
+    {CmdSearchBack, [](ReaderState& s) { return SearchText(s, SearchDirection::kBackward); }},
 };
 
-ScreenResult Dispatch(Browsing& b, int command, int& kind) {
-  for (const ReaderCommand& c : kReaderCommands) {
-    if (c.command == command) return c.action(b);
-  }
-  // The answers of a message are shown one after the other, each drawn anew.
-  auto redraw = [&] {
-    kind = ShowEntry(b);
-    MoveCursor(b.screen(), 0, 0);
-  };
-  return RunBrowseCommand(b, command, kind, redraw).value_or(ScreenResult::kStay);
+void DrawEntry(ReaderState& s) {
+  s.kind = ShowEntry(s.b);
+  MoveCursor(s.b.screen(), 0, 0);
 }
+
+// The reader has no line of its own to mark.
+void NoCurrentLine(ReaderState&) {}
+
+// The answers of a message are shown one after the other, each drawn anew.
+ScreenResult SharedCommand(ReaderState& s, int command) {
+  return RunBrowseCommand(s.b, command, s.kind, [&] { DrawEntry(s); })
+      .value_or(ScreenResult::kStay);
+}
+
+const CommandScreen<ReaderState> kReaderScreen = {kReaderCommands, SharedCommand, DrawEntry,
+                                                  NoCurrentLine};
 
 }  // namespace
 
 ScreenResult RunReader(Browsing& b) {
-  const ScreenLayer layer(b.screen(), [&] {
-    ShowEntry(b);
-    MoveCursor(b.screen(), 0, 0);
-  });
-  for (;;) {
-    int kind = ShowEntry(b);
-    MoveCursor(b.screen(), 0, 0);
-    ScreenResult result = ScreenResult::kStay;
-    while (result == ScreenResult::kStay) result = Dispatch(b, ReadCommand(b.screen()), kind);
-    if (result != ScreenResult::kRedraw) {
-      b.page.match = ReaderMatch{};  // the list shows no match
-      return result;
-    }
-  }
+  ReaderState state{b};
+  const ScreenResult result = RunCommandLoop(b.screen(), state, kReaderScreen);
+  b.page.match = ReaderMatch{};  // the list shows no match
+  return result;
 }
 
 }  // namespace vope

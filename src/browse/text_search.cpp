@@ -438,7 +438,7 @@ std::optional<std::string> AskSearchText(Screen& screen, std::string& last_searc
 
 std::optional<TextMatch> SearchFromPrompt(Browsing& b, SearchDirection direction,
                                           const SearchStart& start) {
-  const std::optional<std::string> text = AskSearchText(b.screen(), b.run.last_search);
+  const std::optional<std::string> text = AskSearchText(b.screen(), b.choices.last_search);
   if (!text) return std::nullopt;
   ShowMessage(b.screen(), "", "☆  検索中  ☆", "", Wait::kNo);
   std::optional<TextMatch> found = FindText(b.log, SearchText(*text), direction, start);

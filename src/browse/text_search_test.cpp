@@ -352,7 +352,7 @@ TEST_F(TextSearchScreenTest, AFirstEmptySearchDoesNothing) {
   });
   world.console().Key(0x1B);
   vope::RunEntryList(world.browsing());
-  EXPECT_EQ(world.run().last_search, "");
+  EXPECT_EQ(world.choices().last_search, "");
 }
 
 // In the reader the match's line comes to the top of the body, as close as

@@ -47,10 +47,14 @@ ReviewResult Rewrite(Screen& screen, const UpFileReview& r, const std::string& o
 
 }  // namespace
 
-UpFileReview ReviewOf(const Run& run, const std::string& up_dir, const std::string& up_file) {
-  return UpFileReview{
-      up_dir,          up_file, run.settings.editor, run.paths.text_file, run.convert_drafts,
-      KeptTextsOf(run)};
+UpFileReview ReviewOf(const Session& session, const WriteState& state, const std::string& up_dir,
+                      const std::string& up_file) {
+  return UpFileReview{up_dir,
+                      up_file,
+                      session.settings.editor,
+                      session.paths.text_file,
+                      state.convert_drafts,
+                      KeptTextsOf(session.paths, state)};
 }
 
 ReviewResult ReviewUpFile(Screen& screen, const UpFileReview& r) {

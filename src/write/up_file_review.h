@@ -7,8 +7,9 @@
 #include <string>
 
 #include "config/kept_texts.h"
+#include "config/session.h"
 #include "console/screen.h"
-#include "write/run.h"
+#include "write/write_state.h"
 
 namespace vope {
 
@@ -29,9 +30,10 @@ enum class ReviewResult {
   kNotEdited,  // the text could not be prepared for the editor
 };
 
-// The review of the up file of the run's up directory (the caller holds its
-// lock while the editor runs).
-UpFileReview ReviewOf(const Run& run, const std::string& up_dir, const std::string& up_file);
+// The review of the up file in the directory with the session's editor and
+// files (the caller holds the up file's lock while the editor runs).
+UpFileReview ReviewOf(const Session& session, const WriteState& state, const std::string& up_dir,
+                      const std::string& up_file);
 ReviewResult ReviewUpFile(Screen& screen, const UpFileReview& review);
 
 }  // namespace vope

@@ -18,7 +18,7 @@ const std::string kUpFile = "WRIT 3 [題]\r\n本文です。\r\nabc\r\n";
 
 class UpFileReviewTest : public ::testing::Test {
  protected:
-  void SetUp() override { world.run().convert_drafts = true; }
+  void SetUp() override { world.write_state().convert_drafts = true; }
   // The editor: a shell script run on the text file.
   void Editor(const std::string& body) {
     world.WriteFile("edit.sh", "#!/bin/sh\n" + body + "\n");
@@ -26,7 +26,8 @@ class UpFileReviewTest : public ::testing::Test {
     world.settings().editor = world.Path("edit.sh");
   }
   ReviewResult Review() {
-    return ReviewUpFile(world.display(), ReviewOf(world.run(), world.dir(), "vope.up"));
+    return ReviewUpFile(world.display(),
+                        ReviewOf(world.session(), world.write_state(), world.dir(), "vope.up"));
   }
   bool Shows(int row, const char8_t* text) {
     return world.screen().Row(row).find(U8(text)) != std::string::npos;
@@ -79,7 +80,7 @@ TEST_F(UpFileReviewTest, AnUnchangedUpFileAsksNothing) {
       {false, "grep -q \"$(printf '\\226\\173')\" \"$1\" && sed -i 's/\\r$//' \"$1\""},
   };
   for (const auto& [convert, editor] : cases) {
-    world.run().convert_drafts = convert;
+    world.write_state().convert_drafts = convert;
     world.WriteFile("vope.up", kUpFile);
     Editor(editor);
     EXPECT_EQ(Review(), ReviewResult::kUnchanged) << editor;
