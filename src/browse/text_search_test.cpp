@@ -105,7 +105,7 @@ class TextSearchTest : public ::testing::Test {
 LogBuilder FiveEntries() {
   LogBuilder log;
   log.Prompt("R").ReadSince().BoardResult(3, 5, "ホビー", "検索中");
-  log.Message({1, "A01234", "ねこまた", 3, "ホビー", "最初の題", {"Hello World", "アbの行"}});
+  log.Message({1, "A01234", "ねこまた", 3, "ホビー", "最初の題", {"Hello World", "アbの行 塔a"}});
   log.Telegram("A05678", "いぬ", "電報の本文", Separator::kBell);
   log.Message({2, "A01234", "ねこまた", 3, "ホビー", "猫の話", {"猫がいます", "ここに猫"}});
   log.Mail({"B05678", "いぬ", "A09999", "じぶん", "お元気", {"hello again"}});
@@ -140,11 +140,13 @@ TEST_F(TextSearchTest, FindsWhatTheReaderShows) {
       {"zebra", kForward, FromEntry(4), "entry 4 row 0 body 0 at 9 wrapped"},
       {"zebra", kBackward, FromEntry(4), "entry 4 row 0 body 0 at 9 wrapped"},
       // ア is 83 41: neither "A" nor "a" begins on its second byte, and its
-      // second byte is not ャ's (83 61).
+      // second byte is not ヂ's (83 61); nor does ヂ begin on the second byte
+      // of 塔 (93 83) before an "a".
       {"Ab", kForward, FromEntry(0), "none"},
       {"ab", kBackward, FromEntry(0), "none"},
-      {"ャ", kForward, FromEntry(0), "none"},
+      {"ヂ", kForward, FromEntry(0), "none"},
       {"bの", kForward, FromEntry(4), "entry 0 row 0 body 1 at 2 wrapped"},
+      {"塔A", kForward, FromEntry(4), "entry 0 row 0 body 1 at 8 wrapped"},
       // Header rows: the mail's first line, a telegram's line and its title.
       {"いぬ", kForward, FromEntry(2), "entry 3 row 1 body 0 at 32"},
       {"いぬ", kForward, FromEntry(0), "entry 1 row 5 body 0 at 18"},
@@ -228,10 +230,11 @@ TEST_F(TextSearchTest, FindsTextAcrossTheBlocksOfTheLog) {
 // of their lines from every entry, both ways: FindText finds what a walk
 // through every line the reader shows finds.
 TEST_F(TextSearchTest, FindsWhatAWalkThroughEveryShownLineFinds) {
-  const std::vector<std::string> words = {"Hello", "hello", "WORLD", "猫", "ねこ", "ア",  "b",
-                                          "アb",   "zebra", "検索",  "★",  "==",   "Re:", "題"};
+  const std::vector<std::string> words = {
+      "Hello", "hello", "WORLD", "猫", "ねこ", "ア", "b",   "アb",
+      "zebra", "検索",  "★",     "==", "Re:",  "題", "塔a", "ヂ"};
   const std::vector<std::string> texts = {"hello",   "HeLLo",   "猫",   "ねこ", "Ab",    "ab",
-                                          "bの",     "ャ",      "電報", "いぬ", "zebra", "メール",
+                                          "bの",     "ヂ",      "電報", "いぬ", "zebra", "メール",
                                           "Message", "nothing", "=",    "1",    "ホビー"};
   std::mt19937 random(20);
   auto pick = [&](const std::vector<std::string>& from) {
