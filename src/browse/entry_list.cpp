@@ -150,7 +150,8 @@ ScreenResult ToChooser(ListState&) {
 }
 
 // The text search from the entry after (before) the current one: the cursor
-// goes to the entry found, on the page shown when it is there.
+// goes to the entry found, on the page shown when it is there; the reader
+// opened on it shows the match.
 ScreenResult SearchText(ListState& s, SearchDirection direction) {
   Browsing& b = s.b;
   const std::optional<TextMatch> found =
@@ -165,6 +166,7 @@ ScreenResult SearchText(ListState& s, SearchDirection direction) {
     row = std::min(row, kFirstBodyRow + found->entry);
   }
   b.log.current_entry = found->entry;
+  b.page.match = ReaderMatch{found->entry, found->place, found->start, found->length};
   DrawListPage(b, row);
   ShowCurrentLine(b, row);
   if (found->wrapped) DrawTitleNotice(b.screen(), WrapNotice(direction));

@@ -347,6 +347,21 @@ TEST_F(TextSearchScreenTest, TheListGoesToTheEntryFound) {
   EXPECT_EQ(vope::RunEntryList(world.browsing()), ScreenResult::kToChooser);
 }
 
+// The reader opened on the entry found shows the match; the list does not
+// once it has been back from the reader.
+TEST_F(TextSearchScreenTest, TheReaderOpenedOnTheEntryFoundShowsTheMatch) {
+  world.ScanAndOpen(FiveEntries());
+  world.console().Keys("/hello\r");
+  world.console().Key('\r').Then([&] {
+    EXPECT_EQ(Row(4), "hello again");
+    EXPECT_TRUE(Reversed(4, 0));
+  });
+  world.console().Key(0x1B).Then([&] { EXPECT_EQ(world.page().match.entry, -1); });
+  world.console().Key('\r').Then([&] { EXPECT_FALSE(Reversed(4, 0)); });
+  world.console().Key(0x1B).Key(0x1B);
+  vope::RunEntryList(world.browsing());
+}
+
 TEST_F(TextSearchScreenTest, AFirstEmptySearchDoesNothing) {
   world.ScanAndOpen(FiveEntries());
   world.console().Keys("/\r").Then([&] {
