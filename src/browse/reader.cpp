@@ -167,6 +167,9 @@ HeaderRows TelegramRows(InFile& log) {
   return rows;
 }
 
+// A place no match is in: a row that the reader does not show as the list does.
+constexpr ShownPlace kNotShown{-1, 0};
+
 bool MatchIsAt(const Browsing& b, ShownPlace place, std::string_view text) {
   const ReaderMatch& m = b.page.match;
   return m.entry == b.log.current_entry && m.place == place && m.length > 0 &&
@@ -192,9 +195,10 @@ void PrintLineText(Browsing& b, ShownPlace place, std::string_view text, PrintPa
   print(text.substr(m.start + m.length));
 }
 
-void DrawHeaderRow(Browsing& b, const HeaderRow& r) {
+// shown: the row is one the reader shows, where its match may be.
+void DrawHeaderRow(Browsing& b, const HeaderRow& r, bool shown) {
   Screen& screen = b.screen();
-  const ShownPlace place{r.row, 0};
+  const ShownPlace place = shown ? ShownPlace{r.row, 0} : kNotShown;
   auto highlighted = [&](std::string_view part) { PrintHighlighted(screen, part); };
   auto plain = [&](std::string_view part) { PrintNeutralised(screen, part); };
   const std::string& under_line = screen.options.under_line;
@@ -225,8 +229,8 @@ void DrawHeaderRow(Browsing& b, const HeaderRow& r) {
   }
 }
 
-void DrawHeaderRows(Browsing& b, const HeaderRows& rows) {
-  for (const HeaderRow& r : rows) DrawHeaderRow(b, r);
+void DrawHeaderRows(Browsing& b, const HeaderRows& rows, bool shown = true) {
+  for (const HeaderRow& r : rows) DrawHeaderRow(b, r, shown);
 }
 
 // Body line i of the current entry on the row, as read.
@@ -302,7 +306,7 @@ void ShowEntryHeader(Browsing& b) {
   PrepareScreen(b.screen(), PrepareMode::kHeaderRows);
   const int kind = ReadIndexRecord(b.log);
   if (kind == kTelegram) {
-    DrawHeaderRows(b, TelegramHeaderRows(*b.log.log));
+    DrawHeaderRows(b, TelegramHeaderRows(*b.log.log), false);
     EmptyLineTable(b.page);
     return;
   }

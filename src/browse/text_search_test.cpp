@@ -362,6 +362,20 @@ TEST_F(TextSearchScreenTest, TheReaderOpenedOnTheEntryFoundShowsTheMatch) {
   vope::RunEntryList(world.browsing());
 }
 
+// The list shows a telegram's second and third lines where the reader shows
+// its title and lines: the match in the title is reversed only in the reader.
+TEST_F(TextSearchScreenTest, AMatchIsReversedOnlyWhereItIsShown) {
+  world.ScanAndOpen(FiveEntries());
+  world.console().Keys("/電報\r").Then([&] {
+    EXPECT_EQ(current_entry, 1);
+    for (int column = 0; column < 10; ++column) EXPECT_FALSE(Reversed(2, column)) << column;
+  });
+  world.console().Key('\r').Then(
+      [&] { EXPECT_TRUE(Reversed(2, world.screen().FindColumn(2, U8(u8"電報")))); });
+  world.console().Key(0x1B).Key(0x1B);
+  vope::RunEntryList(world.browsing());
+}
+
 TEST_F(TextSearchScreenTest, AFirstEmptySearchDoesNothing) {
   world.ScanAndOpen(FiveEntries());
   world.console().Keys("/\r").Then([&] {
