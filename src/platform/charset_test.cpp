@@ -33,6 +33,40 @@ TEST(DraftCharset, OutToTheEditor) {
   }
 }
 
+// Each byte of a sequence that is no character stands alone, so the next
+// character is still read: overlong forms, surrogates, code points beyond
+// U+10FFFF, a sequence cut short and a lone continuation byte.
+TEST(Utf8Text, AByteOfNoCharacterStandsAlone) {
+  struct Case {
+    std::string utf8;
+    bool valid;
+    std::string sjis;
+    int unmappable;
+  };
+  const Case cases[] = {
+      {U8(u8"aé一🙂"), true, "a〓一〓", 2},
+      {"\xC0\x80"
+       "a",
+       false, "〓〓a", 2},
+      {"\xE0\x80\xAF", false, "〓〓〓", 3},
+      {"\xED\xA0\x80"
+       "a",
+       false, "〓〓〓a", 3},
+      {"\xF4\x90\x80\x80", false, "〓〓〓〓", 4},
+      {"\xE4\xB8"
+       "a",
+       false, "〓〓a", 2},
+      {"\xE4\xB8", false, "〓〓", 2},
+      {"\x80" + U8(u8"一"), false, "〓一", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsValidUtf8(c.utf8), c.valid) << c.sjis;
+    int count = 0;
+    EXPECT_EQ(SjisFromUtf8(c.utf8, &count), c.sjis);
+    EXPECT_EQ(count, c.unmappable) << c.sjis;
+  }
+}
+
 // What the editor saved, read back in the charset it was saved in.
 TEST(DraftCharset, BackFromTheEditor) {
   struct Case {
