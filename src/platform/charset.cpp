@@ -138,6 +138,9 @@ constexpr unsigned char kUserDefinedLastLead = 0xF9;
 
 constexpr unsigned char kEndOfFile = 0x1A;
 
+// Whether the host's charset is a Shift-JIS one, set once by TakeHostLocale.
+bool host_uses_shift_jis = false;
+
 // A valid UTF-8 text with a non-ASCII character, each of them in U+0100 to
 // U+07FF and lacking in CP932: the mark of half-width kana saved in Shift-JIS,
 // whose bytes C4 to DF and A1 to BF make such two-byte sequences.
@@ -268,16 +271,17 @@ bool IsWideCodepoint(char32_t cp) {
                      [cp](const auto& r) { return cp >= r.first && cp <= r.second; });
 }
 
+void TakeHostLocale() {
+  std::setlocale(LC_CTYPE, "");
+  std::string codeset = nl_langinfo(CODESET);
+  for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static constexpr std::array<std::string_view, 8> kNames = {
+      "SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "MS932", "WINDOWS-31J", "IBM-943", "IBM943"};
+  host_uses_shift_jis = std::find(kNames.begin(), kNames.end(), codeset) != kNames.end();
+}
+
 bool HostUsesShiftJis() {
-  static const bool sjis = [] {
-    std::setlocale(LC_CTYPE, "");
-    std::string codeset = nl_langinfo(CODESET);
-    for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    static constexpr std::array<std::string_view, 8> kNames = {
-        "SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "MS932", "WINDOWS-31J", "IBM-943", "IBM943"};
-    return std::find(kNames.begin(), kNames.end(), codeset) != kNames.end();
-  }();
-  return sjis;
+  return host_uses_shift_jis;
 }
 
 std::string SjisFromHost(std::string_view host) {
