@@ -7,8 +7,10 @@
 #include <array>
 #include <cctype>
 #include <clocale>
+#include <cstdint>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vope {
@@ -36,6 +38,11 @@ char32_t FromUtf32Le(const std::string& bytes) {
   return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
 }
 
+std::string Utf32Le(char32_t cp) {
+  return {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF),
+          static_cast<char>((cp >> 16) & 0xFF), static_cast<char>((cp >> 24) & 0xFF)};
+}
+
 // The code points of all CP932 double-byte characters, indexed by lead * 256 + trail.
 const std::vector<char32_t>& DoubleByteTable() {
   static const std::vector<char32_t> table = [] {
@@ -56,6 +63,40 @@ const std::vector<char32_t>& DoubleByteTable() {
     return t;
   }();
   return table;
+}
+
+// CP932's code for each code point of the Basic Multilingual Plane that one of
+// its double-byte characters has, as iconv writes it (one code of the several
+// some characters have), the bytes big-endian; 0 for the others.
+constexpr char32_t kEncodedPlaneEnd = 0x10000;
+
+const std::vector<uint16_t>& EncodeTable() {
+  static const std::vector<uint16_t> table = [] {
+    std::vector<uint16_t> t(kEncodedPlaneEnd, 0);
+    iconv_t cd = iconv_open("CP932", "UTF-32LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+    for (char32_t cp : DoubleByteTable()) {
+      if (cp == 0 || cp >= kEncodedPlaneEnd || t[cp] != 0) continue;
+      const auto bytes = IconvOne(cd, Utf32Le(cp));
+      if (!bytes || bytes->size() != 2) continue;
+      t[cp] = static_cast<uint16_t>(static_cast<unsigned char>((*bytes)[0]) << 8 |
+                                    static_cast<unsigned char>((*bytes)[1]));
+    }
+    iconv_close(cd);
+    return t;
+  }();
+  return table;
+}
+
+// A code point outside the table, through iconv: what it gives for one is a
+// mapping of its own (¥ as 5C, − as 817C and their kin), or nothing. The
+// handle is shared, and so taken under a lock.
+std::optional<std::string> Cp932ByIconv(char32_t cp) {
+  static std::mutex mutex;
+  static const iconv_t cd = iconv_open("CP932", "UTF-32LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  const std::lock_guard<std::mutex> lock(mutex);
+  return IconvOne(cd, Utf32Le(cp));
 }
 
 // The characters that CP932 has under more than one code, in order.
@@ -224,11 +265,12 @@ bool HasSeveralCp932Codes(char32_t cp) {
 std::optional<std::string> Cp932FromCodepoint(char32_t cp) {
   if (cp < 0x80) return std::string(1, static_cast<char>(cp));
   if (cp >= 0xFF61 && cp <= 0xFF9F) return std::string(1, static_cast<char>(0xA1 + (cp - 0xFF61)));
-  static iconv_t cd = iconv_open("CP932", "UTF-32LE");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  const char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF),
-                      static_cast<char>((cp >> 16) & 0xFF), static_cast<char>((cp >> 24) & 0xFF)};
-  return IconvOne(cd, std::string_view(in, 4));
+  if (cp < kEncodedPlaneEnd) {
+    if (const uint16_t code = EncodeTable()[cp]; code != 0) {
+      return std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    }
+  }
+  return Cp932ByIconv(cp);
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
