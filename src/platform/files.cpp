@@ -98,10 +98,15 @@ int InFile::ReadByteFromBlock() {
   return static_cast<unsigned char>(*next_++);
 }
 
-bool InFile::ReadLine(std::string& line, size_t max) {
+namespace {
+
+// A line of either kind of file, read with its read of one character (-1 at
+// the end of the file).
+template <typename ReadCharacter>
+bool ReadLineWith(ReadCharacter read, std::string& line, size_t max) {
   line.clear();
   while (line.size() < max) {
-    const int c = ReadByte();
+    const int c = read();
     if (c < 0) break;
     line += static_cast<char>(c);
     if (c == '\n') break;
@@ -109,10 +114,21 @@ bool InFile::ReadLine(std::string& line, size_t max) {
   return !line.empty();
 }
 
-void InFile::SkipRestOfLine(const std::string& piece) {
+template <typename ReadCharacter>
+void SkipRestOfLineWith(ReadCharacter read, const std::string& piece) {
   if (!piece.empty() && piece.back() == '\n') return;
-  for (int c = ReadByte(); c >= 0 && c != '\n'; c = ReadByte()) {
+  for (int c = read(); c >= 0 && c != '\n'; c = read()) {
   }
+}
+
+}  // namespace
+
+bool InFile::ReadLine(std::string& line, size_t max) {
+  return ReadLineWith([this] { return ReadByte(); }, line, max);
+}
+
+void InFile::SkipRestOfLine(const std::string& piece) {
+  SkipRestOfLineWith([this] { return ReadByte(); }, piece);
 }
 
 std::string InFile::Read(size_t n) {
@@ -206,20 +222,11 @@ int TextInFile::ReadChar() {
 }
 
 void TextInFile::SkipRestOfLine(const std::string& piece) {
-  if (!piece.empty() && piece.back() == '\n') return;
-  for (int c = ReadChar(); c >= 0 && c != '\n'; c = ReadChar()) {
-  }
+  SkipRestOfLineWith([this] { return ReadChar(); }, piece);
 }
 
 bool TextInFile::ReadLine(std::string& line, size_t max) {
-  line.clear();
-  while (line.size() < max) {
-    const int c = ReadChar();
-    if (c < 0) break;
-    line += static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  return !line.empty();
+  return ReadLineWith([this] { return ReadChar(); }, line, max);
 }
 
 std::unique_ptr<OutFile> OutFile::CreateTemporary(const std::string& path) {

@@ -102,6 +102,28 @@ TEST(Files, BinaryLinesKeepTheirEnds) {
   EXPECT_EQ(file->Read(3), "b\r\n");
 }
 
+// A line a bounded read cut is skipped to its end in either kind of file, and
+// a line read to its LF is not skipped past.
+TEST(Files, TheRestOfACutLineIsSkipped) {
+  TestWorld world;
+  world.WriteFile("t.txt", std::string(100, 'a') + "\r\nnext\r\nlast\r\n");
+  auto read_lines = [](auto& file) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (file.ReadLine(line, 81)) {
+      lines.push_back(line);
+      file.SkipRestOfLine(line);
+    }
+    return lines;
+  };
+  auto binary = InFile::Open(world.Path("t.txt"));
+  auto text = TextInFile::Open(world.Path("t.txt"));
+  ASSERT_TRUE(binary && text);
+  const std::string cut(81, 'a');
+  EXPECT_EQ(read_lines(*binary), (std::vector<std::string>{cut, "next\r\n", "last\r\n"}));
+  EXPECT_EQ(read_lines(*text), (std::vector<std::string>{cut, "next\n", "last\n"}));
+}
+
 // Reads and seeks anywhere in a file of several blocks give its bytes, as
 // many seeks between far places (an entry header and its board's line) do.
 TEST(Files, ReadsAndSeeksAcrossBlocksGiveTheFilesBytes) {
