@@ -8,6 +8,7 @@
 
 #include "base/text_utils.h"
 #include "log/scan.h"
+#include "platform/charset.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 
@@ -42,8 +43,12 @@ CheckedConsole& TheConsole() {
   return *console;
 }
 
+// Made once, after the host's locale is taken, as start-up does first.
 Session& TheSession() {
-  static Session* const session = new Session(TheConsole());
+  static Session* const session = [] {
+    TakeHostLocale();
+    return new Session(TheConsole());
+  }();
   return *session;
 }
 
