@@ -1,8 +1,8 @@
 // The seek by board (X, C, 1, 3), the thread searches ("," and ".") and the
 // text search ("/" and "?") in the entry list of a log of 200,000 board
 // messages, each searching the whole log: every message stands on one board,
-// no message answers another, and the texts looked for stand nowhere, or in
-// the last (first) entry only. The time is that from the key that starts the
+// no message answers another, and the texts looked for stand nowhere, in
+// lines the reader does not show, or in the last (first) entry only. The time is that from the key that starts the
 // search (Enter, for the text search) to the program's next wait for a key
 // (the not-found box), the best of several runs.
 #include <stdlib.h>
@@ -148,6 +148,8 @@ int main() {
       {"text search backwards (?), nothing found", last, "?Timbuktu\rx", last, 9},
       {"text search (/) of a word, nothing found", 0, "/見つからない\rx", 0, 13},
       {"text search (/) of a kana, nothing found", 0, "/ぬ\rx", 0, 3},
+      // "[RET]" stands after every 20th message, in a line the reader drops.
+      {"text search (/) of a dropped line's text", 0, "/[RET]\rx", 0, 6},
       {"text search forwards (/), in the last entry", 0, "/zanzibar\r", last, 9},
       {"text search backwards (?), in the last entry", 0, "?zanzibar\r", last, 9},
   };

@@ -152,30 +152,29 @@ void ReadLogBytes(OpenLog& log, int64_t from, size_t n, std::string& out) {
   out.resize(got);
 }
 
-// A window on the log's bytes that follows the search in large blocks.
+// The log's bytes as the search goes through them: one block of the log at a
+// time (blocks begin at multiples of kBlockBytes, so that a search that comes
+// back to a block finds it held), with the tail bytes behind it that a text
+// beginning in the block may take.
 class LogBytes {
  public:
-  explicit LogBytes(OpenLog& log) : log_(log) {}
-  // Up to want bytes from the position (fewer at the log's end); valid until
-  // the next call.
-  std::string_view At(int64_t from, size_t want) {
-    const int64_t held_end = start_ + static_cast<int64_t>(bytes_.size());
-    const bool at_end = bytes_.size() < read_;
-    if (start_ < 0 || from < start_ || (from + static_cast<int64_t>(want) > held_end && !at_end)) {
-      start_ = from;
-      read_ = std::max(want, kBlockBytes);
-      ReadLogBytes(log_, from, read_, bytes_);
+  LogBytes(OpenLog& log, size_t tail) : log_(log), tail_(tail) {}
+  // The block that holds the position and its tail (fewer bytes at the
+  // log's end); start receives the block's position.
+  std::string_view Block(int64_t position, int64_t& start) {
+    start = position / static_cast<int64_t>(kBlockBytes) * static_cast<int64_t>(kBlockBytes);
+    if (start != start_) {
+      start_ = start;
+      ReadLogBytes(log_, start, kBlockBytes + tail_, bytes_);
     }
-    const size_t offset = static_cast<size_t>(from - start_);
-    if (offset >= bytes_.size()) return {};
-    return std::string_view(bytes_).substr(offset, want);
+    return bytes_;
   }
 
  private:
   OpenLog& log_;
+  size_t tail_;
   std::string bytes_;
   int64_t start_ = -1;
-  size_t read_ = 0;  // asked for; more than bytes_ holds at the log's end
 };
 
 std::vector<IndexRecord> ReadAllIndexRecords(OpenLog& log) {
@@ -222,7 +221,7 @@ size_t IndexOf(const std::vector<ShownLine>& lines, ShownPlace place) {
 class EntrySearch {
  public:
   EntrySearch(OpenLog& log, const SearchText& text, SearchDirection direction)
-      : log_(log), text_(text), direction_(direction), bytes_(log) {
+      : log_(log), text_(text), direction_(direction), bytes_(log, text.size() - 1) {
     const std::vector<IndexRecord> records = ReadAllIndexRecords(log);
     starts_.reserve(records.size());
     kinds_.reserve(records.size());
@@ -306,32 +305,41 @@ class EntrySearch {
     return found_beyond >= 0 && found_beyond < Start(e) + kShownSpan && !ShowsOnlyItsOwnBytes(e);
   }
 
+  // The last position at which the text's bytes can begin in the block
+  // (behind it, what the log holds is too short for them).
+  int64_t StartsEnd(int64_t start, std::string_view block) const {
+    const int64_t held = start + static_cast<int64_t>(block.size()) -
+                         static_cast<int64_t>(text_.size()) + 1;
+    return std::min(start + static_cast<int64_t>(kBlockBytes), held);
+  }
+
   // The first position in [from, to) where the text's bytes begin; -1 when none.
   int64_t FirstRaw(int64_t from, int64_t to) {
-    const size_t extra = text_.size() - 1;
-    for (int64_t block = from; block < to; block += static_cast<int64_t>(kBlockBytes)) {
-      const std::string_view bytes = bytes_.At(block, kBlockBytes + extra);
-      if (bytes.size() <= extra) return -1;
-      const size_t limit =
-          std::min({kBlockBytes, static_cast<size_t>(to - block), bytes.size() - extra});
-      const size_t p = text_.FirstRaw(bytes.data(), limit);
-      if (p != npos) return block + static_cast<int64_t>(p);
-      if (bytes.size() < kBlockBytes + extra) return -1;  // the log's end
+    for (int64_t p = from; p < to;) {
+      int64_t start = 0;
+      const std::string_view block = bytes_.Block(p, start);
+      const int64_t stop = std::min(to, StartsEnd(start, block));
+      if (stop <= p) return -1;  // the log's end
+      const size_t at = text_.FirstRaw(block.data() + (p - start), static_cast<size_t>(stop - p));
+      if (at != npos) return p + static_cast<int64_t>(at);
+      p = stop;
     }
     return -1;
   }
 
   // The last position in [from, to) where the text's bytes begin; -1 when none.
   int64_t LastRaw(int64_t from, int64_t to) {
-    const size_t extra = text_.size() - 1;
-    to = std::min(to, log_size_);
-    for (int64_t end = to; end > from; end -= static_cast<int64_t>(kBlockBytes)) {
-      const int64_t block = std::max(from, end - static_cast<int64_t>(kBlockBytes));
-      const size_t span = static_cast<size_t>(end - block);
-      const std::string_view bytes = bytes_.At(block, span + extra);
-      if (bytes.size() <= extra) continue;
-      const size_t p = text_.LastRaw(bytes.data(), std::min(span, bytes.size() - extra));
-      if (p != npos) return block + static_cast<int64_t>(p);
+    for (int64_t q = std::min(to, log_size_); q > from;) {
+      int64_t start = 0;
+      const std::string_view block = bytes_.Block(q - 1, start);
+      const int64_t low = std::max(from, start);
+      const int64_t high = std::min(q, StartsEnd(start, block));
+      if (high > low) {
+        const size_t at =
+            text_.LastRaw(block.data() + (low - start), static_cast<size_t>(high - low));
+        if (at != npos) return low + static_cast<int64_t>(at);
+      }
+      q = low;
     }
     return -1;
   }

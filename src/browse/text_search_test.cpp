@@ -184,45 +184,36 @@ void PadTo(LogBuilder& log, size_t position) {
   log.Line(std::string(position - log.size() - 2, 'y'));
 }
 
-// The pass over the log's bytes goes in blocks of 1 MiB, forward from the
-// entry after the current one, backward from the current one's start: a text
-// across the edge of a block is found both ways.
+// The pass over the log's bytes goes in blocks of 1 MiB from the log's start:
+// a text across the edge of a block is found both ways.
 TEST_F(TextSearchTest, FindsTextAcrossTheBlocksOfTheLog) {
   constexpr size_t kBlock = 1 << 20;
   const std::vector<std::string> filler(20, std::string(70, 'x'));
   LogBuilder log;
   log.Prompt("R").ReadSince().BoardResult(3, 9999, "ホビー", "検索中");
   int number = 1;
-  log.Message({number++, "A1", "a", 3, "ホビー", "t", {}});
-  const size_t forward_from = log.size();
-  while (log.size() < forward_from + kBlock - 4000) {
-    log.Message({number++, "A1", "a", 3, "ホビー", "t", filler});
+  std::vector<int32_t> entries;  // of the texts
+  for (const char* text : {"zebra", "quail"}) {
+    const size_t edge = kBlock * (entries.size() + 1);
+    while (log.size() < edge - 4000) log.Message({number++, "A1", "a", 3, "ホビー", "t", filler});
+    log.Message({number++, "A1", "a", 3, "ホビー", "t", {}});
+    entries.push_back(number - 2);
+    PadTo(log, edge - 2);
+    log.Line(text);
   }
-  log.Message({number++, "A1", "a", 3, "ホビー", "t", {}});
-  PadTo(log, forward_from + kBlock - 2);
-  log.Line("zebra");
-  const int32_t zebra_entry = number - 2;
   for (int i = 0; i < 3; ++i) log.Message({number++, "A1", "a", 3, "ホビー", "t", filler});
-  const int32_t quail_entry = number - 1;
-  log.Message({number++, "A1", "a", 3, "ホビー", "t", {}});
-  const size_t quail_at = log.size();
-  log.Line("quail");
-  while (log.size() < quail_at + kBlock - 4000) {
-    log.Message({number++, "A1", "a", 3, "ホビー", "t", filler});
-  }
-  log.Message({number++, "A1", "a", 3, "ホビー", "t", {}});
-  PadTo(log, quail_at + 2 + kBlock);
-  log.Message({number++, "A1", "a", 3, "ホビー", "t", {}});
   world.ScanAndOpen(log);
   const int32_t last = world.log().counts.entry_count - 1;
   ASSERT_EQ(last, number - 2);
-  auto at_first_line = [](int32_t entry, int line) {
-    return "entry " + std::to_string(entry) + " row 0 body " + std::to_string(line) + " at 0";
-  };
-  const std::optional<TextMatch> zebra = Find("ZEBRA", kForward, FromEntry(0));
-  ASSERT_TRUE(zebra);
-  EXPECT_EQ(Describe(zebra), at_first_line(zebra_entry, zebra->place.body_line));
-  EXPECT_EQ(Describe(Find("quail", kBackward, FromEntry(last))), at_first_line(quail_entry, 0));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string text = i == 0 ? "ZEBRA" : "quail";
+    const std::string want = "entry " + std::to_string(entries[i]) + " row 0 body ";
+    for (const auto& [d, from] : {std::pair(kForward, 0), std::pair(kBackward, last)}) {
+      const std::string found = Describe(Find(text, d, FromEntry(from)));
+      EXPECT_EQ(found.substr(0, want.size()), want) << text;
+      EXPECT_EQ(found.substr(found.size() - 5), " at 0") << text;
+    }
+  }
   EXPECT_EQ(Describe(Find("yx", kForward, FromEntry(0))), "none");
 }
 
