@@ -2,9 +2,9 @@
 // text search ("/" and "?") in the entry list of a log of 200,000 board
 // messages, each searching the whole log: every message stands on one board,
 // no message answers another, and the texts looked for stand nowhere, in
-// lines the reader does not show, or in the last (first) entry only. The time is that from the key that starts the
-// search (Enter, for the text search) to the program's next wait for a key
-// (the not-found box), the best of several runs.
+// lines the reader does not show, or in the last (first) entry only. The time is that from the key
+// that starts the search (Enter, for the text search) to the program's next wait for a key (the
+// not-found box), the best of several runs.
 #include <stdlib.h>
 #include <time.h>
 

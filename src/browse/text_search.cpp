@@ -169,6 +169,15 @@ class LogBytes {
     }
     return bytes_;
   }
+  // The bytes from the position to, at most, to, where the block held has
+  // them (fewer at the block's or the log's end); empty where it has not.
+  std::string_view Held(int64_t from, int64_t to) const {
+    if (start_ < 0 || from < start_ || from >= start_ + static_cast<int64_t>(bytes_.size())) {
+      return {};
+    }
+    return std::string_view(bytes_).substr(static_cast<size_t>(from - start_),
+                                           static_cast<size_t>(std::max<int64_t>(0, to - from)));
+  }
 
  private:
   OpenLog& log_;
@@ -279,12 +288,59 @@ class EntrySearch {
     return known->second;
   }
 
+  // A first test on the bytes held, which says yes only where the reader
+  // shows nothing of the entry behind its own bytes (see ShowsOnlyItsOwnBytes):
+  // the rows above the body take no more than the entry's first lines (a line
+  // read ends at LF, a line skipped at CR LF, a one-line board's skip begins
+  // 48 bytes in), the next entry begins a line, and that line ends the body.
+  bool EndsBeforeNextEntry(int32_t e, int64_t next) const {
+    const int64_t start = Start(e);
+    const std::string_view bytes = bytes_.Held(start, next + kDisplayLineBytes);
+    const size_t own = static_cast<size_t>(next - start);
+    if (own == 0 || bytes.size() <= own || bytes[own - 1] != '\n') return false;
+    const int kind = kinds_[static_cast<size_t>(e)];
+    size_t rows_end = 0;
+    auto past = [&](std::string_view end, int times, size_t from) {
+      size_t at = from;
+      for (int i = 0; i < times && at != npos; ++i) {
+        at = bytes.substr(0, own).find(end, at);
+        if (at != npos) at += end.size();
+      }
+      return at;
+    };
+    switch (kind) {
+      case kBoardMessage:
+      case kPrivateMail:
+        rows_end = past("\n", 3, 0);
+        break;
+      case kTelegram:
+        return past("\n", 4, 0) != npos;
+      case kOneLineBoard:
+        rows_end = past("\r\n", 1, 48);
+        break;
+      case kAccessLog:
+        rows_end = past("\r\n", 2, 0);
+        break;
+      default:
+        rows_end = past("\r\n", 1, 0);
+        break;
+    }
+    if (rows_end == npos) return false;
+    std::string_view line = bytes.substr(own, kDisplayLineBytes);
+    line = line.substr(0, line.find('\n') == npos ? line.size() : line.find('\n') + 1);
+    if ((kind == kMailStatus || kind == kDownloadStatus) && line.substr(0, 2) == "\r\n") {
+      return true;
+    }
+    return MatchEndTemplates(line, kind) != 0;
+  }
+
   // Whether the reader shows nothing of the entry behind its own bytes: its
   // rows end before the next entry, and its body ends at the next entry's
   // line, which is a line that ends its body.
   bool ShowsOnlyItsOwnBytes(int32_t e) {
     if (e + 1 >= count()) return true;
     const int64_t next = Start(e + 1);
+    if (EndsBeforeNextEntry(e, next)) return true;
     const int kind = SkipRowsAboveBody(log_, e);
     InFile& file = *log_.log;
     if (kind < kBoardMessage || kind > kAccessLog) return true;  // it shows nothing
@@ -308,8 +364,8 @@ class EntrySearch {
   // The last position at which the text's bytes can begin in the block
   // (behind it, what the log holds is too short for them).
   int64_t StartsEnd(int64_t start, std::string_view block) const {
-    const int64_t held = start + static_cast<int64_t>(block.size()) -
-                         static_cast<int64_t>(text_.size()) + 1;
+    const int64_t held =
+        start + static_cast<int64_t>(block.size()) - static_cast<int64_t>(text_.size()) + 1;
     return std::min(start + static_cast<int64_t>(kBlockBytes), held);
   }
 

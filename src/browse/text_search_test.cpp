@@ -178,6 +178,20 @@ TEST_F(TextSearchTest, AnEntryWhoseBodyRunsOnShowsTheNextEntrysLines) {
   EXPECT_EQ(Describe(Find("row", kBackward, FromEntry(2))), "entry 1 row 0 body 2 at 12");
 }
 
+// A message of one line: its header rows show the next message's first
+// lines, and its body the rest of it.
+TEST_F(TextSearchTest, AnEntryShorterThanItsRowsShowsTheNextEntry) {
+  LogBuilder log;
+  log.Prompt("R").ReadSince().BoardResult(3, 2, "ホビー", "検索中");
+  log.Line("Message  #7 is from: A1 a");
+  log.Message({8, "A1", "a", 3, "ホビー", "solo", {"x"}});
+  world.ScanAndOpen(log);
+  ASSERT_EQ(world.log().counts.entry_count, 2);
+  EXPECT_EQ(Describe(Find("solo", kForward, FromEntry(1))), "entry 0 row 0 body 0 at 6 wrapped");
+  EXPECT_EQ(Describe(Find("solo", kBackward, FromEntry(1))), "entry 0 row 0 body 0 at 6");
+  EXPECT_EQ(Describe(Find("#8", kForward, FromEntry(1))), "entry 0 row 2 body 0 at 9 wrapped");
+}
+
 // Lines of y up to the position of the log.
 void PadTo(LogBuilder& log, size_t position) {
   while (position - log.size() >= 74) log.Line(std::string(70, 'y'));
