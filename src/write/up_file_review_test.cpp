@@ -54,6 +54,23 @@ TEST_F(UpFileReviewTest, AnEditedUpFileReplacesTheOldOneWhichBecomesTheBackup) {
   EXPECT_FALSE(world.Exists("vopetxt.sav"));
 }
 
+// A code the editor's charset lacks (8540, which has no character) goes out as 〓;
+// once the text is changed it stays 〓, and a box counts it before the question.
+TEST_F(UpFileReviewTest, ACharacterTheEditorLacksIsCountedInABox) {
+  world.WriteFile("vope.up",
+                  "a\x85\x40"
+                  "b\r\n");
+  Editor("printf 'c\\n' >> \"$1\"");
+  world.console().Then(
+      [&] { EXPECT_TRUE(Shows(12, u8"Shift-JISにない文字を1個「〓」にしました。")); });
+  world.console().Key('x').Key('y').Key('x');
+  EXPECT_EQ(Review(), ReviewResult::kRewritten);
+  EXPECT_EQ(world.ReadFile("vope.up"), "a〓b\r\nc\r\n");
+  EXPECT_EQ(world.ReadFile("vope.bak"),
+            "a\x85\x40"
+            "b\r\n");
+}
+
 // No: the up file stays as it was, and the edited text goes to vopetxt.sav as
 // the editor saved it.
 TEST_F(UpFileReviewTest, ARefusedEditLeavesTheUpFileAndKeepsTheText) {
