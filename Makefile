@@ -60,10 +60,10 @@ fuzz: fuzz-build
 fuzz-seeds: fuzz-build
 	$(FUZZ)/fuzz/fuzz_seeds fuzz/corpus
 
-# The program directory PREFIX/share/vope (the user's files there are kept) and
-# the link PREFIX/bin/vope.
+# The program directory PREFIX/share/vope (the user's files there are kept),
+# the link PREFIX/bin/vope and the man page PREFIX/share/man/man1/vope.1.
 install: vope
-	scripts/install-vope "$(PREFIX)" $(BUILD)/vope demo/files
+	scripts/install-vope "$(PREFIX)" $(BUILD)/vope demo/files vope.1
 
 clean:
 	rm -rf $(BUILD)

@@ -78,7 +78,7 @@ Outcome Read(std::unique_ptr<InFile> file) {
   Settings settings;
   Outcome outcome;
   try {
-    ReadConfig(*file, settings, world.screen());
+    ReadConfig(*file, settings, world.screen(), {});
   } catch (const ProgramEnded& end) {
     if (end.code != 255) Fail("the configuration ended the program with a code other than 255");
     outcome.ended = end.code;

@@ -2,8 +2,9 @@
 // memory safety and the console's rule (the list lines, the header rows, the
 // body lines as they scroll, the searches' boxes), the page stays within the
 // entry's line table. The input: the log, then the keys, each byte one of the
-// keys below (moving, paging, scrolling, stepping, the searches, the next
-// keyword file, help, the credits and quitting; never a key that writes,
+// keys below (moving, paging, scrolling, stepping, the searches, the text
+// search with the keys after it as its text, the next keyword file, help, the
+// credits and quitting; never a key that writes or reviews the up file,
 // which would start the editor, nor the shell).
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,8 @@ namespace {
 const std::string_view kKeys[] = {
     {"\0\x48", 2}, {"\0\x50", 2}, {"\0\x4b", 2}, {"\0\x4d", 2}, "\r", " ", "\x1b", "8",   "2",
     "4",           "6",           "X",           "C",           "1",  "3", ",",    ".",   "Y",
-    "H",           "A",           "@",           "Q",           "P",  "5", "\x0b", "\x0c"};
+    "H",           "A",           "@",           "Q",           "P",  "5", "\x0b", "\x0c",
+    "/",           "?"};
 
 std::string KeysOf(std::string_view bytes) {
   std::string keys;

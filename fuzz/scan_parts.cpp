@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   World world;
   WriteFile("fuzz.log", log_bytes);
   const std::string log_path = ProgramDir() + "fuzz.log";
-  const std::string& index_path = world.run().paths.index_path;
+  const std::string& index_path = world.session().paths.index_path;
   if (Outcome(log_path, index_path, lm_writing, parts) !=
       Outcome(log_path, index_path, lm_writing, one_pass)) {
     Fail("the scan in parts differs from the scan in one pass", log_bytes.substr(0, 200));

@@ -134,6 +134,9 @@ int main(int argc, char** argv) {
     Seed("entry_header", name,
          Join({log.str(), "; members\r\nA01234=ねこ>様\r\nA01235=いぬ>*\r\nB05678=>殿\r\n"}));
     Seed("reader", name, Join({log.str(), Bytes("\r\r\1\1\1\1\0\0\5\5\r\6\6\16\17\x0f")}));
+    // "/" X X Enter, the box's key, "?" Enter (the same text back), "/" ESC.
+    Seed("reader", name + "_text_search",
+         Join({log.str(), Bytes("\x1a\x0b\x0b\x04\x05\x1b\x04\x05\x1a\x06")}));
     Seed("macro", name,
          Join({Bytes("\0\1\2\2"), log.str(),
                "%title%:%handle%(%id%)%keisyo% %sec% %num% %brd_name%\r\n; comment\r\n"

@@ -1,5 +1,6 @@
 #include "app/scan_screen.h"
 
+#include "base/text_utils.h"
 #include "console/dialogs.h"
 #include "console/keys.h"
 #include "platform/clock.h"
@@ -36,8 +37,8 @@ void ProgressCount::Show(int32_t entry_count, int64_t now) {
   last_ = now;
 }
 
-bool ScanWithCounts(Run& run, OpenLog& log) {
-  Screen& screen = run.screen;
+bool ScanWithCounts(Session& session, OpenLog& log) {
+  Screen& screen = session.screen;
   if (FileSize(log.log_path) >= kLogSizeLimit) {
     ShowMessage(screen, "エラー", "ログファイルが大きすぎます。", "4GB未満のログを指定して下さい。",
                 Wait::kForKey);
@@ -46,12 +47,17 @@ bool ScanWithCounts(Run& run, OpenLog& log) {
   PrepareScreen(screen, PrepareMode::kNoRule);
   MoveCursor(screen, 0, 1);
   ProgressCount progress(screen, MonotonicMs);
-  const std::string& index_path = run.paths.index_path;
-  switch (ScanLog(log.log_path, index_path, run.settings.lm_writing, progress, log)) {
+  const std::string& index_path = session.paths.index_path;
+  switch (ScanLog(log.log_path, index_path, session.settings.lm_writing, progress, log)) {
     case ScanResult::kDone:
       break;
     case ScanResult::kLogMissing:
-      ShowNotFound(screen, "ログファイル", log.log_path);
+      if (IsDirectory(log.log_path)) {
+        ShowMessage(screen, "エラー", "ログファイル",
+                    Format("%s はディレクトリです", log.log_path.c_str()), Wait::kForKey);
+      } else {
+        ShowNotFound(screen, "ログファイル", log.log_path);
+      }
       return false;
     case ScanResult::kIndexNotCreated:
       ShowMessage(screen, "エラー", "テンポラリファイルが作成できません", index_path,

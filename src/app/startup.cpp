@@ -7,17 +7,20 @@
 #include "base/text_utils.h"
 #include "base/version.h"
 #include "config/config_file.h"
+#include "config/kept_texts.h"
 #include "config/keywords.h"
 #include "config/settings.h"
 #include "config/up_file_prep.h"
+#include "console/dialogs.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
-#include "write/run.h"
 #include "write/summary.h"
+#include "write/up_file.h"
 
 namespace vope {
 
@@ -38,33 +41,52 @@ std::vector<std::string> UsageLines() {
   };
 }
 
-// Finds program_dir and reads vope.cfg; ends the program when it is missing.
-void LoadConfiguration(Run& run, const char* argv0) {
-  run.paths.program_dir = ProgramDirectory(argv0);
-  run.paths.SetTempDir(run.paths.program_dir);
-  const std::string config_path = run.paths.program_dir + kConfigFileName;
-  auto config = InFile::OpenResource(config_path);
-  if (!config) {
-    PrintF(run.screen, "%sが見つかりません。_oﾛ=ﾊﾟﾀ\r\n", config_path.c_str());
-    ExitProgram(255);
-  }
-  ReadConfig(*config, run.settings, run.screen);
-  run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
-  SetupTempDir(run.screen, EnvironmentStrings(), run.paths);
-  run.up_dir = run.settings.updir;
-}
-
 constexpr const char* kNotATerminal =
     "ＶＯＰＥは端末の中で起動して下さい（標準入力か標準出力が端末ではありません）。";
 
+// What ends the program before the screen is taken is said on one line.
+void SayOnStandardError(const char* text) {
+  std::fprintf(stderr, "%s\n", HostFromSjis(text).c_str());
+}
+
+// Finds program_dir and reads vope.cfg, the screen drawn by it from then on;
+// ends the program when it is missing, or when another run holds the
+// temporary directory.
+void LoadConfiguration(Session& session, int youbun_index, const char* argv0) {
+  Paths& paths = session.paths;
+  paths.program_dir = ProgramDirectory(argv0);
+  paths.SetTempDir(paths.program_dir);
+  const std::string config_path = paths.program_dir + kConfigFileName;
+  auto config = InFile::OpenResource(config_path);
+  if (!config) {
+    PrintF(session.screen, "%sが見つかりません。_oﾛ=ﾊﾟﾀ\r\n", config_path.c_str());
+    ExitProgram(255);
+  }
+  const std::vector<std::string> environment = EnvironmentStrings();
+  ReadConfig(*config, session.settings, session.screen, environment);
+  session.screen.options = ScreenOptionsFrom(session.settings, youbun_index);
+  const std::string fatal = SetupTempDir(session.screen, environment, paths);
+  if (!fatal.empty()) {
+    RestoreTerminal();
+    SayOnStandardError(fatal.c_str());
+    ExitProgram(255);
+  }
+}
+
 void TakeOverConsole(Screen& screen) {
-  screen.console().SetRestoreText(RestoreText(screen.options));
+  screen.console().SetScreenTexts(RestoreText(screen.options), TakeAgainText(screen.options));
   SendEscape(screen, screen.options.default_color);
   SendEscape(screen, screen.options.cursol_off);
   TakeScreen(screen);
 }
 
 }  // namespace
+
+CommandLineRequest RequestOf(std::string_view argument) {
+  if (argument == "--help") return CommandLineRequest::kHelp;
+  if (argument == "--version") return CommandLineRequest::kVersion;
+  return IsUsageRequest(argument) ? CommandLineRequest::kUsage : CommandLineRequest::kNone;
+}
 
 bool IsUsageRequest(std::string_view argument) {
   if (argument.empty()) return false;
@@ -80,35 +102,59 @@ void ShowUsage() {
   std::fflush(stdout);
 }
 
-void EndRun(Run& run) {
-  SendEscape(run.screen, run.screen.options.default_color);
-  ShowUpFileSummary(run.screen, run.counts);
+void ShowVersion() {
+  std::printf("vope %s\n", kVersionNumber);
+  std::fflush(stdout);
+}
+
+void EndRun(Session& session, const WriteState& state) {
+  SendEscape(session.screen, session.screen.options.default_color);
+  ShowUpFileSummary(session.screen, state.counts, state.up_files);
 }
 
 int Main(int argc, char** argv) {
+  TakeHostLocale();
   const std::string argument = argc > 1 ? SjisFromHost(argv[1]) : std::string();
-  if (IsUsageRequest(argument)) {
-    ShowUsage();
-    return 1;
+  switch (RequestOf(argument)) {
+    case CommandLineRequest::kUsage:
+      ShowUsage();
+      return 1;
+    case CommandLineRequest::kHelp:
+      ShowUsage();
+      return 0;
+    case CommandLineRequest::kVersion:
+      ShowVersion();
+      return 0;
+    case CommandLineRequest::kNone:
+      break;
   }
   if (!StandardStreamsAreTerminals()) {
-    std::fprintf(stderr, "%s\n", HostFromSjis(kNotATerminal).c_str());
+    SayOnStandardError(kNotATerminal);
     return 255;
   }
   TerminalConsole console;
   console.Open();
-  Run run(console);
-  run.random.Seed(ClockSeed());
-  run.convert_drafts = !HostUsesShiftJis();
-  LoadConfiguration(run, argv[0]);
-  TakeOverConsole(run.screen);
-  WaitForRoom(run.screen);
-  if (run.settings.ayanami != 0) {
-    LoadKeywords(run.screen, run.settings, run.paths.program_dir, run.youbun_index,
+  // The state of the run, each part made here and handed to the screens.
+  Session session(console);
+  Random random(ClockSeed());
+  WriteState state(random);
+  BrowseChoices choices;
+  state.convert_drafts = !HostUsesShiftJis();
+  LoadConfiguration(session, choices.youbun_index, argv[0]);
+  state.up_dir = session.settings.updir;
+  Screen& screen = session.screen;
+  TakeOverConsole(screen);
+  WaitForRoom(screen);
+  ShowHeldMessages(screen);
+  // A draft left by a run that ended during a compose is kept; an empty one goes.
+  KeepLeftoverDraft(screen, session.paths.text_file, KeptTextsOf(session.paths, state),
+                    KeepReason::kRunEnded);
+  if (session.settings.ayanami != 0) {
+    LoadKeywords(screen, session.settings, session.paths.program_dir, choices.youbun_index,
                  KeywordFile::kInUse);
   }
-  RunLogLoop(run, argument);
-  EndRun(run);
+  RunLogLoop(session, state, choices, argument);
+  EndRun(session, state);
   RestoreTerminal();
   return 0;
 }

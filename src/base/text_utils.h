@@ -1,7 +1,7 @@
 // Small routines on Shift-JIS byte strings that every subsystem shares: ASCII
 // case conversion, the token copier, cutting at a line end or a blank, the
-// directory separator at a path's end, a path's file name, numbers at a text's
-// start, and printf-style formatting into a string.
+// directory separator at a path's end, a path's file name and directory, full
+// paths, numbers at a text's start, and printf-style formatting into a string.
 #pragma once
 
 #include <cstdarg>
@@ -49,6 +49,13 @@ int16_t ReadNumber16(std::string_view text);
 
 // The file name of a path: the bytes behind its last separator or colon.
 std::string BaseNameOf(const std::string& path, char separator = kDirSeparator);
+// The directory of a path: up to and including its last separator (a second
+// byte of a double-byte character is none); empty when it has none.
+std::string DirectoryOf(const std::string& path, char separator = kDirSeparator);
+// The path as a full path, "." and ".." and symbolic links resolved where it
+// exists; a relative path is taken from the current directory (an empty one
+// is that directory). A path that ends in the separator keeps it.
+std::string FullPath(const std::string& path);
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string VFormat(const char* format, va_list args);

@@ -119,5 +119,13 @@ TEST(BaseName, AfterTheLastSeparatorOrColon) {
   EXPECT_EQ(BaseNameOf("/home/me/logs/atl0713.log"), "atl0713.log");
 }
 
+TEST(DirectoryOf, Cases) {
+  EXPECT_EQ(DirectoryOf("/home/me/logs/atl0713.log"), "/home/me/logs/");
+  EXPECT_EQ(DirectoryOf("logs/a.log"), "logs/");
+  EXPECT_EQ(DirectoryOf("a.log"), "");
+  EXPECT_EQ(DirectoryOf("/a.log"), "/");
+  EXPECT_EQ(DirectoryOf("C:\\LOG\\表.LOG", '\\'), "C:\\LOG\\");
+}
+
 }  // namespace
 }  // namespace vope

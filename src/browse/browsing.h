@@ -1,15 +1,42 @@
-// What the browsing screens work on: the run, the open log and the reader's
-// page (the LineTable of the entry shown last, the first body line shown and
-// what of the body is on the screen). The entry list makes the page; the
-// reader, the searches and the writing flows use it.
+// What the browsing screens work on: the session, the writing state (for the
+// writing flows and the one random generator), the browse choices, the open
+// log and the reader's page (the LineTable of the entry shown last, the first
+// body line shown, what of the body is on the screen, and the text search's
+// match it shows). The entry list makes the page; the reader, the searches and
+// the writing flows use it.
 #pragma once
 
+#include "config/session.h"
 #include "log/body_lines.h"
 #include "log/entry_header.h"
 #include "log/open_log.h"
-#include "write/run.h"
+#include "write/write_state.h"
 
 namespace vope {
+
+// A line of what the reader shows of an entry: a row above the body (the
+// header rows, or a telegram's rows), or a line of the body.
+struct ShownPlace {
+  int row = 0;        // the screen row of a row above the body; 0 for a body line
+  int body_line = 0;  // the LineTable index of a body line
+  bool operator==(const ShownPlace&) const = default;
+};
+
+// The text search's match in the entry the reader shows: its line comes to
+// the top of the body and its bytes are shown reversed.
+struct ReaderMatch {
+  int32_t entry = -1;  // -1: no match
+  ShownPlace place;
+  size_t start = 0;  // the bytes of the line's text
+  size_t length = 0;
+};
+
+// What the user chose while browsing, kept from one log to the next.
+struct BrowseChoices {
+  int youbun_index = 0;     // the keyword file in use, in the youbun list
+  int last_one_liner = 0;   // the one-liner shown last
+  std::string last_search;  // the text of the last text search
+};
 
 struct ReaderPage {
   static constexpr int kEndMarkerShown = 1;  // page_state flags
@@ -17,13 +44,17 @@ struct ReaderPage {
   LineTable lines;
   int top_line = 0;    // the body line on the first body row
   int page_state = 0;  // kEndMarkerShown and kFirstLineShown
+  ReaderMatch match;
+  std::string title_notice;  // said in the title bar when the entry is next drawn
 };
 
 struct Browsing {
-  Run& run;
+  Session& session;
+  WriteState& write_state;
+  BrowseChoices& choices;
   OpenLog& log;
   ReaderPage& page;
-  Screen& screen() { return run.screen; }
+  Screen& screen() { return session.screen; }
 };
 
 // ReadEntryHeader for current_entry (or the entry) of the log.

@@ -3,6 +3,9 @@
 // scrolling by line insert and delete, and the reader's commands.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "browse/browsing.h"
 #include "console/screen_result.h"
 
@@ -14,14 +17,40 @@ enum class ScrollStep { kLineBack, kLineForward, kHalfPageBack, kHalfPageForward
 
 // Returns kBack (to the entry list), kEndProgram (quit confirmed) or kToChooser.
 ScreenResult RunReader(Browsing& b);
-// Draws the current entry from its start; returns its kind.
+// Draws the current entry from its start, or, when the page holds a match in
+// it, with the match's line at the top of the body as close as the page
+// allows; returns its kind.
 int ShowEntry(Browsing& b);
+// Draws the current entry with body line top_line on the first body row, as
+// close as the page allows; returns its kind.
+int ShowEntryAt(Browsing& b, int top_line);
 // Rows 1 to 3 of the current entry, and its LineTable.
 void ShowEntryHeader(Browsing& b);
 void ShowFirstPage(Browsing& b);
+// The body from line top_line on.
+void ShowPage(Browsing& b, int top_line);
 void ScrollBody(Browsing& b, ScrollStep step);
 void ShowTelegram(Browsing& b);
 // Body line i of the current entry as it is shown.
 std::string ReadBodyLine(Browsing& b, int i);
+
+// A line of what the reader shows, as text, without its line end.
+struct ShownLine {
+  ShownPlace place;
+  std::string text;
+};
+// What the reader shows of the entry, read from the log: the rows above the
+// body in screen order (a telegram's label and lines), then the display lines
+// of its body. The log's position moves; the page is not touched.
+std::vector<ShownLine> ShownLines(OpenLog& log, int32_t entry);
+// Reads the rows above the body of the entry as ShownLines does (a
+// telegram's lines too); the log is left at the first line of its body.
+// Returns the kind.
+int SkipRowsAboveBody(OpenLog& log, int32_t entry);
+// The one row above the body that does not come from the entry's own lines:
+// the title of a telegram or a status screen (nullptr for other kinds), and
+// the line that listed a new-file notice's file area.
+const char* FixedRowText(int kind);
+std::string FileAreaRow(OpenLog& log, int area);
 
 }  // namespace vope

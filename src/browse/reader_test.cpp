@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/charset.h"
 #include "support/test_world.h"
+#include "write/quote.h"
 
 namespace vope {
 namespace {
@@ -175,27 +177,73 @@ std::string Repeat(const char* character, int count) {
   return text;
 }
 
-TEST_F(ReaderTest, OnlyASplitCharacterLeavesABlank) {
-  std::vector<std::string> body = Numbered(25);
-  body.push_back("a" + Repeat("字", 45));  // the 80-byte read ends in the middle of a character
-  body.push_back(Repeat("日", 45));        // it ends after a whole one, on the trail byte 0xFA
+// A display line ends after 79 bytes where the 80th begins a character: the
+// character begins the next row, and every character is on the screen.
+TEST_F(ReaderTest, ALongLineShowsEveryCharacter) {
+  const std::string sun = U8(u8"日");
+  const std::string kanji = U8(u8"字");
+  OpenBody({"a" + Repeat("日", 40), "a" + Repeat("字", 45), Repeat("日", 45)});
+  ShowEntry();
+  ASSERT_EQ(LineTable.count, 6);
+  EXPECT_EQ(ReadBodyLine(0), "a" + Repeat("日", 39));
+  EXPECT_EQ(ReadBodyLine(1), Repeat("日", 1) + "\r\n");
+  const std::string rows[] = {"a" + Repeat(sun.c_str(), 39),   sun,
+                              "a" + Repeat(kanji.c_str(), 39), Repeat(kanji.c_str(), 6),
+                              Repeat(sun.c_str(), 40),         Repeat(sun.c_str(), 5)};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Row(4 + i), rows[i]) << i << "\n" << world.screen().Dump();
+  EXPECT_TRUE(MarkerOn(10));
+}
+
+// The rows that continue a long line are drawn again as the line scrolls in
+// at the bottom and at the top.
+TEST_F(ReaderTest, ALongLineScrollsWholeBothWays) {
+  const std::string first_row = "a" + Repeat(U8(u8"日").c_str(), 39);
+  const std::string second_row = U8(u8"日");
+  std::vector<std::string> body = Numbered(19);
+  body.push_back("a" + Repeat("日", 40));
+  for (int i = 0; i < 40; ++i) body.push_back("after " + std::to_string(i));
   OpenBody(body);
   ShowEntry();
-  ASSERT_EQ(LineTable.count, 29);
-  EXPECT_TRUE(LineTable.split_start[26]);
-  EXPECT_FALSE(LineTable.split_start[28]);
-  EXPECT_EQ(ReadBodyLine(26), " " + Repeat("字", 5) + "\r\n");
-  EXPECT_EQ(ReadBodyLine(28), Repeat("日", 5) + "\r\n");
-  for (int i = 0; i < 10; ++i) ScrollBody(ScrollStep::kLineForward);
-  EXPECT_EQ(
-      Row(19),
-      "a" + U8(u8"字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字"));
-  EXPECT_EQ(Row(20), U8(u8" 字字字字字"));
-  EXPECT_EQ(
-      Row(21),
-      U8(u8"日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日日"));
-  EXPECT_EQ(Row(22), U8(u8"日日日日日"));
-  EXPECT_TRUE(MarkerOn(23));
+  EXPECT_EQ(Row(23), first_row);
+  ScrollBody(ScrollStep::kLineForward);
+  EXPECT_EQ(Row(22), first_row) << world.screen().Dump();
+  EXPECT_EQ(Row(23), second_row);
+  for (int i = 0; i < 20; ++i) ScrollBody(ScrollStep::kLineForward);
+  EXPECT_EQ(top_line, 21);
+  EXPECT_EQ(Row(4), "after 0");
+  ScrollBody(ScrollStep::kLineBack);
+  EXPECT_EQ(Row(4), second_row);
+  EXPECT_EQ(Row(5), "after 0");
+  ScrollBody(ScrollStep::kLineBack);
+  EXPECT_EQ(Row(4), first_row) << world.screen().Dump();
+  EXPECT_EQ(Row(5), second_row);
+  EXPECT_EQ(Row(6), "after 0");
+  ScrollBody(ScrollStep::kHalfPageForward);
+  ScrollBody(ScrollStep::kHalfPageBack);
+  EXPECT_EQ(Row(4), first_row);
+  EXPECT_EQ(Row(5), second_row);
+  EXPECT_EQ(Row(23), "after 17") << world.screen().Dump();
+}
+
+// Quoting takes the display lines: each quoted line is a row the user saw.
+TEST_F(ReaderTest, EachQuotedLineIsARowAsShown) {
+  OpenBody({"a" + Repeat("日", 40), "a" + Repeat("字", 45), "b" + Repeat("日", 80) + "c"});
+  ShowEntry();
+  std::string quoted;
+  Writing w{world.session(), world.write_state(), world.log(), LineTable};
+  QuoteEntry(w, quoted);
+  const std::string mark = world.settings().inyou[0];
+  int row = kFirstBodyRow;
+  for (size_t at = 0; at < quoted.size(); ++row) {
+    const size_t end = quoted.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(quoted.substr(at, mark.size()), mark);
+    EXPECT_EQ(quoted.substr(at + mark.size(), end - at - mark.size()), SjisFromUtf8(Row(row)))
+        << row;
+    at = end + 2;
+  }
+  EXPECT_EQ(row, kFirstBodyRow + LineTable.count);
+  EXPECT_TRUE(MarkerOn(row));
 }
 
 // The title row holds the third line up to its line end; a line longer than the
@@ -227,33 +275,19 @@ TEST_F(ReaderTest, TheTitleRowAndATitleLineLongerThanItsRead) {
     EXPECT_TRUE(world.screen().Attributes(3, 0).underline) << c.title;
     EXPECT_TRUE(world.screen().Attributes(3, 77).underline) << c.title;
     EXPECT_EQ(Row(4), c.row4) << c.title << "\n" << world.screen().Dump();
-    EXPECT_FALSE(LineTable.split_start[0]) << c.title;
     EXPECT_EQ(ReadBodyLine(LineTable.count - 1), "本文\r\n") << c.title;
   }
 }
 
-// A lead byte at the 80th byte followed by the line end is no split character:
-// the next piece keeps its CR instead of a blank in its place.
+// A lead byte at the 80th byte followed by the line end begins no character:
+// it stays on its display line, and the next one is the line end.
 TEST_F(ReaderTest, AStrayLeadByteBeforeTheLineEndSplitsNothing) {
   OpenBody({std::string(79, 'x') + "\xf1", "y"});
   ShowEntry();
   ASSERT_EQ(LineTable.count, 3);
-  EXPECT_FALSE(LineTable.split_start[1]);
+  EXPECT_EQ(ReadBodyLine(0), std::string(79, 'x') + "\xf1");
   EXPECT_EQ(ReadBodyLine(1), "\r\n");
   EXPECT_EQ(ReadBodyLine(2), "y\r\n");
-}
-
-TEST_F(ReaderTest, ScrollingBackOntoASplitCharacter) {
-  std::vector<std::string> body = {"a" + Repeat("字", 45)};
-  for (const std::string& line : Numbered(30)) body.push_back(line);
-  OpenBody(body);
-  ShowEntry();
-  EXPECT_EQ(Row(5), U8(u8" 字字字字字"));
-  ScrollBody(ScrollStep::kLineForward);
-  ScrollBody(ScrollStep::kLineForward);
-  ScrollBody(ScrollStep::kLineBack);
-  EXPECT_EQ(Row(4), U8(u8" 字字字字字"));
-  EXPECT_EQ(Row(5), "line 0");
 }
 
 TEST_F(ReaderTest, MailStatusListingIsFramedByEmptyRows) {
@@ -321,7 +355,7 @@ TEST_F(ReaderTest, DamagedIndexEndsTheProgram) {
   OpenBody({"x"});
   CloseEntryFiles(world.log());
   world.WriteFile(kIndexFileName, std::string("\x09\0\0\0\0\0\0", 7));
-  ASSERT_TRUE(OpenEntryFiles(world.log(), world.run().paths.index_path));
+  ASSERT_TRUE(OpenEntryFiles(world.log(), world.paths().index_path));
   EXPECT_EXIT(
       {
         world.console().Key('x');

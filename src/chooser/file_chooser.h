@@ -3,18 +3,18 @@
 // cursor, listing) is a FileChooser that lives for the whole run.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/session.h"
 #include "console/screen.h"
 #include "log/open_log.h"
-#include "platform/files.h"
-#include "write/run.h"
+#include "platform/directories.h"
 
 namespace vope {
 
-constexpr size_t kMaxChooserEntries = 512;
 constexpr int kChooserColumns = 5;
 constexpr int kChooserCellWidth = 13;
 // What BrowseLogDir and RunChooser return when the user left without a choice;
@@ -33,6 +33,9 @@ struct FileChooser {
   int chooser_pos = 0;             // the cursor's place on the page
   char drive_letter = 0;           // the drive the drive prompt shows
   std::vector<ChooserEntry> list;  // ChooserList: the directories, then each mask's files
+  // U: the review of the up file of a log in a directory (an empty name: of
+  // no log), which the app gives.
+  std::function<void(const std::string& dir, const std::string& log_name)> review_up_file;
 };
 
 // Entries on a page: five to each body row.
@@ -40,17 +43,16 @@ int ChooserPage(const ScreenOptions& options);
 
 // Runs the chooser; true after the user chose a file, with the log's log_path
 // (logdir and the name) and log_base_name (the name) set.
-bool ChooseLog(Run& run, FileChooser& chooser, OpenLog& log);
+bool ChooseLog(Session& session, FileChooser& chooser, OpenLog& log);
 // One visit: logdir tested, made current and listed; the chosen file's number
 // or kNoChoice.
-int BrowseLogDir(Run& run, FileChooser& chooser);
+int BrowseLogDir(Session& session, FileChooser& chooser);
 // The commands on one listing: kNoChoice (quit) or the number of the entry
 // picked, a file or a directory.
-int RunChooser(Run& run, FileChooser& chooser);
+int RunChooser(Session& session, FileChooser& chooser);
 // Lists logdir anew: the directories, then the files of each mask in turn.
 void ListDirectory(FileChooser& chooser);
-// Appends the directories or the ordinary files of logdir that match the mask,
-// up to the listing's limit.
+// Appends the directories or the ordinary files of logdir that match the mask.
 void AddMatches(FileChooser& chooser, std::string_view mask, ListingKind kind);
 // Makes the directory (a name in logdir) current, logdir its full path, and lists it.
 void EnterDirectory(FileChooser& chooser, const std::string& name);

@@ -28,11 +28,6 @@ class KeepWorkingDirectory {
 // A name that Shift-JIS cannot write (U+00E9), as the host has it.
 const std::string kCafe = U8(u8"café.log");
 
-std::string Upper(std::string text) {
-  ToUpperAscii(text);
-  return text;
-}
-
 class ChooserTest : public ::testing::Test {
  protected:
   explicit ChooserTest(int rows = 25) : world(rows) {
@@ -58,10 +53,8 @@ class ChooserTest : public ::testing::Test {
   std::string Cell(int place) { return world.screen().Text(Row(place), Column(place), 13); }
   bool Marked(int place) { return world.screen().Attributes(Row(place), Column(place)).underline; }
   std::string Shows(int row) { return world.screen().Row(row); }
-  std::string LogsShown() {
-    return Upper(std::filesystem::canonical(world.Path("logs")).string()) + "/";
-  }
-  int Browse() { return BrowseLogDir(world.run(), chooser); }
+  std::string LogsShown() { return std::filesystem::canonical(world.Path("logs")).string() + "/"; }
+  int Browse() { return BrowseLogDir(world.session(), chooser); }
   // Nothing was written since the last check: the command had no effect.
   void ExpectNothingDrawn(std::string_view key) {
     world.console().Then([this] { world.console().ClearWritten(); });
@@ -175,12 +168,12 @@ TEST_F(ChooserTest, DirectoriesAreEnteredFromTheirFirstEntryAndTheCursorKeptBetw
   MakeFile("a.log");
   MakeFile("b.log");
   world.console().Keys("66\r").Then([&] {
-    EXPECT_NE(Shows(2).find(LogsShown() + "SUB/ ]"), std::string::npos) << Shows(2);
+    EXPECT_NE(Shows(2).find(LogsShown() + "sub/ ]"), std::string::npos) << Shows(2);
     EXPECT_EQ(Cell(2), "inner   .log ");
     EXPECT_TRUE(Marked(0));
   });
   world.console().Key('\r').Then([&] {  // "." lists the same directory again
-    EXPECT_NE(Shows(2).find(LogsShown() + "SUB/ ]"), std::string::npos);
+    EXPECT_NE(Shows(2).find(LogsShown() + "sub/ ]"), std::string::npos);
     EXPECT_TRUE(Marked(0));
   });
   world.console().Keys("6\r").Then([&] {  // ".." from the first entry
@@ -190,7 +183,7 @@ TEST_F(ChooserTest, DirectoriesAreEnteredFromTheirFirstEntryAndTheCursorKeptBetw
   });
   world.console().Keys("6666\r");
   OpenLog log;
-  ASSERT_TRUE(ChooseLog(world.run(), chooser, log));
+  ASSERT_TRUE(ChooseLog(world.session(), chooser, log));
   EXPECT_EQ(log.log_base_name, "b.log");
   EXPECT_EQ(log.log_path, std::filesystem::canonical(world.Path("logs")).string() + "/b.log");
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(world.Path("logs")));
@@ -273,6 +266,24 @@ TEST_F(ChooserTest, DeleteAsksAndRemovesFilesButNeverADirectory) {
   EXPECT_TRUE(InLogs("a.log"));
 }
 
+TEST_F(ChooserTest, ADeleteThatEmptiesTheLastPageShowsThePageBefore) {
+  MakeTree(0, 99);  // with "." and "..": 101 entries, the last alone on page 2
+  world.console().Keys(std::string(100, '6')).Then([&] {
+    EXPECT_EQ(Cell(0), FileCell(98));
+    EXPECT_TRUE(Marked(0));
+  });
+  world.console().Keys("dy").Then([&] {
+    EXPECT_FALSE(InLogs("f098.log"));
+    EXPECT_EQ(Cell(0), "        ./   ");
+    EXPECT_EQ(Cell(99), FileCell(97));
+    EXPECT_TRUE(Marked(99));
+  });
+  world.console().Key('\r');
+  EXPECT_EQ(Browse(), 100);
+  EXPECT_EQ(chooser.chooser_top, 0);
+  EXPECT_EQ(chooser.chooser_pos, 99);
+}
+
 TEST_F(ChooserTest, EditRunsTheEditorOnAFileByItsHostNameAndIgnoresDirectories) {
   // The editor notes the path it was given and leaves a new log beside it.
   world.WriteFile("edit.sh", "printf '%s\\n' \"$1\" >> \"$0.seen\"\ntouch new.log\n");
@@ -294,6 +305,24 @@ TEST_F(ChooserTest, EditRunsTheEditorOnAFileByItsHostNameAndIgnoresDirectories) 
   });
   world.console().Keys("qy");
   EXPECT_EQ(Browse(), kNoChoice);
+}
+
+// U hands the review of the up file to the app: for the log under the
+// cursor, or for no log on a directory; the listing shows what it made.
+TEST_F(ChooserTest, UpFileReviewIsForTheLogUnderTheCursor) {
+  MakeDirectory("sub");
+  MakeFile("atl0713.log");
+  std::vector<std::string> asked;
+  chooser.review_up_file = [&](const std::string& dir, const std::string& log_name) {
+    asked.push_back(dir + "|" + log_name);
+    MakeFile("atl.bak");
+  };
+  world.console().Keys("666u").Then([&] { EXPECT_EQ(Cell(4), "atl     .bak "); });
+  world.console().Keys("4u").Keys("qy");
+  chooser.masks = {"*.log", "*.bak"};
+  EXPECT_EQ(Browse(), kNoChoice);
+  const std::string dir = LogsShown();
+  EXPECT_EQ(asked, (std::vector<std::string>{dir + "|atl0713.log", dir + "|"}));
 }
 
 TEST_F(ChooserTest, QuitAndEscapeAskFirst) {
@@ -348,6 +377,18 @@ TEST_F(ChooserTest, HelpAndCreditsRedrawTheChooser) {
   EXPECT_EQ(Browse(), kNoChoice);
 }
 
+// A change of the terminal's size draws the chooser again, and only its rows.
+TEST_F(ChooserTest, TheChooserIsDrawnAgainWhenTheTerminalsSizeChanged) {
+  MakeFile("a.log");
+  world.console().Then([&] { world.Garble(); }).Key(kResizedKey).Then([&] {
+    EXPECT_NE(Shows(2).find("Now Dir"), std::string::npos);
+    EXPECT_EQ(Shows(24), std::string(80, '#'));  // the row below the body is not the chooser's
+  });
+  world.console().Key('q').Key('y');
+  OpenLog log;
+  EXPECT_FALSE(ChooseLog(world.session(), chooser, log));
+}
+
 TEST_F(ChooserTest, LongAndUtf8NamesStayInTheirCellsAndOpenByTheirHostNames) {
   MakeFile("averylongname.log", "long");
   MakeFile(U8(u8"日本語のファイル名.log"), "japanese");
@@ -361,7 +402,7 @@ TEST_F(ChooserTest, LongAndUtf8NamesStayInTheirCellsAndOpenByTheirHostNames) {
   });
   world.console().Keys("666\r");
   OpenLog log;
-  ASSERT_TRUE(ChooseLog(world.run(), chooser, log));
+  ASSERT_TRUE(ChooseLog(world.session(), chooser, log));
   std::string bytes;
   EXPECT_TRUE(ReadWholeFile(log.log_path, bytes));
   EXPECT_EQ(bytes, "accent");
@@ -394,11 +435,23 @@ TEST(ChooserCell, NamesInThe83LayoutShortenedToFit) {
   }
 }
 
-TEST_F(ChooserTest, TheListingTakes512Entries) {
-  MakeTree(0, 600);
-  ListDirectory(chooser);
-  ASSERT_EQ(chooser.list.size(), kMaxChooserEntries);
-  EXPECT_EQ(chooser.list.back().file.name, "f509.log");
+// Every entry is listed and reached page by page, however many there are.
+TEST_F(ChooserTest, TheListingTakesEveryEntry) {
+  MakeTree(0, 602);  // with "." and "..": 604 entries, the last on page 7
+  for (int i = 0; i < 120; ++i) world.console().Key('2');
+  world.console().Then([&] {
+    EXPECT_EQ(Cell(0), FileCell(598));
+    EXPECT_TRUE(Marked(0));
+  });
+  world.console().Keys("666").Then([&] {
+    EXPECT_EQ(Cell(3), FileCell(601));
+    EXPECT_TRUE(Marked(3));
+    EXPECT_EQ(Cell(4), "             ");
+  });
+  ExpectNothingDrawn("6");
+  world.console().Key('\r');
+  EXPECT_EQ(Browse(), 604);
+  EXPECT_EQ(chooser.list.size(), 604u);
 }
 
 TEST_F(ChooserTest, AnUnusableDirectoryIsToldAndTheProgramDirectoryListed) {
@@ -407,7 +460,7 @@ TEST_F(ChooserTest, AnUnusableDirectoryIsToldAndTheProgramDirectoryListed) {
     EXPECT_NE(Shows(11).find(world.Path("missing/") + U8(u8"は存在しません。")), std::string::npos);
   });
   world.console().Key('x').Then([&] {
-    EXPECT_NE(Shows(2).find(Upper(std::filesystem::canonical(world.dir()).string()) + "/ ]"),
+    EXPECT_NE(Shows(2).find(std::filesystem::canonical(world.dir()).string() + "/ ]"),
               std::string::npos)
         << Shows(2);
   });

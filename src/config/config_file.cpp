@@ -98,10 +98,25 @@ const std::array<Key, 37> kKeys = {{
 struct ReadState {
   Settings& settings;
   Screen& screen;
+  const std::vector<std::string>& environment;
   int week_day_lines = 0;
   int month_lines = 0;
-  bool editor_seen = false;
 };
+
+// Without an editor in vope.cfg, the one the user named for every program.
+constexpr const char* kEditorVariables[] = {"VISUAL", "EDITOR"};
+
+std::string EditorFromEnvironment(const std::vector<std::string>& environment) {
+  for (const char* name : kEditorVariables) {
+    const std::string prefix = std::string(name) + "=";
+    for (const std::string& entry : environment) {
+      if (entry.size() > prefix.size() && entry.compare(0, prefix.size(), prefix) == 0) {
+        return entry.substr(prefix.size());
+      }
+    }
+  }
+  return std::string();
+}
 
 [[noreturn]] void Fail(Screen& screen, const char* message) {
   Print(screen, message);
@@ -217,7 +232,6 @@ void HandleValue(const Key& key, const std::string& value, ReadState& state) {
       settings.inyou[settings.quote_count++] = value;
       break;
     case Kind::kEditor:
-      state.editor_seen = true;
       if (value.size() > kEditorLimit) {
         FailWithValue(screen, "%s%s\r\n", key, value, "エディター起動コマンドが長すぎます\r\n");
       }
@@ -265,15 +279,14 @@ void HandleValue(const Key& key, const std::string& value, ReadState& state) {
     case Kind::kMaxLine:
       settings.max_line = ReadNumber16(value);
       if (settings.max_line < kMinMaxLine) {
-        ShowMessage(screen, "max_lineの値が25より少ないです。", "２５行に設定します。", "",
-                    Wait::kForKey);
+        HoldMessage(screen, "max_lineの値が25より少ないです。", "２５行に設定します。", "");
         settings.max_line = kMinMaxLine;
       }
       break;
     case Kind::kLanguage:
       settings.language = ReadNumber16(value);
       if (settings.language < 0 || settings.language >= YesNoWordSetCount()) {
-        ShowMessage(screen, "languageの値が異常です。", "日本語に設定します。", "", Wait::kForKey);
+        HoldMessage(screen, "languageの値が異常です。", "日本語に設定します。", "");
         settings.language = 0;
       }
       break;
@@ -285,8 +298,8 @@ void HandleValue(const Key& key, const std::string& value, ReadState& state) {
       break;
     case Kind::kKeisyo:
       if (value.size() > kKeisyoLimit) {
-        ShowMessage(screen, "ﾃﾞﾌｫﾙﾄの敬称の文字長が6文字を", "越えています。",
-                    "「さん」に設定します。", Wait::kForKey);
+        HoldMessage(screen, "ﾃﾞﾌｫﾙﾄの敬称の文字長が6文字を", "越えています。",
+                    "「さん」に設定します。");
         settings.default_keisyo = "さん";
       } else {
         settings.default_keisyo = value;
@@ -338,7 +351,8 @@ void CheckAtEnd(ReadState& state) {
   if (state.month_lines != 0 && state.month_lines != 12) {
     Print(screen, "月指定文字列数が合いません。\r\n指定できるのは１２です。");
   }
-  if (!state.editor_seen) Fail(screen, "エディターを指定して下さい。\r\n");
+  if (settings.editor.empty()) settings.editor = EditorFromEnvironment(state.environment);
+  if (settings.editor.empty()) Fail(screen, "エディターを指定して下さい。\r\n");
   if (settings.youbun.empty()) Fail(screen, "妖分ファイルを指定して下さい。\r\n");
   if (settings.era_name.empty()) settings.era_name = "平成";
   if (settings.era_base_year <= 0) settings.era_base_year = 1988;
@@ -365,9 +379,10 @@ void ParseMasks(std::string_view text, std::vector<std::string>& masks) {
   if (masks.empty()) masks.push_back("*.log");
 }
 
-void ReadConfig(InFile& file, Settings& settings, Screen& screen) {
+void ReadConfig(InFile& file, Settings& settings, Screen& screen,
+                const std::vector<std::string>& environment) {
   settings.filemask = {"*.log"};
-  ReadState state{settings, screen};
+  ReadState state{settings, screen, environment};
   std::string line;
   while (file.ReadLine(line, kLineRead)) {
     // A longer line is its first piece: the rest never becomes a line of its own.

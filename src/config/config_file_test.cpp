@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
+#include "console/dialogs.h"
 #include "support/stderr_console.h"
 #include "support/test_world.h"
 
@@ -18,16 +19,22 @@ constexpr const char* kRequired = "editor = vi\r\nyoubun = a.you\r\n";
 
 class ConfigTest : public ::testing::Test {
  protected:
-  // Reads the text as vope.cfg into fresh settings.
-  void Read(const std::string& text) {
+  // Reads the text as vope.cfg into fresh settings; its boxes are held, and
+  // shown as start-up shows them once the screen is taken.
+  void Read(const std::string& text, const std::vector<std::string>& environment = {}) {
     world.WriteFile("vope.cfg", text);
     auto file = InFile::OpenResource(world.Path("vope.cfg"));
     ASSERT_TRUE(file);
     settings = Settings{};
-    ReadConfig(*file, settings, world.display());
+    world.console().ClearWritten();
+    ReadConfig(*file, settings, world.display(), environment);
+    held = world.display().held_messages.size();
+    written_while_reading = world.console().written();
+    ShowHeldMessages(world.display());
   }
   // Reading the text ends the program with 255 after printing the UTF-8 text.
-  void ExpectFatal(const std::string& text, const char8_t* printed) {
+  void ExpectFatal(const std::string& text, const char8_t* printed,
+                   const std::vector<std::string>& environment = {}) {
     world.WriteFile("vope.cfg", text);
     const std::string path = world.Path("vope.cfg");
     EXPECT_EXIT(
@@ -36,12 +43,14 @@ class ConfigTest : public ::testing::Test {
           world.display().set_console(console);
           auto file = InFile::Open(path);
           settings = Settings{};
-          ReadConfig(*file, settings, world.display());
+          ReadConfig(*file, settings, world.display(), environment);
         },
         ::testing::ExitedWithCode(255), Literal(U8(printed)));
   }
   TestWorld world;
   Settings& settings = world.settings();
+  size_t held = 0;
+  std::string written_while_reading;
 };
 
 TEST_F(ConfigTest, MinimalFileGivesTheDefaults) {
@@ -74,8 +83,28 @@ TEST_F(ConfigTest, KeysMatchAtTheLineStartInAnyCaseAndByPrefix) {
   EXPECT_EQ(settings.cls, "");
   Read("editor=myedit -r\r\nyoubun=a\r\n");
   EXPECT_EQ(settings.editor, "myedit -r");
-  Read("editor =\r\nyoubun=a\r\n");
-  EXPECT_EQ(settings.editor, "");
+}
+
+// Without an editor in vope.cfg, or with an empty one, VISUAL and then EDITOR
+// name it; only without all three is it fatal.
+TEST_F(ConfigTest, TheEditorFromTheEnvironment) {
+  struct Case {
+    const char* config;
+    std::vector<std::string> environment;
+    const char* editor;
+  };
+  const Case cases[] = {
+      {"editor = vi\r\n", {"VISUAL=emacs", "EDITOR=nano"}, "vi"},
+      {"", {"EDITOR=nano", "VISUAL=vim -f"}, "vim -f"},
+      {"editor =\r\n", {"VISUAL=", "EDITOR=nano"}, "nano"},
+      {"; editor = vi\r\n", {"MYEDITOR=ed", "EDITOR=nano"}, "nano"},
+  };
+  for (const Case& c : cases) {
+    Read(std::string(c.config) + "youbun = a\r\n", c.environment);
+    EXPECT_EQ(settings.editor, c.editor) << c.config;
+  }
+  ExpectFatal("editor =\r\nyoubun = a\r\n", u8"エディターを指定して下さい。\r\n",
+              {"VISUAL=", "EDITOR="});
 }
 
 TEST_F(ConfigTest, EscapeStringsUpTo12Bytes) {
@@ -135,6 +164,8 @@ TEST_F(ConfigTest, WarningBoxesShowAndSetTheirValues) {
     });
     world.console().Key('x');
     Read(std::string(kRequired) + "default_keisyo = 様\r\n" + c.line + "\r\n");
+    EXPECT_EQ(held, 1u) << c.line;
+    EXPECT_EQ(written_while_reading, "") << c.line;  // nothing before the screen is taken
     EXPECT_TRUE(shown) << c.line << "\n" << world.screen().Dump();
     EXPECT_TRUE(world.console().ScriptDone()) << c.line;
     EXPECT_EQ(settings.max_line, 25) << c.line;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "base/text_utils.h"
 #include "console/highlight.h"
@@ -26,24 +28,54 @@ constexpr std::array<const char*, 16> kYesNoWords = {
 
 constexpr int kGermanWords = 2;
 
-// Moves to where a centred text starts on the row; a text wider than the screen
-// starts at column 0 and is cut at its end.
-std::string_view PlaceCentred(Screen& screen, int row, std::string_view text) {
-  const int length = static_cast<int>(text.size());
-  if (length > kScreenColumns) {
-    std::string cut(text);
-    CutToLimit(cut, kScreenColumns);
-    MoveCursor(screen, 0, row);
-    return text.substr(0, cut.size());
-  }
-  MoveCursor(screen, kCentre - length / 2, row);
-  return text;
-}
-
 void PrintAt(Screen& screen, int column, int row, std::string_view text) {
   MoveCursor(screen, column, row);
   Print(screen, text);
 }
+
+// The text of an input field, edited a character at a time: the cursor
+// stands at a character's start, never past the field's last byte; a
+// character goes in at the cursor, and the text is cut at the field's width
+// without keeping half a character. A character that would not fit whole is
+// not taken.
+class FieldText {
+ public:
+  explicit FieldText(size_t width) : width_(width) {}
+  const std::string& text() const { return text_; }
+  size_t cursor() const { return cursor_; }
+
+  void Insert(std::string_view character) {
+    std::string edited = text_;
+    edited.insert(cursor_, character);
+    CutToLimit(edited, width_);
+    if (edited.size() < cursor_ + character.size()) return;
+    text_ = std::move(edited);
+    cursor_ = StartAtOrBefore(std::min(cursor_ + character.size(), width_ - 1));
+  }
+  // Removes the character left of the cursor.
+  void Backspace() {
+    if (cursor_ == 0) return;
+    const size_t start = StartAtOrBefore(cursor_ - 1);
+    text_.erase(start, cursor_ - start);
+    cursor_ = start;
+  }
+
+ private:
+  // The start of the character that holds the byte at pos (or the text's end).
+  size_t StartAtOrBefore(size_t pos) const {
+    size_t i = 0;
+    while (i < text_.size()) {
+      const size_t next = i + (IsLeadByte(text_[i]) && i + 1 < text_.size() ? 2 : 1);
+      if (next > pos) return i;
+      i = next;
+    }
+    return i;
+  }
+
+  size_t width_;
+  std::string text_;
+  size_t cursor_ = 0;
+};
 
 }  // namespace
 
@@ -82,8 +114,7 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
   DrawBox(screen, prompt1, prompt2, Format("[ %*s ]", width, ""));
   const int row = screen.options.MiddleRow() + 1;
   const int field = kCentre - width / 2;
-  std::string text;
-  int cursor = 0;
+  FieldText text(static_cast<size_t>(width));
   SendEscape(screen, screen.options.cursol_on);
   int ending = 0;
   // What was typed before the field showed is dropped; what is typed into it
@@ -91,16 +122,19 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
   FlushKeyboard(screen);
   auto draw_text = [&] {
     MoveCursor(screen, field, row);
-    PrintHighlighted(screen, PadText(text, static_cast<size_t>(width)));
+    PrintHighlighted(screen, PadText(text.text(), static_cast<size_t>(width)));
   };
+  auto place_cursor = [&] { MoveCursor(screen, field + static_cast<int>(text.cursor()), row); };
   const ScreenLayer layer(screen, [&] {
     DrawBox(screen, prompt1, prompt2, Format("[ %*s ]", width, ""));
     draw_text();
-    MoveCursor(screen, field + cursor, row);
+    SendEscape(screen, screen.options.cursol_on);  // a stop took the screen back with it off
+    place_cursor();
   });
+  int next_key = -1;  // a key read behind a lead byte that it did not complete
   while (ending == 0) {
-    MoveCursor(screen, field + cursor, row);
-    const int key = ReadKeyByte(screen);
+    place_cursor();
+    const int key = next_key >= 0 ? std::exchange(next_key, -1) : ReadKeyByte(screen);
     if (key == 0) {
       ReadKeyByte(screen);  // an extended key has no use in the field
       continue;
@@ -114,18 +148,24 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
       continue;
     }
     if (key == 0x08) {
-      if (cursor == 0) continue;
-      --cursor;
-      text.erase(static_cast<size_t>(cursor), 1);
+      text.Backspace();
     } else {
-      text.insert(static_cast<size_t>(cursor), 1, static_cast<char>(key));
-      cursor = std::min(cursor + 1, width - 1);
-      if (text.size() > static_cast<size_t>(width)) text.resize(static_cast<size_t>(width));
+      std::string character(1, static_cast<char>(key));
+      if (IsLeadByte(character[0])) {
+        const int second = ReadKeyByte(screen);
+        // A lead byte without its second byte is no character.
+        if (!IsTrailByte(static_cast<char>(second))) {
+          next_key = second;
+          continue;
+        }
+        character += static_cast<char>(second);
+      }
+      text.Insert(character);
     }
     draw_text();
   }
   SendEscape(screen, screen.options.cursol_off);
-  result = text;
+  result = text.text();
   return ending;
 }
 
@@ -144,7 +184,20 @@ void ShowMessage(Screen& screen, std::string_view line1, std::string_view line2,
   FlushKeyboard(screen);
 }
 
-int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2) {
+void HoldMessage(Screen& screen, std::string_view line1, std::string_view line2,
+                 std::string_view line3) {
+  screen.held_messages.push_back({std::string(line1), std::string(line2), std::string(line3)});
+}
+
+void ShowHeldMessages(Screen& screen) {
+  const std::vector<std::array<std::string, 3>> held = std::move(screen.held_messages);
+  screen.held_messages.clear();
+  for (const std::array<std::string, 3>& lines : held) {
+    ShowMessage(screen, lines[0], lines[1], lines[2], Wait::kForKey);
+  }
+}
+
+int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2, int start) {
   const ScreenOptions& o = screen.options;
   FlushKeyboard(screen);
   const int left = DrawBox(screen, line1, line2, "");
@@ -159,7 +212,7 @@ int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2) {
   const int no_column =
       (left + kCentre + longest + 4) / 2 - static_cast<int>(no_unselected.size()) / 2;
   FlushKeyboard(screen);
-  bool yes = true;
+  bool yes = start == kYes;
   auto draw_words = [&] {
     MoveCursor(screen, yes_column, row);
     if (yes) {
@@ -228,6 +281,18 @@ int ConfirmQuit(Screen& screen) {
   return AskYesNo(screen, "終了してよろしいですか？", "");
 }
 
+std::string_view PlaceCentred(Screen& screen, int row, std::string_view text) {
+  const int length = static_cast<int>(text.size());
+  if (length > kScreenColumns) {
+    std::string cut(text);
+    CutToLimit(cut, kScreenColumns);
+    MoveCursor(screen, 0, row);
+    return text.substr(0, cut.size());
+  }
+  MoveCursor(screen, kCentre - length / 2, row);
+  return text;
+}
+
 void PrintCentered(Screen& screen, int row, std::string_view text, CenterMode mode) {
   if (mode != CenterMode::kPlain && mode != CenterMode::kHighlighted) return;
   const std::string_view placed = PlaceCentred(screen, row, text);
@@ -249,11 +314,7 @@ void AbortProgram(Screen& screen, AbortMode mode) {
     FlushKeyboard(screen);
     ShowMessage(screen, "", "致命的なエラーにより強制終了されます", "", Wait::kForKey);
   }
-  if (mode == AbortMode::kAfterBox || mode == AbortMode::kFatalBox) {
-    PrepareScreen(screen, PrepareMode::kClear);
-    SendEscape(screen, screen.options.cursol_on);
-    GiveScreenBack(screen);
-  }
+  if (mode == AbortMode::kAfterBox || mode == AbortMode::kFatalBox) EndAborted(screen);
   ExitProgram(255);
 }
 

@@ -54,18 +54,21 @@ struct AnswerCase {
   int language;
   std::string keys;
   int answer;
+  int start = kYes;
 };
 
 TEST_F(DialogTest, YesNoAnswers) {
   const AnswerCase cases[] = {
-      {0, "\r", 0},  {0, "n", 1},          {0, "y", 0},   {0, "\x1b", 1},
-      {0, "6\r", 1}, {0, "\x0c\x08\r", 0}, {0, "jqn", 1}, {3, "Y", 0},
-      {2, "yj", 0},  {2, "Y\x1b", 1},      {2, "N", 1},   {1, "4\x1b", 1},
+      {0, "\r", 0},      {0, "n", 1},          {0, "y", 0},       {0, "\x1b", 1},
+      {0, "6\r", 1},     {0, "\x0c\x08\r", 0}, {0, "jqn", 1},     {3, "Y", 0},
+      {2, "yj", 0},      {2, "Y\x1b", 1},      {2, "N", 1},       {1, "4\x1b", 1},
+      {0, "\r", 1, kNo}, {0, "6\r", 0, kNo},   {2, "\r", 1, kNo}, {0, "y", 0, kNo},
   };
   for (const AnswerCase& c : cases) {
     world.options().language = c.language;
     world.console().Keys(c.keys);
-    EXPECT_EQ(AskYesNo(s(), "よろしいですか？", ""), c.answer) << c.language << " " << c.keys;
+    EXPECT_EQ(AskYesNo(s(), "よろしいですか？", "", c.start), c.answer)
+        << c.language << " " << c.keys << " " << c.start;
     EXPECT_TRUE(world.console().ScriptDone()) << c.keys;
   }
 }
@@ -120,6 +123,14 @@ TEST_F(DialogTest, LineInput) {
                    "b\r",
                    5),
        1, "ab"},
+      // A double-byte character is edited whole.
+      {8, "*.logう\x08\r", 1, "*.log"},
+      {8, "日本\x08x\r", 1, "日x"},
+      {8, "abcdef日\r", 1, "abcdef日"},
+      {8, "abcdefg日\r", 1, "abcdefg"},  // it does not fit: not taken
+      {8, "日日日日x\r", 1, "日日日x"},  // the last character is replaced
+      {8, "日日日日\x08\x08\r", 1, "日日"},
+      {8, "ab\x93\r", 1, "ab"},  // a lead byte without its second byte
   };
   for (const InputCase& c : cases) {
     world.console().Keys(c.keys);
@@ -192,9 +203,9 @@ TEST_F(DialogTest, AbortEndsWith255) {
 
 TEST_F(DialogTest, AbortGivesTheScreenBack) {
   const std::pair<AbortMode, std::string> cases[] = {
-      {AbortMode::kAfterBox, "\x1b[2J\x1b[?25h\x1b[?1049l"},
-      {AbortMode::kFatalBox,
-       U8(u8"致命的なエラーにより強制終了されます") + "\x1b[24;1H" + "\x1b[2J\x1b[?25h\x1b[?1049l"},
+      {AbortMode::kAfterBox, "\x1b[2J\x1b[1;1H\x1b[?25h\x1b[?1049l"},
+      {AbortMode::kFatalBox, U8(u8"致命的なエラーにより強制終了されます") + "\x1b[24;1H" +
+                                 "\x1b[2J\x1b[1;1H\x1b[?25h\x1b[?1049l"},
   };
   for (const auto& [mode, sent] : cases) {
     EXPECT_EXIT(

@@ -81,22 +81,23 @@ std::vector<int> ColumnsAfterGaps(const testing::VirtualScreen& screen, int row)
   return columns;
 }
 
-// Every page of the demo's help file: each block of rows between empty rows
-// starts at one column, and where every row below a block's heading has
-// columns, their last columns line up.
+// Every page of the demo's help file: every row of every page starts at one
+// column, so that nothing moves from one page to the next, and where every
+// row below a block's heading has columns, their last columns line up.
 TEST_F(HelpTest, TheDemoHelpFileLinesUpEveryBlock) {
   std::ifstream in(std::string(VOPE_SOURCE_DIR) + "/demo/files/vopehelp.txt", std::ios::binary);
   std::stringstream utf8;
   utf8 << in.rdbuf();
   world.WriteFile(kHelpFileName, utf8.str());  // its UTF-8 source, as a user may save it
   int pages = 0;
+  size_t start = std::string::npos;  // of the first row shown
   auto check_page = [&] {
     ++pages;
     const testing::VirtualScreen& screen = world.screen();
     std::vector<int> rows;  // of the block being read
     auto check_block = [&] {
       if (rows.empty()) return;
-      const size_t start = Row(rows[0]).find_first_not_of(' ');
+      if (start == std::string::npos) start = Row(rows[0]).find_first_not_of(' ');
       std::vector<int> last_columns;
       for (size_t i = 0; i < rows.size(); ++i) {
         const std::string text = Row(rows[i]);

@@ -4,6 +4,7 @@
 
 #include "base/text_utils.h"
 #include "base/version.h"
+#include "platform/terminal.h"
 
 namespace vope {
 
@@ -41,10 +42,13 @@ void PrintF(Screen& screen, const char* format, ...) {
   Print(screen, text);
 }
 
+std::string EscapeText(const std::string& setting) {
+  if (setting.empty()) return std::string();
+  return "\x1b" + setting;
+}
+
 void SendEscape(Screen& screen, const std::string& setting) {
-  std::string text = "\x1b";
-  text += setting;
-  Print(screen, text);
+  if (!setting.empty()) Print(screen, EscapeText(setting));
 }
 
 void MoveCursor(Screen& screen, int column, int row) {
@@ -61,9 +65,17 @@ const char* TitleName(const ScreenOptions& options) {
   return options.name == 0 ? "ＶＯＰＥ" : " 妖な観 ";
 }
 
+namespace {
+
+// The title bar up to the keyword file's field.
+std::string TitleBarLead(const ScreenOptions& options) {
+  return Format(" ～ %s %s～%22s[H] ﾍﾙﾌﾟ  ", TitleName(options), kVersionText, "");
+}
+
+}  // namespace
+
 std::string TitleBarText(const ScreenOptions& options) {
-  std::string title =
-      Format(" ～ %s %s～%22s[H] ﾍﾙﾌﾟ  妖分設定ﾌｧｲﾙ：", TitleName(options), kVersionText, "");
+  std::string title = TitleBarLead(options) + "妖分設定ﾌｧｲﾙ：";
   if (options.ayanami == 0) return title + "～ ＯＦＦ ～  ";
   std::string file = options.keyword_file;
   CutToLimit(file, kTitleFileBytes);  // a longer name would push the title past 80 columns
@@ -76,10 +88,23 @@ void DrawTitleBar(Screen& screen) {
   PrintReversed(screen, TitleBarText(screen.options));
 }
 
+void DrawTitleNotice(Screen& screen, std::string_view notice) {
+  const std::string lead = TitleBarLead(screen.options);
+  const size_t width = TitleBarText(screen.options).size() - lead.size();
+  std::string text(notice);
+  CutToLimit(text, width);
+  text.resize(width, ' ');
+  MoveCursor(screen, static_cast<int>(lead.size()), kTitleRow);
+  PrintReversed(screen, text);
+}
+
 void PrepareScreen(Screen& screen, PrepareMode mode) {
   switch (mode) {
     case PrepareMode::kClear:
+      // The console's clear put the cursor at the top left; the setting is one
+      // sequence and may not move it.
       SendEscape(screen, screen.options.cls);
+      MoveCursor(screen, 0, kTitleRow);
       break;
     case PrepareMode::kStandard:
       DrawTitleBar(screen);
@@ -122,26 +147,24 @@ void GiveScreenBack(Screen& screen) {
 }
 
 std::string RestoreText(const ScreenOptions& o) {
-  return "\x1b" + o.default_color + "\x1b" + o.cursol_on + "\x1b" + o.console_on;
+  return EscapeText(o.default_color) + EscapeText(o.cursol_on) + EscapeText(o.console_on);
+}
+
+std::string TakeAgainText(const ScreenOptions& o) {
+  return EscapeText(o.console_off) + EscapeText(o.cursol_off);
+}
+
+void EndAborted(Screen& screen) {
+  PrepareScreen(screen, PrepareMode::kClear);
+  SendEscape(screen, screen.options.cursol_on);
+  GiveScreenBack(screen);
+  ExitProgram(255);
 }
 
 void RedrawLayers(Screen& screen) {
   // A layer may add one of its own while it draws; draw those that stand now.
   const std::vector<std::function<void()>> layers = screen.layers;
   for (const std::function<void()>& draw : layers) draw();
-}
-
-void WaitForRoom(Screen& screen) {
-  for (;;) {
-    int columns = 0, rows = 0;
-    screen.console().Size(columns, rows);
-    if (columns >= kScreenColumns && rows >= screen.options.max_line) return;
-    MoveCursor(screen, 0, kTitleRow);
-    SendEscape(screen, screen.options.clr_line);
-    PrintF(screen, "画面を80桁×%d行以上にして下さい", screen.options.max_line);
-    while (screen.console().ReadKey() != kResizedKey) {
-    }
-  }
 }
 
 }  // namespace vope

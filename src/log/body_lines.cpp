@@ -8,37 +8,18 @@ namespace vope {
 
 namespace {
 
-// Where a character split by the 80-byte reads leaves its second half: the
-// walk goes on from one piece of a long line to the next. A lead byte at a
-// piece's end is a split character only when the next piece begins with a
-// valid second byte; before a line end it is a stray byte of its own.
-class SplitTracker {
- public:
-  // Returns whether the piece starts with a second half; then notes the piece.
-  bool Next(const std::string& piece) {
-    const bool split = carry_ && !piece.empty() && IsTrailByte(piece[0]);
-    size_t i = split ? 1 : 0;
-    bool lead_at_end = false;
-    while (i < piece.size()) {
-      if (IsLeadByte(piece[i]) && i + 1 == piece.size()) {
-        lead_at_end = true;
-        break;
-      }
-      i += IsLeadByte(piece[i]) ? 2 : 1;
-    }
-    const bool continued =
-        piece.size() == kBodyLineRead && piece.back() != '\r' && piece.back() != '\n';
-    carry_ = continued && lead_at_end;
-    return split;
-  }
+// Whether the last byte of a full display line begins a double-byte
+// character: the characters are walked from the line's start, which is
+// always a character's start (a log line's, or the byte after the last whole
+// character of the display line before).
+bool EndsInALeadByte(std::string_view line) {
+  size_t i = 0;
+  while (i + 1 < line.size()) i += IsLeadByte(line[i]) ? 2 : 1;
+  return i + 1 == line.size() && IsLeadByte(line[i]);
+}
 
- private:
-  bool carry_ = false;
-};
-
-void Append(LineTable& table, uint32_t position, bool split) {
+void Append(LineTable& table, uint32_t position) {
   table.position[table.count] = position;
-  table.split_start[table.count] = split;
   ++table.count;
 }
 
@@ -46,49 +27,64 @@ void Append(LineTable& table, uint32_t position, bool split) {
 // lines and twice below them.
 void FrameStatusListing(LineTable& table, uint32_t empty_line) {
   const int collected = table.count;
-  for (int i = collected; i > 0; --i) {
-    table.position[i] = table.position[i - 1];
-    table.split_start[i] = table.split_start[i - 1];
-  }
+  for (int i = collected; i > 0; --i) table.position[i] = table.position[i - 1];
   table.position[0] = empty_line;
-  table.split_start[0] = false;
   table.count = collected + 1;
-  Append(table, empty_line, false);
-  Append(table, empty_line, false);
+  Append(table, empty_line);
+  Append(table, empty_line);
 }
 
 }  // namespace
 
+std::string ReadDisplayLine(InFile& log) {
+  const int64_t start = log.Tell();
+  std::string line;
+  if (!log.ReadLine(line, kDisplayLineBytes)) return line;
+  if (line.size() < kDisplayLineBytes || line.back() == '\n') return line;
+  if (line.back() == '\r') {
+    // The LF that did not fit the read.
+    const int64_t after = log.Tell();
+    if (log.ReadByte() == '\n') {
+      line += '\n';
+    } else {
+      log.Seek(after);
+    }
+    return line;
+  }
+  // Only a second byte behind it makes the lead byte a character's start;
+  // before a line end it is a stray byte of its own line.
+  if (EndsInALeadByte(line)) {
+    const int next = log.ReadByte();
+    if (next >= 0 && IsTrailByte(static_cast<char>(next))) line.pop_back();
+    log.Seek(start + static_cast<int64_t>(line.size()));
+  }
+  return line;
+}
+
+bool HasLineEnd(std::string_view display_line) {
+  return !display_line.empty() && display_line.back() == '\n';
+}
+
 void BuildLineTable(InFile& log, int kind, LineTable& table) {
   table.count = 0;
-  SplitTracker splits;
-  std::string line;
   for (;;) {
     const uint32_t position = static_cast<uint32_t>(log.Tell());
-    if (!log.ReadLine(line, kBodyLineRead)) break;
-    const bool split = splits.Next(line);
+    const std::string line = ReadDisplayLine(log);
+    if (line.empty()) break;
     if ((kind == kMailStatus || kind == kDownloadStatus) && line.compare(0, 2, "\r\n") == 0) {
       FrameStatusListing(table, position);
       break;
     }
-    if (line.size() == kBodyLineRead && line.back() == '\r') log.ReadByte();
     if (MatchEndTemplates(line, kind) != 0) break;
     if (MatchComposeTemplates(line) != 0) continue;
-    Append(table, position, split);
+    Append(table, position);
     if (table.count == kMaxBodyLines) break;
   }
 }
 
 std::string ReadBodyLine(InFile& log, const LineTable& table, int i) {
   log.Seek(table.position[i]);
-  std::string line;
-  log.ReadLine(line, kBodyLineRead);
-  if (line.size() == kBodyLineRead && line.back() == '\r') {
-    const int lf = log.ReadByte();
-    if (lf >= 0) line += static_cast<char>(lf);
-  }
-  if (table.split_start[i] && !line.empty()) line[0] = ' ';
-  return line;
+  return ReadDisplayLine(log);
 }
 
 }  // namespace vope

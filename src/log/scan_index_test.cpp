@@ -541,7 +541,7 @@ Outcome ScanOutcome(TestWorld& world, const std::string& name, const std::string
   log.log_path = world.Path("fixture.log");
   NoteProgress progress;
   const ScanResult result =
-      ScanLog(log.log_path, world.run().paths.index_path, lm_writing, progress, log, sizes);
+      ScanLog(log.log_path, world.paths().index_path, lm_writing, progress, log, sizes);
   EXPECT_EQ(result, ScanResult::kDone) << name;
   Outcome o{name, lm_writing};
   o.entries = log.counts.entry_count;

@@ -42,9 +42,9 @@ class ScanTest : public ::testing::Test {
     world.log().log_path = world.Path("test.log");
     world.log().counts = EntryCounts{};
     progress = NoteProgress{};
-    EXPECT_EQ(ScanLog(world.log().log_path, world.run().paths.index_path, lm_writing, progress,
-                      world.log()),
-              ScanResult::kDone);
+    EXPECT_EQ(
+        ScanLog(world.log().log_path, world.paths().index_path, lm_writing, progress, world.log()),
+        ScanResult::kDone);
     EXPECT_EQ(progress.finished, entry_count);
     const std::string index = world.ReadFile(kIndexFileName);
     EXPECT_EQ(index.size() % kIndexRecordSize, 0u);
@@ -309,7 +309,7 @@ TEST_F(ScanTest, ThreadsFollowTheProcessorsAndThePartSize) {
     sizes.part_size = c.part_size;
     sizes.threads = c.threads;
     const ScanResult result =
-        ScanLog(world.Path("parts.log"), world.run().paths.index_path, 0, seen, tables, sizes);
+        ScanLog(world.Path("parts.log"), world.paths().index_path, 0, seen, tables, sizes);
     one.reset();
     EXPECT_EQ(result, ScanResult::kDone) << c.why;
     EXPECT_EQ(tables.counts.message_count, 12000) << c.why;
@@ -323,7 +323,7 @@ TEST_F(ScanTest, ThreadsFollowTheProcessorsAndThePartSize) {
 TEST_F(ScanTest, MissingLogAndIndexThatCannotBeCreated) {
   world.log().log_path = world.Path("missing.log");
   NoteProgress none;
-  EXPECT_EQ(ScanLog(world.log().log_path, world.run().paths.index_path, 0, none, world.log()),
+  EXPECT_EQ(ScanLog(world.log().log_path, world.paths().index_path, 0, none, world.log()),
             ScanResult::kLogMissing);
   world.WriteFile("a.log", "x\r\n");
   world.log().log_path = world.Path("a.log");
@@ -337,7 +337,7 @@ TEST_F(ScanTest, IndexThatCannotBeWritten) {
   for (int i = 0; i < 20000; ++i) log.Message({});
   log.WriteTo(world.Path("a.log"));
   world.log().log_path = world.Path("a.log");
-  const std::string index_path = world.run().paths.index_path;
+  const std::string index_path = world.paths().index_path;
   OpenLog& open = world.log();
   // A full disk: no file of this process may grow beyond 1 KB.
   EXPECT_EXIT(

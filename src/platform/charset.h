@@ -1,11 +1,12 @@
 // Conversion between the program's Shift-JIS (CP932) and the host: Unicode code
-// points of CP932 characters, UTF-8, and the host's charset for paths, the
-// command line and the environment.
+// points of CP932 characters, UTF-8, the host's charset for paths, the
+// command line and the environment, and a draft's way to the user's editor and back.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace vope {
 
@@ -24,6 +25,11 @@ char32_t Cp932DoubleByte(unsigned char lead, unsigned char trail);
 char32_t Cp932SingleByte(unsigned char byte);
 // The CP932 bytes of a code point, if CP932 has it.
 std::optional<std::string> Cp932FromCodepoint(char32_t cp);
+// Whether CP932 has the character under more than one code (纊 as ED40 and
+// FA5C, ≒ as 81E0 and 8790); Cp932FromCodepoint gives one of them.
+bool HasSeveralCp932Codes(char32_t cp);
+// The CP932 code to write for a character, where it is not CP932's own choice.
+using Cp932Codes = std::unordered_map<char32_t, std::string>;
 
 void AppendUtf8(std::string& out, char32_t cp);
 
@@ -31,8 +37,12 @@ void AppendUtf8(std::string& out, char32_t cp);
 // and Fullwidth); everything else, the ambiguous forms included, may take one.
 bool IsWideCodepoint(char32_t cp);
 
-// True when the locale's charset is a Shift-JIS one: the host then takes the
-// program's bytes as they are.
+// Takes the host's locale for the C library and records whether its charset
+// is a Shift-JIS one. Start-up does this once, before any conversion and any
+// other thread; until then the host counts as one in UTF-8.
+void TakeHostLocale();
+// True when the locale taken at start-up has a Shift-JIS charset: the host
+// then takes the program's bytes as they are.
 bool HostUsesShiftJis();
 
 // The byte order mark that may open a UTF-8 file, and "〓", the character that
@@ -49,7 +59,13 @@ bool IsUtf8Text(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
 // UTF-8 text as Shift-JIS (CP932), without its byte order mark; a character
 // CP932 lacks, and a byte that is no UTF-8, becomes "〓", counted in unmappable.
-std::string SjisFromUtf8(std::string_view utf8, int* unmappable = nullptr);
+// A character in codes is written with the code given there.
+std::string SjisFromUtf8(std::string_view utf8, int* unmappable = nullptr,
+                         const Cp932Codes* codes = nullptr);
+// True when every byte belongs to a character that CP932 has: a single byte
+// (control bytes included, not the unassigned 80, A0, FD to FF) or a lead byte
+// and its second byte, outside the user-defined codes F040 to F9FC.
+bool IsValidShiftJis(std::string_view bytes);
 
 // Paths, arguments, environment strings: host charset to Shift-JIS and back.
 // Characters that the other side lacks become '?'.
@@ -65,11 +81,54 @@ std::string SjisPathFromHost(std::string_view host);
 // lacks and for each control byte.
 std::string ShownPath(std::string_view path);
 
-// A text the user edits, for an editor in the host's (UTF-8) charset: CR LF
-// becomes LF there, and LF becomes CR LF on the way back. A Shift-JIS code
-// without a Unicode form goes out as 〓, and a character that Shift-JIS lacks
-// comes back as 〓, each counted in unmappable. A text that comes back not in
-// UTF-8 was saved in Shift-JIS and keeps its bytes.
+// A draft, the text the user edits, on its way to the user's editor and back.
+// For an editor in UTF-8 (a locale that is not Shift-JIS) the draft goes out
+// in UTF-8 with LF line ends; a code without a Unicode form goes as 〓, and
+// the code each character that CP932 has under several codes had in the draft
+// is remembered (the first, where the draft holds one character under two).
+// What the editor saved comes back as Shift-JIS with CR LF, read in the charset
+// it was saved in:
+//  - exactly what the editor was given: the prepared draft, untouched;
+//  - valid Shift-JIS that is not valid UTF-8, or whose UTF-8 reading has only
+//    characters in U+0100 to U+07FF that CP932 lacks (half-width kana saved in
+//    Shift-JIS: ﾈｺ, C8 BA, reads as U+023A): kept as it is;
+//  - anything else: read as UTF-8, without a byte order mark at its start; a
+//    character CP932 lacks, and a byte that forms no character, becomes 〓.
+// A character whose code was remembered is written with that code wherever it
+// stands. For an editor in Shift-JIS the bytes go out and come back as they
+// are. Either way a NUL passes, and a 0x1A, which would end the text read in
+// text mode and may end an upload, becomes 〓. Each 〓 made is counted in
+// unmappable.
+class DraftConversion {
+ public:
+  explicit DraftConversion(bool utf8_editor = true) : utf8_editor_(utf8_editor) {}
+  // The text the editor is given for the prepared draft.
+  std::string ToEditor(std::string_view prepared, int& unmappable);
+  // Whether the editor saved exactly what it was given.
+  bool Untouched(std::string_view saved) const;
+  // The saved draft as the program holds it.
+  std::string FromEditor(std::string_view saved, int& unmappable) const;
+
+ private:
+  std::string Utf8ForEditor(std::string_view sjis, int& unmappable);
+  std::string SjisFromSaved(std::string_view saved, int& unmappable) const;
+  std::string WithRememberedCodes(std::string_view sjis) const;
+
+  bool utf8_editor_;
+  std::optional<std::string> prepared_;  // the draft as the program wrote it
+  std::string given_;                    // what the editor was given
+  Cp932Codes codes_;  // the draft's own codes of characters CP932 has under several
+};
+
+// The text with each LF that has no CR before it given one (no second byte
+// of a double-byte character is an LF).
+std::string WithCrLfLineEnds(std::string_view sjis);
+// Whether an editor in UTF-8 saved the text in Shift-JIS, by the rule above.
+bool SavedInShiftJis(std::string_view saved);
+
+// The same ways without a prepared draft, for an editor in UTF-8: a draft that
+// goes out to the editor, and one that is read back without knowing what the
+// editor was given (a draft left by an earlier run).
 std::string HostTextFromSjis(std::string_view sjis, int& unmappable);
 std::string SjisTextFromHost(std::string_view host, int& unmappable);
 

@@ -1,6 +1,5 @@
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -9,32 +8,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/charset.h"
+#include "platform/directories.h"
 
 namespace vope {
-
-namespace {
-
-// The same file name in the directory with other ASCII letter cases, if one exists.
-std::string FindFoldedName(const std::string& host_path) {
-  const size_t slash = host_path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : host_path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? host_path : host_path.substr(slash + 1);
-  std::string found;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (struct dirent* e = readdir(d)) {
-      if (SameNameAnyCase(e->d_name, name, HostUsesShiftJis())) {
-        found = (slash == std::string::npos ? "" : dir) + e->d_name;
-        break;
-      }
-    }
-    closedir(d);
-  }
-  return found;
-}
-
-}  // namespace
 
 std::unique_ptr<InFile> InFile::Open(const std::string& path, NameCase name_case) {
   const std::string host = HostFromSjis(path);
@@ -119,10 +98,15 @@ int InFile::ReadByteFromBlock() {
   return static_cast<unsigned char>(*next_++);
 }
 
-bool InFile::ReadLine(std::string& line, size_t max) {
+namespace {
+
+// A line of either kind of file, read with its read of one character (-1 at
+// the end of the file).
+template <typename ReadCharacter>
+bool ReadLineWith(ReadCharacter read, std::string& line, size_t max) {
   line.clear();
   while (line.size() < max) {
-    const int c = ReadByte();
+    const int c = read();
     if (c < 0) break;
     line += static_cast<char>(c);
     if (c == '\n') break;
@@ -130,10 +114,21 @@ bool InFile::ReadLine(std::string& line, size_t max) {
   return !line.empty();
 }
 
-void InFile::SkipRestOfLine(const std::string& piece) {
+template <typename ReadCharacter>
+void SkipRestOfLineWith(ReadCharacter read, const std::string& piece) {
   if (!piece.empty() && piece.back() == '\n') return;
-  for (int c = ReadByte(); c >= 0 && c != '\n'; c = ReadByte()) {
+  for (int c = read(); c >= 0 && c != '\n'; c = read()) {
   }
+}
+
+}  // namespace
+
+bool InFile::ReadLine(std::string& line, size_t max) {
+  return ReadLineWith([this] { return ReadByte(); }, line, max);
+}
+
+void InFile::SkipRestOfLine(const std::string& piece) {
+  SkipRestOfLineWith([this] { return ReadByte(); }, piece);
 }
 
 std::string InFile::Read(size_t n) {
@@ -227,20 +222,11 @@ int TextInFile::ReadChar() {
 }
 
 void TextInFile::SkipRestOfLine(const std::string& piece) {
-  if (!piece.empty() && piece.back() == '\n') return;
-  for (int c = ReadChar(); c >= 0 && c != '\n'; c = ReadChar()) {
-  }
+  SkipRestOfLineWith([this] { return ReadChar(); }, piece);
 }
 
 bool TextInFile::ReadLine(std::string& line, size_t max) {
-  line.clear();
-  while (line.size() < max) {
-    const int c = ReadChar();
-    if (c < 0) break;
-    line += static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  return !line.empty();
+  return ReadLineWith([this] { return ReadChar(); }, line, max);
 }
 
 std::unique_ptr<OutFile> OutFile::CreateTemporary(const std::string& path) {
@@ -278,30 +264,217 @@ OutFile::~OutFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+void OutFile::Failed() {
+  if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+}
+
 bool OutFile::Write(std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ok_ = false;
-  return ok_;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Failed();
+  return error_ == 0;
 }
 
 bool OutFile::WriteText(std::string_view text) {
+  return Write(WithCrLf(text));
+}
+
+bool OutFile::Close() {
+  if (std::fclose(file_) != 0) Failed();
+  file_ = nullptr;
+  return error_ == 0;
+}
+
+std::string WithCrLf(std::string_view text) {
   std::string dos;
   dos.reserve(text.size() + text.size() / 16);
   for (char c : text) {
     if (c == '\n') dos += '\r';
     dos += c;
   }
-  return Write(dos);
+  return dos;
 }
 
-bool OutFile::Sync() {
-  if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) ok_ = false;
-  return ok_;
+namespace {
+
+constexpr const char* kReplacementSuffix = ".new";
+
+// Writes all the bytes to the descriptor; the error of the write that failed.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
 }
 
-bool OutFile::Close() {
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  return closed && ok_;
+FileStatus StatusOf(bool ok) {
+  return FileStatus{ok ? 0 : (errno != 0 ? errno : EIO)};
+}
+
+// A file that took part of a piece goes back to what it was: removed when the
+// append created it, else cut to its old size (size < 0: not a regular file,
+// which has no size to go back to). What cannot be cut away stays; the
+// append's error has said that the piece failed.
+void CutBack(const std::string& host, bool existed, off_t size) {
+  if (!existed) {
+    unlink(host.c_str());
+  } else if (size >= 0) {
+    [[maybe_unused]] const int cut = truncate(host.c_str(), size);
+  }
+}
+
+}  // namespace
+
+FileStatus WriteTemporaryFile(const std::string& path, std::string_view bytes) {
+  const std::string fresh = path + kReplacementSuffix;
+  auto file = OutFile::CreateTemporary(fresh);
+  if (!file) return StatusOf(false);
+  file->Write(bytes);
+  file->Close();
+  FileStatus status = file->status();
+  if (status) status = RenameFile(fresh, path);
+  if (!status) RemoveFile(fresh);
+  return status;
+}
+
+namespace {
+
+// The renames in a directory reach the disk.
+void SyncDirectory(const std::string& host_file) {
+  const size_t slash = host_file.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : host_file.substr(0, slash + 1);
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+FileStatus ReplaceFile(const std::string& path, std::string_view bytes) {
+  std::string host = HostFromSjis(path);
+  if (char* real = realpath(host.c_str(), nullptr)) {
+    host = real;
+    std::free(real);
+  }
+  struct stat st;
+  const bool existed = stat(host.c_str(), &st) == 0;
+  if (existed && !S_ISREG(st.st_mode)) return FileStatus{EISDIR};
+  const std::string fresh = host + kReplacementSuffix;
+  unlink(fresh.c_str());
+  // A new file takes the permissions the user's files get; a replacement those of the file.
+  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      existed ? 0600 : 0666);
+  if (fd < 0) return StatusOf(false);
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && existed && fchmod(fd, st.st_mode & 07777) != 0) error = errno;
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(fresh.c_str(), host.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(fresh.c_str());
+    return FileStatus{error};
+  }
+  SyncDirectory(host);
+  return FileStatus{};
+}
+
+FileStatus AppendTemporaryFile(const std::string& path, std::string_view bytes) {
+  auto file = OutFile::AppendTemporary(path);
+  if (!file) return StatusOf(false);
+  file->Write(bytes);
+  file->Close();
+  return file->status();
+}
+
+FileStatus AppendWhole(const std::string& path, std::string_view bytes, FileOwner owner) {
+  const std::string host = HostFromSjis(path);
+  const bool own = owner == FileOwner::kProgram;
+  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | (own ? O_NOFOLLOW : 0);
+  bool existed = true;
+  int fd = open(host.c_str(), flags);
+  if (fd < 0 && errno == ENOENT) {
+    existed = false;
+    fd = open(host.c_str(), flags | O_CREAT | O_EXCL, own ? 0600 : 0666);
+  }
+  if (fd < 0) return StatusOf(false);
+  struct stat st;
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) CutBack(host, existed, regular ? st.st_size : -1);
+  return FileStatus{error};
+}
+
+namespace {
+
+// The reasons a box gives for the errors a user can mend; others as the host words them.
+struct ErrorReason {
+  int error;
+  const char* text;
+};
+constexpr ErrorReason kErrorReasons[] = {
+    {ENOSPC, "ディスクに空きがありません。"},
+    {EDQUOT, "ディスクの割り当てを使い切りました。"},
+    {EFBIG, "ファイルが大きすぎます。"},
+    {EACCES, "書き込みが許されていません。"},
+    {EPERM, "書き込みが許されていません。"},
+    {EROFS, "読み出し専用のディスクです。"},
+    {ENOENT, "ディレクトリがありません。"},
+    {ENOTDIR, "ディレクトリがありません。"},
+    {EISDIR, "同じ名前のディレクトリがあります。"},
+    {ELOOP, "シンボリックリンクです。"},
+    {EIO, "入出力エラーです。"},
+    {EINVAL, "この種類のファイルには書き込めません。"},
+};
+
+}  // namespace
+
+std::string FileErrorText(int error) {
+  for (const ErrorReason& r : kErrorReasons) {
+    if (r.error == error) return r.text;
+  }
+  return SjisFromHost(std::strerror(error));
+}
+
+std::unique_ptr<SequentialFile> SequentialFile::Open(const std::string& path, int64_t from,
+                                                     int64_t to) {
+  const int fd = open(HostFromSjis(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+#ifdef POSIX_FADV_SEQUENTIAL
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  return std::make_unique<SequentialFile>(fd, from, to);
+}
+
+SequentialFile::~SequentialFile() {
+  close(fd_);
+}
+
+size_t SequentialFile::Read(char* buffer, size_t size) {
+  if (to_ >= 0)
+    size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), to_ - next_));
+  if (size == 0) return 0;
+  for (;;) {
+    const ssize_t n = pread(fd_, buffer, size, static_cast<off_t>(next_));
+    if (n >= 0) {
+      next_ += n;
+      return static_cast<size_t>(n);
+    }
+    if (errno != EINTR) return 0;
+  }
+}
+
+int64_t SequentialFile::FileSize() const {
+  struct stat st;
+  return fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
 bool FileExists(const std::string& path) {
@@ -318,25 +491,14 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
-bool SameNameAnyCase(std::string_view a, std::string_view b, bool shift_jis_names) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-  for (size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]);
-    const unsigned char y = static_cast<unsigned char>(b[i]);
-    if (shift_jis_names && IsShiftJisLead(x)) {
-      if (x != y || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
-      ++i;
-    } else if (lower(x) != lower(y)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool PathExists(const std::string& path) {
   struct stat st;
   return lstat(HostFromSjis(path).c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(HostFromSjis(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int64_t FileSize(const std::string& path) {
@@ -345,16 +507,12 @@ int64_t FileSize(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
-bool TruncateFile(const std::string& path, int64_t size) {
-  return truncate(HostFromSjis(path).c_str(), static_cast<off_t>(size)) == 0;
-}
-
 bool RemoveFile(const std::string& path) {
   return unlink(HostFromSjis(path).c_str()) == 0;
 }
 
-bool RenameFile(const std::string& from, const std::string& to) {
-  return rename(HostFromSjis(from).c_str(), HostFromSjis(to).c_str()) == 0;
+FileStatus RenameFile(const std::string& from, const std::string& to) {
+  return StatusOf(rename(HostFromSjis(from).c_str(), HostFromSjis(to).c_str()) == 0);
 }
 
 std::string ProgramDirectory(const char* argv0) {
@@ -372,115 +530,6 @@ std::string ProgramDirectory(const char* argv0) {
   const size_t slash = resolved.rfind('/');
   if (slash == std::string::npos) return std::string();
   return SjisFromHost(resolved.substr(0, slash + 1));
-}
-
-// Directory listings, the current directory and drives.
-
-namespace {
-
-size_t CharLengthAt(std::string_view text, size_t i) {
-  return IsShiftJisLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-}
-
-// Two characters, ASCII letters in either case.
-bool SameCharAnyCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && SameNameAnyCase(a, b, true);
-}
-
-bool GlobMatches(std::string_view mask, std::string_view name) {
-  constexpr size_t kNone = std::string_view::npos;
-  size_t m = 0;
-  size_t n = 0;
-  size_t star_mask = kNone;  // behind the last "*" seen, and where its run ends now
-  size_t star_name = 0;
-  while (n < name.size()) {
-    if (m < mask.size() && mask[m] == '*') {
-      star_mask = ++m;
-      star_name = n;
-      continue;
-    }
-    const size_t name_length = CharLengthAt(name, n);
-    if (m < mask.size()) {
-      const size_t mask_length = CharLengthAt(mask, m);
-      if (mask[m] == '?' ||
-          SameCharAnyCase(mask.substr(m, mask_length), name.substr(n, name_length))) {
-        m += mask_length;
-        n += name_length;
-        continue;
-      }
-    }
-    if (star_mask == kNone) return false;
-    star_name += CharLengthAt(name, star_name);
-    n = star_name;
-    m = star_mask;
-  }
-  while (m < mask.size() && mask[m] == '*') ++m;
-  return m == mask.size();
-}
-
-// "." first, ".." second, then the host's bytes.
-int ListingRank(const std::string& host_name) {
-  return host_name == "." ? 0 : host_name == ".." ? 1 : 2;
-}
-
-}  // namespace
-
-bool MaskMatches(std::string_view mask, std::string_view name) {
-  constexpr std::string_view kAnyExtension = ".*";
-  if (mask.size() >= kAnyExtension.size() &&
-      mask.substr(mask.size() - kAnyExtension.size()) == kAnyExtension &&
-      GlobMatches(mask.substr(0, mask.size() - kAnyExtension.size()), name)) {
-    return true;
-  }
-  return GlobMatches(mask, name);
-}
-
-std::vector<DirectoryEntry> ListMatches(const std::string& dir, std::string_view mask,
-                                        ListingKind kind) {
-  std::string host_dir = dir.empty() ? std::string(".") : HostFromSjis(dir);
-  if (host_dir.back() != kDirSeparator) host_dir += kDirSeparator;
-  std::vector<std::pair<std::string, DirectoryEntry>> found;  // with the host's name
-  if (DIR* d = opendir(host_dir.c_str())) {
-    while (struct dirent* e = readdir(d)) {
-      const std::string host_name = e->d_name;
-      if (host_name[0] == '.' && ListingRank(host_name) == 2) continue;
-      struct stat st;
-      if (stat((host_dir + host_name).c_str(), &st) != 0) continue;
-      const bool wanted =
-          kind == ListingKind::kDirectories ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
-      if (!wanted) continue;
-      std::string name = SjisPathFromHost(host_name);
-      DirectoryEntry entry{name, ShownPath(name)};
-      if (!MaskMatches(mask, entry.display)) continue;
-      found.emplace_back(host_name, std::move(entry));
-    }
-    closedir(d);
-  }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    const int rank_a = ListingRank(a.first);
-    const int rank_b = ListingRank(b.first);
-    return rank_a != rank_b ? rank_a < rank_b : a.first < b.first;
-  });
-  std::vector<DirectoryEntry> entries;
-  entries.reserve(found.size());
-  for (auto& f : found) entries.push_back(std::move(f.second));
-  return entries;
-}
-
-bool ChangeDirectory(const std::string& dir) {
-  return dir.empty() || chdir(HostFromSjis(dir).c_str()) == 0;
-}
-
-std::string CurrentDirectory() {
-  char* cwd = getcwd(nullptr, 0);
-  if (cwd == nullptr) return std::string();
-  const std::string path = SjisPathFromHost(cwd);
-  std::free(cwd);
-  return path;
-}
-
-bool SelectDrive(char) {
-  return false;
 }
 
 }  // namespace vope

@@ -8,11 +8,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vope {
 
 constexpr char kDirSeparator = '/';
+
+// What a write, an append or a rename came to: done, or the host's error
+// number of the step that failed.
+struct FileStatus {
+  int error = 0;
+  explicit operator bool() const { return error == 0; }
+};
+// The reason of a failed file operation, as a box shows it (Shift-JIS).
+std::string FileErrorText(int error);
 
 // How a name is looked for: as written, or also with other ASCII letter cases,
 // as the user's resource files in the program directory are (files copied from
@@ -128,13 +136,61 @@ class OutFile {
   bool Write(std::string_view bytes);
   // Writes text with every newline as CR LF.
   bool WriteText(std::string_view text);
-  // Flushes what was written to the disk; false when any write failed.
-  bool Sync();
   bool Close();
+  // The error of the first step that failed, once closed.
+  FileStatus status() const { return FileStatus{error_}; }
 
  private:
+  void Failed();
+
   std::FILE* file_;
-  bool ok_ = true;
+  int error_ = 0;
+};
+
+// Text with every newline as CR LF, as DOS text mode writes it.
+std::string WithCrLf(std::string_view text);
+// Writes a file of the program's own whole, with mode 0600, never through a
+// symbolic link: the bytes go into a fresh file beside it, which then takes
+// its name, so that a failure leaves the file as it was.
+FileStatus WriteTemporaryFile(const std::string& path, std::string_view bytes);
+// Puts the bytes in place of a file of the user's whole, or creates it: they
+// go into a fresh file beside the file the name leads to (a symbolic link
+// stays a link), with that file's permissions, flushed to the disk, which
+// then takes its name; a failure leaves the file as it was.
+FileStatus ReplaceFile(const std::string& path, std::string_view bytes);
+// Appends to a file of the program's own (see OutFile::AppendTemporary).
+FileStatus AppendTemporaryFile(const std::string& path, std::string_view bytes);
+
+// Who a file that gets a whole piece belongs to.
+enum class FileOwner {
+  kUser,     // opened where the name leads, symbolic links followed
+  kProgram,  // created with mode 0600, never through a symbolic link
+};
+// Appends the bytes as one piece and flushes them to the disk; on any
+// failure the file is cut back to the size it had, or removed when it did not
+// exist, so that it holds the whole piece or nothing of it.
+FileStatus AppendWhole(const std::string& path, std::string_view bytes, FileOwner owner);
+
+// Reads a file, or the bytes of a file from one position to another, in
+// large blocks, for the one pass over a log (or over a part of it).
+class SequentialFile {
+ public:
+  // to < 0: to the end of the file.
+  static std::unique_ptr<SequentialFile> Open(const std::string& path, int64_t from = 0,
+                                              int64_t to = -1);
+  SequentialFile(int fd, int64_t from, int64_t to) : fd_(fd), next_(from), to_(to) {}
+  ~SequentialFile();
+  SequentialFile(const SequentialFile&) = delete;
+  SequentialFile& operator=(const SequentialFile&) = delete;
+  // Up to size bytes; 0 at the end (of the file or of the bytes asked for) or on an error.
+  size_t Read(char* buffer, size_t size);
+  // The size of the file, -1 when it cannot be told.
+  int64_t FileSize() const;
+
+ private:
+  int fd_;
+  int64_t next_;  // the position of the next byte to read
+  int64_t to_;
 };
 
 bool FileExists(const std::string& path);
@@ -142,46 +198,15 @@ bool FileExists(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Whether anything stands at the path (a dangling symbolic link included).
 bool PathExists(const std::string& path);
+// Whether a directory stands at the path (a symbolic link to one included).
+bool IsDirectory(const std::string& path);
 // The size of a file in bytes, or -1 when it does not exist.
 int64_t FileSize(const std::string& path);
-// Cuts the file back to the size.
-bool TruncateFile(const std::string& path, int64_t size);
-// Whether two names are the same but for the case of ASCII letters; in names
-// in Shift-JIS a double-byte character is compared whole.
-bool SameNameAnyCase(std::string_view a, std::string_view b, bool shift_jis_names);
 bool RemoveFile(const std::string& path);
-bool RenameFile(const std::string& from, const std::string& to);
+FileStatus RenameFile(const std::string& from, const std::string& to);
 
 // The directory of the running program, symbolic links resolved, with a
 // separator at its end; empty when it cannot be found.
 std::string ProgramDirectory(const char* argv0);
-
-// Directory listings, the current directory and drives, for the file chooser.
-
-// A name found in a directory.
-struct DirectoryEntry {
-  std::string name;     // as paths hold it (SjisPathFromHost): opens the host's own name
-  std::string display;  // Shift-JIS for the screen: "?" for what it lacks and for control bytes
-};
-
-enum class ListingKind { kDirectories, kFiles };
-
-// The subdirectories, or the ordinary files, of the directory (a path ending in
-// the separator; empty for the current one) whose names match the DOS mask.
-// Dot files are hidden, but for "." and ".."; those two come first, the rest
-// in the byte order of the host's names (a POSIX directory's own order is a
-// hash order). A symbolic link counts as what it points to.
-std::vector<DirectoryEntry> ListMatches(const std::string& dir, std::string_view mask,
-                                        ListingKind kind);
-// Whether the Shift-JIS name matches the DOS mask as a whole: "*" any run of
-// characters, "?" one character, ASCII letters in either case; a mask ending in
-// ".*" also matches the name without that end, so "*.*" matches every name.
-bool MaskMatches(std::string_view mask, std::string_view name);
-bool ChangeDirectory(const std::string& dir);
-// The full path of the current directory (the root ends in its separator);
-// empty when it cannot be read.
-std::string CurrentDirectory();
-// Makes the drive current; POSIX has no drives, so this always fails.
-bool SelectDrive(char letter);
 
 }  // namespace vope

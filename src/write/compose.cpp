@@ -21,21 +21,35 @@ constexpr const char* kTitlePlace = "タイトル行\n";
 constexpr const char* kOneLinePlace = "１行メッセージ\n";
 
 void ReadHeaderWithMembers(Writing& w) {
-  ReadEntryHeader(w.log, w.run.screen, w.run.settings, w.run.paths.program_dir, MemberLookup::kUse);
+  ReadHeader(w, MemberLookup::kUse);
 }
 
 void Redraw(Writing& w) {
   PrepareScreen(w.screen(), PrepareMode::kStandard);
 }
 
-// Writes a draft of the program's own anew: the text with each newline as
-// CR LF, then the bytes as they stand.
-void WriteDraft(const std::string& path, const std::string& text, const std::string& bytes) {
-  if (auto file = OutFile::CreateTemporary(path)) {
-    file->WriteText(text);
-    file->Write(bytes);
-    file->Close();
+// Writes a file of the program's own for a compose anew; a failure is said in
+// a box that names the file and the reason.
+bool WriteDraft(Writing& w, const std::string& path, const std::string& bytes) {
+  const FileStatus status = WriteTemporaryFile(path, bytes);
+  if (!status) {
+    ShowMessage(w.screen(), "テキストを用意できませんでした。", path, FileErrorText(status.error),
+                Wait::kForKey);
   }
+  return bool(status);
+}
+
+// The text to edit: the text with each newline as CR LF, then the bytes as
+// they stand. A text that an earlier compose could not keep is kept first,
+// never overwritten. False, after a box, when the text is not ready: the
+// editor is then not to be started.
+bool PrepareDraft(Writing& w, const std::string& text, const std::string& bytes = "") {
+  const Paths& paths = w.session.paths;
+  if (!KeepLeftoverDraft(w.screen(), paths.text_file, KeptTextsOf(paths, w.state),
+                         KeepReason::kLeftBehind)) {
+    return false;
+  }
+  return WriteDraft(w, paths.text_file, WithCrLf(text) + bytes);
 }
 
 std::string Quoted(Writing& w) {
@@ -51,7 +65,7 @@ bool IsOneLineBoard(const Writing& w, int board) {
 
 int PiecesAdded(const Writing& w) {
   int pieces = 0;
-  for (int16_t count : w.run.counts) pieces += count;
+  for (int16_t count : w.state.counts) pieces += count;
   return pieces;
 }
 
@@ -89,14 +103,14 @@ const char* ReplyQuestion(ComposeKind k) {
 }
 
 bool EditAndFinish(Writing& w, ComposeKind k) {
-  const int unmappable = EditDraft(w);
-  return FinishCompose(w, k, unmappable);
+  const std::optional<EditedDraft> edited = EditDraft(w);
+  return edited && FinishCompose(w, k, *edited);
 }
 
 // A new post goes to the chosen board; a one-line board takes one post a line.
 void PostTo(Writing& w, ComposeKind k) {
   const bool one_line = IsOneLineBoard(w, w.header().sec);
-  WriteDraft(w.run.paths.text_file, one_line ? kOneLinePlace : kTitlePlace, "");
+  if (!PrepareDraft(w, one_line ? kOneLinePlace : kTitlePlace)) return;
   EditAndFinish(w, one_line ? ComposeKind::kOneLinePost : k);
 }
 
@@ -109,22 +123,22 @@ void UseChosenBoard(Writing& w, int board) {
 }
 
 void MoveReply(Writing& w) {
-  const int destination = ChooseBoard(w.run, w.log, "移動先のボードを選んで下さい。");
+  const int destination = ChooseBoard(w.screen(), w.log, "移動先のボードを選んで下さい。");
   if (destination < 0) return;
   ReadHeaderWithMembers(w);
-  const Paths& paths = w.run.paths;
-  if (auto message = OutFile::CreateTemporary(paths.message_file)) {
-    message->WriteText(w.run.settings.mr_title + "\n");
-    message->Close();
-  }
-  if (ReadIndexRecord(w.log) == kOneLineBoard) w.header().title = w.header().brd_name;
+  const Paths& paths = w.session.paths;
+  if (!WriteDraft(w, paths.message_file, WithCrLf(w.session.settings.mr_title + "\n"))) return;
+  // A one-line board's entry has no title: the board's name stands for it.
+  MacroFields fields = FieldsOfEntry(w);
+  if (fields.kind == kOneLineBoard) fields.title = fields.brd_name;
   std::string opening;
   if (auto title_template = TextInFile::Open(paths.message_file)) {
-    WriteMacro(w, opening, *title_template, MacroPart::kBody);
+    RunValues run = RunValuesOf(w);
+    WriteMacro(run, fields, opening, *title_template, MacroPart::kBody);
   }
   DeleteFile(paths.message_file);
   w.header().sec = static_cast<int16_t>(destination);
-  WriteDraft(paths.text_file, opening, Quoted(w));
+  if (!PrepareDraft(w, opening, Quoted(w))) return;
   EditAndFinish(w, ComposeKind::kMoveReply);
 }
 
@@ -132,15 +146,14 @@ void NewPost(Writing& w) {
   const int kind = ReadIndexRecord(w.log);
   if (kind == kBoardMessage || kind == kOneLineBoard) {
     if (AskYesNo(w.screen(), "新規書き込みをしますか？", "") != kYes) return;
-    ReadEntryHeader(w.log, w.run.screen, w.run.settings, w.run.paths.program_dir,
-                    MemberLookup::kNone);
+    ReadHeader(w, MemberLookup::kNone);
     const std::string question = Format("%s に書き込みますか？", w.header().brd_name.c_str());
     if (AskYesNo(w.screen(), question, "") == kYes) {
       PostTo(w, ComposeKind::kNewPostHere);
       return;
     }
   }
-  const int board = ChooseBoard(w.run, w.log, "書き込むボードを選んで下さい。");
+  const int board = ChooseBoard(w.screen(), w.log, "書き込むボードを選んで下さい。");
   if (board < 0) return;
   UseChosenBoard(w, board);
   PostTo(w, ComposeKind::kNewPostChosen);
@@ -148,15 +161,36 @@ void NewPost(Writing& w) {
 
 }  // namespace
 
-int EditDraft(Writing& w) {
-  const std::string& path = w.run.paths.text_file;
+std::optional<EditedDraft> EditDraft(Writing& w) {
+  const std::string& path = w.session.paths.text_file;
+  DraftConversion& draft = w.state.draft;
+  draft = DraftConversion(w.state.convert_drafts);
   std::string text;
-  const bool convert = w.run.convert_drafts && ReadWholeFile(path, text);
   int going = 0, coming = 0;
-  if (convert) WriteDraft(path, "", HostTextFromSjis(text, going));
-  RunEditor(w.screen(), w.run.settings.editor, path);
-  if (convert && ReadWholeFile(path, text)) WriteDraft(path, "", SjisTextFromHost(text, coming));
-  return going + coming;
+  if (ReadWholeFile(path, text)) {
+    const std::string given = draft.ToEditor(text, going);
+    if (given != text && !WriteDraft(w, path, given)) {
+      DeleteFile(path);
+      return std::nullopt;
+    }
+  }
+  RunEditor(w.screen(), w.session.settings.editor, path);
+  EditedDraft edited;
+  if (!ReadWholeFile(path, text)) return edited;
+  edited.untouched = draft.Untouched(text);
+  const std::string back = draft.FromEditor(text, coming);
+  if (back != text) {
+    // Where it cannot be written back, the edited text stays as the editor
+    // saved it until it is kept.
+    const FileStatus status = WriteTemporaryFile(path, back);
+    if (!status) {
+      KeepUnwrittenText(w, path, status, back);
+      return std::nullopt;
+    }
+  }
+  // An untouched draft comes back with its own codes: nothing of it went to 〓.
+  edited.unmappable = edited.untouched ? coming : going + coming;
+  return edited;
 }
 
 void ReplyToEntry(Writing& w, ComposeKind k) {
@@ -167,7 +201,7 @@ void ReplyToEntry(Writing& w, ComposeKind k) {
   std::string text;
   if (k == ComposeKind::kTitleChangeReply) text = h.title + "\r\n";
   if (k == ComposeKind::kMailReply) text = "Re:" + h.title + "\r\n";
-  WriteDraft(w.run.paths.text_file, "", text + Quoted(w));
+  if (!PrepareDraft(w, "", text + Quoted(w))) return;
   EditAndFinish(w, k);
 }
 
@@ -178,8 +212,7 @@ int AskNewMail(Writing& w) {
   w.header().id = id;
   if (ended == kInputEscape || id.empty()) return 1;
   Redraw(w);
-  WriteDraft(w.run.paths.text_file, kTitlePlace, "");
-  return 0;
+  return PrepareDraft(w, kTitlePlace) ? 0 : 1;
 }
 
 void ComposeMail(Writing& w, int kind, bool new_mail) {
@@ -196,13 +229,16 @@ void ComposeMail(Writing& w, int kind, bool new_mail) {
       Redraw(w);
       return;
     }
-    WriteDraft(w.run.paths.text_file, "", "Re:" + h.title + "\r\n" + Quoted(w));
+    if (!PrepareDraft(w, "", "Re:" + h.title + "\r\n" + Quoted(w))) {
+      Redraw(w);
+      return;
+    }
     if (board) k = ComposeKind::kMailReplyToPost;
   } else if (AskNewMail(w) != 0) {
     Redraw(w);
     return;
   }
-  if (EditAndFinish(w, k)) DeleteFile(w.run.paths.text_file);
+  if (EditAndFinish(w, k)) DeleteFile(w.session.paths.text_file);
   Redraw(w);
 }
 
@@ -214,8 +250,8 @@ void ComposePost(Writing& w, int mode) {
   }
 }
 
-bool FinishCompose(Writing& w, ComposeKind k, int unmappable) {
-  const Paths& paths = w.run.paths;
+bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited) {
+  const Paths& paths = w.session.paths;
   Screen& screen = w.screen();
   bool added = false;
   bool build_failed = false;
@@ -224,11 +260,14 @@ bool FinishCompose(Writing& w, ComposeKind k, int unmappable) {
   std::string first;
   if (text && text->ReadLine(first, kEmptyTestRead)) {
     text.reset();
-    if (unmappable > 0) {
-      ShowMessage(screen, "", Format("Shift-JISにない文字を%d個「〓」にしました。", unmappable), "",
+    if (edited.unmappable > 0) {
+      ShowMessage(screen, "",
+                  Format("Shift-JISにない文字を%d個「〓」にしました。", edited.unmappable), "",
                   Wait::kForKey);
     }
-    if (AskYesNo(screen, "アップファイルに追加しますか？", "") == kYes) {
+    // A draft left as it was prepared holds no word of the user's: Enter keeps it out.
+    const int start = edited.untouched ? kNo : kYes;
+    if (AskYesNo(screen, "アップファイルに追加しますか？", "", start) == kYes) {
       const int before = PiecesAdded(w);
       build_failed = !Assemble(w, k);
       // One-line posts that went in before one failed are added all the same.
@@ -247,21 +286,21 @@ bool FinishCompose(Writing& w, ComposeKind k, int unmappable) {
   return !build_failed;
 }
 
-ScreenResult RunNoEntries(Run& run, OpenLog& log) {
-  PrepareScreen(run.screen, PrepareMode::kNoRule);
-  ShowMessage(run.screen, "", "メッセージが見つかりませんでした。", "", Wait::kForKey);
+ScreenResult RunNoEntries(Session& session, WriteState& state, OpenLog& log) {
+  Screen& screen = session.screen;
+  PrepareScreen(screen, PrepareMode::kNoRule);
+  ShowMessage(screen, "", "メッセージが見つかりませんでした。", "", Wait::kForKey);
   const LineTable no_lines;
-  Writing w{run, log, no_lines};
+  Writing w{session, state, log, no_lines};
   for (;;) {
-    const int board = ChooseBoard(run, log, "書き込むボードを選んで下さい。");
+    const int board = ChooseBoard(screen, log, "書き込むボードを選んで下さい。");
     if (board == kNoBoardList) return ScreenResult::kToChooser;
     if (board < 0) {
-      if (ConfirmQuit(run.screen) == kYes) return ScreenResult::kEndProgram;
+      if (ConfirmQuit(screen) == kYes) return ScreenResult::kEndProgram;
       continue;
     }
     UseChosenBoard(w, board);
-    WriteDraft(run.paths.text_file, kTitlePlace, "");
-    EditAndFinish(w, ComposeKind::kNewPostChosen);
+    if (PrepareDraft(w, kTitlePlace)) EditAndFinish(w, ComposeKind::kNewPostChosen);
   }
 }
 

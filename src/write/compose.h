@@ -5,6 +5,8 @@
 // offers new posts to a board of the log's board list.
 #pragma once
 
+#include <optional>
+
 #include "console/screen_result.h"
 #include "write/up_file.h"
 #include "write/writing.h"
@@ -23,15 +25,22 @@ int AskNewMail(Writing& w);
 void ComposeMail(Writing& w, int kind, bool new_mail);
 // mode: kNewPostMode or kMoveReplyMode.
 void ComposePost(Writing& w, int mode);
-// unmappable: the characters of the edited text that Shift-JIS lacks. Returns
-// false when the text was kept because its piece did not reach the up file.
-bool FinishCompose(Writing& w, ComposeKind k, int unmappable = 0);
+// What the editor left: how many characters of the text became 〓, and
+// whether the user saved the draft exactly as it was prepared.
+struct EditedDraft {
+  int unmappable = 0;
+  bool untouched = false;
+};
+// Returns false when the text was kept because its piece did not reach the up file.
+bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited = {});
 // Runs the editor on the text file; on a terminal that is not Shift-JIS the
-// text is in the terminal's charset while it is edited. Returns the count of
-// characters that came back as 〓.
-int EditDraft(Writing& w);
+// text is in the terminal's charset while it is edited (see DraftConversion).
+// Nothing, after a box, when the text could not be written in that charset:
+// before the editor the editor is then not started; after it the edited text
+// is kept.
+std::optional<EditedDraft> EditDraft(Writing& w);
 // A log without entries: new posts to boards chosen from its board list.
 // Returns kToChooser or kEndProgram.
-ScreenResult RunNoEntries(Run& run, OpenLog& log);
+ScreenResult RunNoEntries(Session& session, WriteState& state, OpenLog& log);
 
 }  // namespace vope

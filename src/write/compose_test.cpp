@@ -1,7 +1,6 @@
 #include "write/compose.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 namespace vope {
 namespace {
 
+using testing::FillTheDisk;
+using testing::kNotAddedHeading;
 using testing::LogBuilder;
 using testing::TestWorld;
 using testing::U8;
@@ -35,9 +36,9 @@ class ComposeTest : public ::testing::Test {
   }
   std::string Row(int r) { return world.screen().Row(r); }
   bool Shows(int row, const char8_t* text) { return Row(row).find(U8(text)) != std::string::npos; }
-  Writing w{world.run(), world.log(), lines};
   TestWorld world;
   LineTable lines;
+  Writing w{world.session(), world.write_state(), world.log(), lines};
 };
 
 TEST_F(ComposeTest, AnEditorThatEmptiesOrRemovesTheTextAddsNothing) {
@@ -50,7 +51,7 @@ TEST_F(ComposeTest, AnEditorThatEmptiesOrRemovesTheTextAddsNothing) {
     ReplyToEntry(w, ComposeKind::kNormalReply);
     EXPECT_FALSE(world.Exists("vope.up")) << editor;
     EXPECT_FALSE(world.Exists("vopetxt.tmp")) << editor;
-    EXPECT_EQ(world.run().counts[kNormalReplies], 0);
+    EXPECT_EQ(world.write_state().counts[kNormalReplies], 0);
   }
 }
 
@@ -95,26 +96,24 @@ TEST_F(ComposeTest, NewPostOnAMessageOffersItsOwnBoardFirst) {
 
 TEST_F(ComposeTest, AFailedPieceIsNeverReportedAsAdded) {
   world.log().current_entry = kMessage;
-  const std::string text = "t\r\n" + std::string(300, 'b') + "\r\n";
+  // The piece is longer than the room left; the message and the kept text fit.
+  world.WriteFile("vopewrit.txt", std::string(100, 'W') + " [%title%]\r\n%mes%");
+  const std::string text = "t\r\n" + std::string(100, 'b') + "\r\n";
   world.WriteFile("vopetxt.tmp", text);
   EXPECT_EXIT(
       {
         int seen = 0;
         world.console().Key('y').Then([&] {
-          if (Row(12).find("vope.up") != std::string::npos) ++seen;
+          if (Row(11).find("vope.up") != std::string::npos) ++seen;
         });
         world.console().Key('x').Then([&] {
           if (Shows(12, u8"アップファイルに追加しませんでした。")) ++seen;
         });
         world.console().Key('x');
-        // A full disk: the piece does not fit.
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = 200;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        FillTheDisk(200);
         const bool finished = FinishCompose(w, ComposeKind::kNewPostChosen);
-        const bool kept = world.ReadFile("vopetxt.sav") == text;
-        _exit(seen == 2 && kept && !finished && world.ReadFile("vope.up").empty() ? 0 : 1);
+        const bool kept = world.ReadFile("vopetxt.sav") == kNotAddedHeading + text;
+        _exit(seen == 2 && kept && !finished && !world.Exists("vope.up") ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -129,17 +128,154 @@ TEST_F(ComposeTest, OneLinePostsThatFailKeepTheLinesNotYetPosted) {
           if (!Shows(12, u8"アップファイルに追加しました。")) _exit(3);
         });
         world.console().Key('x');
-        // Room for one post only.
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = 100;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        FillTheDisk(100);  // room for one post only
         FinishCompose(w, ComposeKind::kOneLinePost);
-        const bool one = world.run().counts[kOneLineBoardPosts] == 1;
-        const bool rest_kept = world.ReadFile("vopetxt.sav") == "second\r\nthird\r\n";
+        const bool one = world.write_state().counts[kOneLineBoardPosts] == 1;
+        const bool rest_kept =
+            world.ReadFile("vopetxt.sav") == kNotAddedHeading + std::string("second\r\nthird\r\n");
         _exit(one && rest_kept ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The temporary directory fills up after start-up: a draft that cannot be
+// written, in Shift-JIS or in the editor's charset, is said and not edited.
+TEST_F(ComposeTest, ADraftThatCannotBeWrittenIsSaidAndNotEdited) {
+  Editor("touch \"$0.ran\"");
+  // The reply's draft is its title line "こんにちは": 12 bytes in Shift-JIS, 16 in UTF-8.
+  for (const auto& [convert, room] : {std::pair{false, 4ul}, {true, 14ul}}) {
+    world.write_state().convert_drafts = convert;
+    world.log().current_entry = kMessage;
+    EXPECT_EXIT(
+        {
+          int seen = 0;
+          world.console().Key('y').Then([&] {
+            if (Shows(11, u8"テキストを用意できませんでした。") &&
+                Row(12).find(world.Path("vopetxt.tmp")) != std::string::npos &&
+                Shows(13, u8"ファイルが大きすぎます。")) {
+              ++seen;
+            }
+          });
+          world.console().Key('x');
+          FillTheDisk(room);
+          ReplyToEntry(w, ComposeKind::kTitleChangeReply);
+          const bool untouched = !world.Exists("edit.sh.ran") && !world.Exists("vopetxt.tmp") &&
+                                 !world.Exists("vope.up");
+          _exit(seen == 1 && untouched && world.console().ScriptDone() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << convert;
+    world.console().ForgetScript();
+  }
+}
+
+// The edited text cannot be written back in Shift-JIS, nor kept: it stays as
+// the editor saved it, and the next compose keeps it before anything else.
+TEST_F(ComposeTest, AnEditedTextThatCannotBeWrittenBackStaysUntilItIsKept) {
+  world.write_state().convert_drafts = true;
+  Editor(
+      "i=0; while [ $i -lt 100 ]; do echo a >> \"$1\"; i=$((i+1)); done; cp \"$1\" \"$0.saved\"");
+  world.log().current_entry = kMessage;
+  EXPECT_EXIT(
+      {
+        int seen = 0;
+        world.console().Key('y').Then([&] {
+          if (Row(11).find(world.Path("vopetxt.tmp") + U8(u8" に書き込めませんでした。")) !=
+                  std::string::npos &&
+              Row(13).find(U8(u8"テキストは ") + world.Path("vopetxt.tmp") +
+                           U8(u8" に残してあります。")) != std::string::npos) {
+            ++seen;
+          }
+        });
+        world.console().Key('x');
+        // 216 bytes in UTF-8 fit; 312 in Shift-JIS with CR LF do not.
+        FillTheDisk(250, false);
+        ReplyToEntry(w, ComposeKind::kTitleChangeReply);
+        const std::string saved = world.ReadFile("edit.sh.saved");
+        const bool stayed = world.ReadFile("vopetxt.tmp") == saved && !world.Exists("vope.up");
+        FillTheDisk(RLIM_INFINITY, false);
+        world.console().Key('y').Then([&] {
+          if (Shows(11, u8"残っていたテキストを")) ++seen;
+        });
+        world.console().Key('x').Key('n').Key('x');
+        ReplyToEntry(w, ComposeKind::kNormalReply);
+        const bool kept =
+            world.ReadFile("vopetxt.sav") ==
+            U8(u8"---- 1996/07/13 21:05 保存できずに残っていたテキスト ----\n") + saved;
+        _exit(seen == 2 && stayed && kept && !world.Exists("vopetxt.tmp") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The draft as the editor left it, on a UTF-8 locale (converted) and on a
+// Shift-JIS one.
+TEST_F(ComposeTest, TheDraftComesBackInTheCharsetItWasSavedIn) {
+  struct Case {
+    bool convert;
+    std::string prepared;
+    std::string editor;
+    std::string draft;
+    int unmappable;
+    bool untouched;
+  };
+  const std::string append_eof = "printf 'a\\032b\\n' >> \"$1\"";
+  const Case cases[] = {
+      // A code without a Unicode form went out as 〓; an NEC-selected one keeps its code.
+      {true, "\x85\x40\xED\x40\r\n", "printf 'x\\n' >> \"$1\"", "〓\xED\x40\r\nx\r\n", 1, false},
+      {true, "\x85\x40\xED\x40\r\n", ":", "\x85\x40\xED\x40\r\n", 0, true},
+      {true, "t\r\n", "printf '\\310\\272 \\312\\262\\n' > \"$1\"", "\xC8\xBA \xCA\xB2\r\n", 0,
+       false},
+      {true, "t\r\n", append_eof, "t\r\na〓b\r\n", 1, false},
+      {false, "t\r\n", append_eof, "t\r\na〓b\n", 1, false},
+      {false, "t\r\n", ":", "t\r\n", 0, true},
+  };
+  for (const Case& c : cases) {
+    world.write_state().convert_drafts = c.convert;
+    world.WriteFile("vopetxt.tmp", c.prepared);
+    Editor(c.editor);
+    const std::optional<EditedDraft> edited = EditDraft(w);
+    ASSERT_TRUE(edited) << c.editor;
+    EXPECT_EQ(world.ReadFile("vopetxt.tmp"), c.draft) << c.editor;
+    EXPECT_EQ(edited->unmappable, c.unmappable) << c.editor;
+    EXPECT_EQ(edited->untouched, c.untouched) << c.editor;
+  }
+}
+
+TEST_F(ComposeTest, A0x1AInTheTextNeitherEndsItNorTheFootersLine) {
+  Editor("printf 'a\\032b\\r\\n' >> \"$1\"");
+  world.log().current_entry = kMail;
+  world.console().Key('\r').Then([&] { EXPECT_TRUE(Shows(12, u8"「〓」にしました。")); });
+  world.console().Key('x').Key('y').Key('x');
+  ComposePost(w, kNewPostMode);
+  EXPECT_EQ(world.ReadFile("vope.up"), "WRIT 12 [タイトル行]\r\na〓b\r\nフッタ\r\n");
+}
+
+TEST_F(ComposeTest, AnUntouchedDraftIsAskedAboutStartingOnNo) {
+  struct Case {
+    bool convert;
+    const char* editor;
+    bool added;
+  };
+  const Case cases[] = {
+      {false, ":", false},
+      {true, ":", false},
+      {true, "printf 'x\\n' >> \"$1\"", true},
+  };
+  for (const Case& c : cases) {
+    world.write_state().convert_drafts = c.convert;
+    Editor(c.editor);
+    world.log().current_entry = kMail;
+    const int before = world.write_state().counts[kNewPosts];
+    world.console().Key('\r').Then([&] {
+      EXPECT_TRUE(Shows(11, u8"アップファイルに追加しますか？"));
+      // The no of the word set marked, the yes not.
+      EXPECT_EQ(Shows(13, u8"いいえ") && Shows(13, u8"ハイ"), !c.added) << c.editor;
+    });
+    world.console().Key('\r').Key('x');
+    ComposePost(w, kNewPostMode);
+    EXPECT_EQ(world.write_state().counts[kNewPosts] - before, c.added ? 1 : 0) << c.editor;
+    EXPECT_FALSE(world.Exists("vopetxt.tmp"));
+  }
 }
 
 TEST_F(ComposeTest, NoEntriesOffersNewPostsUntilTheUserQuits) {
@@ -149,9 +285,10 @@ TEST_F(ComposeTest, NoEntriesOffersNewPostsUntilTheUserQuits) {
   world.console().Key('\r').Key('y').Key('x');  // a post to board 3
   world.console().Key('q').Key('n');            // quit? no
   world.console().Key(0x1B).Key('y');           // quit? yes
-  EXPECT_EQ(RunNoEntries(world.run(), world.log()), ScreenResult::kEndProgram);
+  EXPECT_EQ(RunNoEntries(world.session(), world.write_state(), world.log()),
+            ScreenResult::kEndProgram);
   EXPECT_EQ(world.ReadFile("vope.up"), "WRIT 3 [タイトル行]\r\nadded\r\nフッタ\r\n");
-  EXPECT_EQ(world.run().counts[kNewPosts], 1);
+  EXPECT_EQ(world.write_state().counts[kNewPosts], 1);
   EXPECT_EQ(world.log().entry_header.brd_name.substr(0, 6), "ホビー");
 }
 
@@ -160,7 +297,8 @@ TEST_F(ComposeTest, NoEntriesWithoutABoardListGoesBackToTheChooser) {
   world.console().Key('x').Then(
       [&] { EXPECT_TRUE(Shows(11, u8"ボード情報がログファイル中にありません。")); });
   world.console().Key('x');
-  EXPECT_EQ(RunNoEntries(world.run(), world.log()), ScreenResult::kToChooser);
+  EXPECT_EQ(RunNoEntries(world.session(), world.write_state(), world.log()),
+            ScreenResult::kToChooser);
 }
 
 }  // namespace

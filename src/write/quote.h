@@ -1,7 +1,5 @@
 // Quoting: the current entry's text, display line by display line as the
-// reader lays it out, behind the first quote mark, as the start of a reply.
-// A character that the 80-byte layout cuts in two is moved whole to the next
-// quoted line.
+// reader shows it, behind the first quote mark, as the start of a reply.
 #pragma once
 
 #include <string>

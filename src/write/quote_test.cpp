@@ -29,7 +29,7 @@ class QuoteTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) open.log->ReadLine(81);
     BuildLineTable(*open.log, kBoardMessage, lines);
     std::string out;
-    Writing w{world.run(), open, lines};
+    Writing w{world.session(), world.write_state(), open, lines};
     QuoteEntry(w, out);
     return out;
   }
@@ -60,6 +60,9 @@ TEST_F(QuoteTest, LinesAsTheReaderLaysThemOut) {
       {"whole characters up to the 80th byte are not cut",
        {Repeat(sun, 45)},
        "＞" + Repeat(sun, 40) + "\r\n＞" + Repeat(sun, 5) + "\r\n"},
+      {"a character that would end the row begins the next",
+       {"a" + Repeat(sun, 40)},
+       "＞a" + Repeat(sun, 39) + "\r\n＞" + sun + "\r\n"},
       {"the cut character was the last of its line",
        {"a" + Repeat(kanji, 40), "next"},
        "＞a" + Repeat(kanji, 39) + "\r\n＞" + kanji + "\r\n＞next\r\n"},
@@ -67,9 +70,12 @@ TEST_F(QuoteTest, LinesAsTheReaderLaysThemOut) {
        {"a" + Repeat(kanji, 124) + "b"},
        "＞a" + Repeat(kanji, 39) + "\r\n＞" + Repeat(kanji, 40) + "\r\n＞" + Repeat(kanji, 40) +
            "\r\n＞" + Repeat(kanji, 5) + "b\r\n"},
+      {"a CR as the 80th byte takes only an LF along",
+       {std::string(79, 'x') + "\rz"},
+       "＞" + std::string(79, 'x') + "\r\n＞z\r\n"},
       {"no body", {}, ""},
-      // A lead byte at the 80th byte with the line end behind it is no cut
-      // character: moving it would carry the CR into the next quoted line.
+      // A lead byte at the 80th byte with the line end behind it begins no
+      // character: it stays on its line.
       {"a stray lead byte before the line end stays",
        {std::string(79, 'x') + "\xf1", "y"},
        "＞" + std::string(79, 'x') + "\xf1\r\n＞y\r\n"},
@@ -87,7 +93,7 @@ TEST_F(QuoteTest, TheFirstConfiguredQuoteMark) {
 TEST_F(QuoteTest, ATelegramHasNothingToQuote) {
   world.ScanAndOpen(LogBuilder().Telegram("A1", "a", "text"));
   std::string out;
-  Writing w{world.run(), world.log(), lines};
+  Writing w{world.session(), world.write_state(), world.log(), lines};
   QuoteEntry(w, out);
   EXPECT_EQ(out, "");
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/charset.h"
+
 namespace vope {
 
 namespace {
@@ -12,13 +14,16 @@ constexpr std::array<const char*, kUpFileCountKinds> kLabels = {
     "新 規 メール", "メール  レス", " １行ボード ",
 };
 
+constexpr const char* kUpFileLabel = "ｱｯﾌﾟﾌｧｲﾙ    ";
+
 void PrintCountLine(Screen& screen, const char* label, int count) {
   PrintF(screen, "%s : %4d 件\r\n", label, count);
 }
 
 }  // namespace
 
-void ShowUpFileSummary(Screen& screen, const UpFileCounts& counts) {
+void ShowUpFileSummary(Screen& screen, const UpFileCounts& counts,
+                       const std::vector<std::string>& up_files) {
   // With an alternate screen, console_on brings the user's shell screen back:
   // it is kept, and the lines follow it.
   const bool shell_screen_back = !screen.options.console_on.empty();
@@ -35,6 +40,10 @@ void ShowUpFileSummary(Screen& screen, const UpFileCounts& counts) {
   }
   Print(screen, "----------------------\r\n");
   PrintCountLine(screen, "   合  計   ", total);
+  // Where to find what was written, whichever directory the run started in.
+  for (const std::string& path : up_files) {
+    PrintF(screen, "%s : %s\r\n", kUpFileLabel, ShownPath(path).c_str());
+  }
 }
 
 }  // namespace vope

@@ -1,7 +1,6 @@
 #include "write/up_file.h"
 
 #include "base/text_utils.h"
-#include "config/up_file_prep.h"
 #include "console/dialogs.h"
 #include "log/entry_header.h"
 #include "platform/files.h"
@@ -11,7 +10,6 @@ namespace vope {
 namespace {
 
 constexpr size_t kTitleLineRead = 4096;
-constexpr size_t kOneLinePostRead = 4096;
 
 // The title line, cut at its line end and at the title's limit; the rest of a
 // longer first line is passed over.
@@ -34,24 +32,9 @@ std::string CopyRest(TextInFile& in) {
   return text;
 }
 
-// Appends the text with CR LF line ends in one write and flushes it to the
-// disk; on any failure the file is cut back to what it held before.
-bool AppendWhole(OutFile& file, const std::string& path, bool existed, int64_t size_before,
-                 const std::string& text) {
-  const bool written = file.WriteText(text) && file.Sync();
-  const bool closed = file.Close();
-  if (written && closed) return true;
-  if (!existed) {
-    RemoveFile(path);
-  } else if (size_before >= 0) {
-    TruncateFile(path, size_before);
-  }
-  return false;
-}
-
 const BbsRow& OwnRow(const Writing& w) {
   static const BbsRow kNoRow;
-  const std::vector<BbsRow>& rows = w.run.settings.bbs;
+  const std::vector<BbsRow>& rows = w.session.settings.bbs;
   const int row = w.log.rows.bbs_row;
   return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row] : kNoRow;
 }
@@ -63,163 +46,192 @@ void EndUnlessOpened(Writing& w, bool opened, const std::string& path) {
   AbortProgram(w.screen(), AbortMode::kFatalBox);
 }
 
-// The steps of the build routines.
-bool Header(Writing& w) {
-  return WriteUpFile(w, w.run.paths.program_dir, w.log.rows.head_file, "", w.run.paths.message_file,
-                     MacroPart::kHeader, false);
+// The piece's body: the text as the user left it; with take_title its first
+// line becomes the piece's title and the body starts with the second.
+std::string CopyBody(Writing& w, MacroFields& piece, bool take_title) {
+  const std::string& path = w.session.paths.text_file;
+  auto text = TextInFile::Open(path);
+  EndUnlessOpened(w, text != nullptr, path);
+  if (take_title) piece.title = TakeTitleLine(*text);
+  return CopyRest(*text);
 }
 
-bool Body(Writing& w, bool take_title) {
-  return WriteUpFile(w, "", w.run.paths.text_file, "", w.run.paths.message_file, MacroPart::kBody,
-                     take_title);
+// A header, footer or up-file template of the program directory, expanded
+// for the piece.
+std::string ExpandTemplate(Writing& w, const MacroFields& piece, const std::string& name,
+                           MacroPart part) {
+  const std::string path = w.session.paths.program_dir + name;
+  auto source = TextInFile::OpenResource(path);
+  EndUnlessOpened(w, source != nullptr, path);
+  std::string expanded;
+  RunValues run = RunValuesOf(w);
+  WriteMacro(run, piece, expanded, *source, part);
+  return expanded;
 }
 
-void OwnIdAndHandle(Writing& w) {
-  w.header().handle = OwnRow(w).user_handle;
-  w.header().id = OwnRow(w).user_id;
+// The message file is the program's own and only needs to be read back.
+FileStatus AppendToMessage(Writing& w, const std::string& text) {
+  return AppendTemporaryFile(w.session.paths.message_file, WithCrLf(text));
 }
 
-bool Footer(Writing& w) {
-  return WriteUpFile(w, w.run.paths.program_dir, w.log.rows.foot_file, "", w.run.paths.message_file,
-                     MacroPart::kFooter, false);
+// The up file must hold the piece on the disk before it is counted.
+FileStatus AppendToUpFile(Writing& w, const std::string& text) {
+  return AppendWhole(UpFilePath(w), WithCrLf(text), FileOwner::kUser);
 }
 
-bool Template(Writing& w, const std::string& name) {
-  return WriteUpFile(w, w.run.paths.program_dir, name, w.run.up_dir, w.log.rows.up_file,
-                     MacroPart::kTemplate, false);
+// The stages of the build routines.
+FileStatus Header(Writing& w, const MacroFields& piece) {
+  return AppendToMessage(w, ExpandTemplate(w, piece, w.log.rows.head_file, MacroPart::kHeader));
+}
+
+FileStatus Body(Writing& w, MacroFields& piece, bool take_title) {
+  return AppendToMessage(w, CopyBody(w, piece, take_title));
+}
+
+FileStatus Footer(Writing& w, const MacroFields& piece) {
+  return AppendToMessage(w, ExpandTemplate(w, piece, w.log.rows.foot_file, MacroPart::kFooter));
+}
+
+FileStatus Template(Writing& w, const MacroFields& piece, const std::string& name) {
+  return AppendToUpFile(w, ExpandTemplate(w, piece, name, MacroPart::kTemplate));
+}
+
+// A mail, a new-file notice and a one-line-board entry get no header.
+bool HasHeader(int kind) {
+  return kind != kPrivateMail && kind != kNewFileNotice && kind != kOneLineBoard;
+}
+
+// The piece as the writer signs it: the ID and handle of the log's own row.
+MacroFields Signed(const Writing& w, MacroFields piece) {
+  piece.id = OwnRow(w).user_id;
+  piece.handle = OwnRow(w).user_handle;
+  return piece;
 }
 
 // The message file starts empty for every build.
-void StartMessage(Writing& w) {
-  auto file = OutFile::CreateTemporary(w.run.paths.message_file);
-  if (file) file->Close();
+FileStatus StartMessage(Writing& w) {
+  return WriteTemporaryFile(w.session.paths.message_file, "");
 }
 
-// The box after a piece that did not reach the up file; the text is kept.
-bool Failed(Writing& w) {
-  const Paths& paths = w.run.paths;
-  const bool kept = KeepDraft(paths);
-  ShowMessage(
-      w.screen(), "エラー", Format("%s に追加できませんでした。", UpFilePath(w).c_str()),
-      kept ? Format("テキストは %s%s に残しました。", paths.temp_dir.c_str(), kSavedTextFileName)
-           : std::string(),
-      Wait::kForKey);
-  return false;
+// The whole draft is kept.
+bool DraftNotAdded(Writing& w, const std::string& file, FileStatus failure) {
+  std::string text;
+  ReadWholeFile(w.session.paths.text_file, text);
+  return KeepUnwrittenText(w, file, failure, text);
 }
 
 // The message in the message file: the header (for the kinds that have one),
-// the body, the writer's own ID and handle, the footer.
-bool BuildMessage(Writing& w, bool with_header, bool take_title) {
-  StartMessage(w);
-  if (with_header && !Header(w)) return false;
-  if (!Body(w, take_title)) return false;
-  OwnIdAndHandle(w);
-  return Footer(w);
+// the body, the footer signed by the writer; with take_title the piece's
+// title is the text's first line from the body on. Returns false after the
+// box when the message file did not take it.
+bool BuildMessage(Writing& w, MacroFields& piece, bool with_header, bool take_title) {
+  FileStatus status = StartMessage(w);
+  if (status && with_header && HasHeader(piece.kind)) status = Header(w, piece);
+  if (status) status = Body(w, piece, take_title);
+  if (status) status = Footer(w, Signed(w, piece));
+  return status || DraftNotAdded(w, w.session.paths.message_file, status);
 }
 
 // The template of the kind onto the up file, counted when it arrived whole.
-bool AppendPiece(Writing& w, const std::string& template_name, UpFileCount counter) {
-  if (!Template(w, template_name)) return Failed(w);
-  ++w.run.counts[counter];
+bool AppendPiece(Writing& w, const MacroFields& piece, const std::string& template_name,
+                 UpFileCount counter) {
+  const FileStatus status = Template(w, piece, template_name);
+  if (!status) return DraftNotAdded(w, UpFilePath(w), status);
+  ++w.state.counts[counter];
   return true;
 }
 
 }  // namespace
 
 std::string UpFilePath(const Writing& w) {
-  return w.run.up_dir + w.log.rows.up_file;
+  return w.state.up_dir + w.log.rows.up_file;
 }
 
-bool WriteUpFile(Writing& w, const std::string& source_dir, const std::string& source_name,
-                 const std::string& dest_dir, const std::string& dest_name, MacroPart part,
-                 bool take_title) {
-  if (part == MacroPart::kHeader) {
-    const int kind = ReadIndexRecord(w.log);
-    if (kind == kPrivateMail || kind == kNewFileNotice || kind == kOneLineBoard) return true;
-  }
-  const std::string source_path = source_dir + source_name;
-  const std::string dest_path = dest_dir + dest_name;
-  auto source = part == MacroPart::kBody ? TextInFile::Open(source_path)
-                                         : TextInFile::OpenResource(source_path);
-  EndUnlessOpened(w, source != nullptr, source_path);
-  const bool existed = PathExists(dest_path);
-  const int64_t size_before = FileSize(dest_path);
-  auto dest = dest_path == w.run.paths.message_file ? OutFile::AppendTemporary(dest_path)
-                                                    : OutFile::Append(dest_path);
-  if (!dest) {
-    ShowNotFound(w.screen(), "(WriteUpFile関数内 追記失敗)", dest_path);
-    AbortProgram(w.screen(), AbortMode::kFatalBox);
-  }
-  if (take_title) w.header().title = TakeTitleLine(*source);
-  std::string piece;
-  if (part == MacroPart::kBody) {
-    piece = CopyRest(*source);
-  } else {
-    WriteMacro(w, piece, *source, part);
-  }
-  return AppendWhole(*dest, dest_path, existed, size_before, piece);
+KeptTexts KeptTextsOf(const Paths& paths, const WriteState& state) {
+  return KeptTexts{paths.kept_file, state.convert_drafts, state.clock()};
+}
+
+bool KeepUnwrittenText(Writing& w, const std::string& file, FileStatus failure,
+                       std::string_view text) {
+  const std::string& text_file = w.session.paths.text_file;
+  const KeptTexts kept = KeptTextsOf(w.session.paths, w.state);
+  const FileStatus keeping = KeepText(kept, text, KeepReason::kNotAdded);
+  if (keeping) RemoveFile(text_file);
+  const char* what =
+      file == UpFilePath(w) ? "%s に追加できませんでした。" : "%s に書き込めませんでした。";
+  ShowMessage(w.screen(), Format(what, file.c_str()), FileErrorText(failure.error),
+              WhereKept(kept, keeping, text_file), Wait::kForKey);
+  return false;
 }
 
 bool AssembleNormalReply(Writing& w) {
-  if (!BuildMessage(w, true, false)) return Failed(w);
-  return AppendPiece(w, kNormalReplyTemplate, kNormalReplies);
+  MacroFields piece = FieldsOfEntry(w);
+  if (!BuildMessage(w, piece, true, false)) return false;
+  return AppendPiece(w, Signed(w, piece), kNormalReplyTemplate, kNormalReplies);
 }
 
 bool AssembleTitleChangeReply(Writing& w) {
-  if (!BuildMessage(w, true, true)) return Failed(w);
-  return AppendPiece(w, w.log.rows.tres_file, kTitleChangeReplies);
+  MacroFields piece = FieldsOfEntry(w);
+  if (!BuildMessage(w, piece, true, true)) return false;
+  return AppendPiece(w, Signed(w, piece), w.log.rows.tres_file, kTitleChangeReplies);
 }
 
+// The footer names the writer; the template sees the addressee's ID and the
+// writer's handle.
 bool AssembleMail(Writing& w, ComposeKind kind) {
-  // The footer names the writer; the template sees the addressee's ID.
-  const std::string addressee = w.header().id;
-  if (!BuildMessage(w, kind == ComposeKind::kMailReplyToPost, true)) return Failed(w);
-  w.header().id = addressee;
-  return AppendPiece(w, kMailTemplate, kind == ComposeKind::kNewMail ? kNewMails : kMailReplies);
+  MacroFields piece = FieldsOfEntry(w);
+  if (!BuildMessage(w, piece, kind == ComposeKind::kMailReplyToPost, true)) return false;
+  MacroFields mail = Signed(w, piece);
+  mail.id = piece.id;
+  return AppendPiece(w, mail, kMailTemplate,
+                     kind == ComposeKind::kNewMail ? kNewMails : kMailReplies);
 }
 
 bool AssembleNewPost(Writing& w) {
-  if (!BuildMessage(w, false, true)) return Failed(w);
-  return AppendPiece(w, kNewPostTemplate, kNewPosts);
+  MacroFields piece = FieldsOfEntry(w);
+  if (!BuildMessage(w, piece, false, true)) return false;
+  return AppendPiece(w, Signed(w, piece), kNewPostTemplate, kNewPosts);
 }
 
+// The stages see the moved entry as its header is read again; the template
+// sees the destination board.
 bool AssembleMoveReply(Writing& w) {
-  Run& run = w.run;
   const int16_t destination = w.header().sec;
-  ReadEntryHeader(w.log, run.screen, run.settings, run.paths.program_dir, MemberLookup::kUse);
-  if (!BuildMessage(w, true, true)) return Failed(w);
-  w.header().sec = destination;
-  return AppendPiece(w, kMoveReplyTemplate, kMoveReplies);
+  ReadHeader(w, MemberLookup::kUse);
+  MacroFields piece = FieldsOfEntry(w);
+  if (!BuildMessage(w, piece, true, true)) return false;
+  MacroFields moved = Signed(w, piece);
+  moved.sec = destination;
+  return AppendPiece(w, moved, kMoveReplyTemplate, kMoveReplies);
 }
 
 bool AssembleOneLinePosts(Writing& w) {
-  StartMessage(w);
-  const std::string& path = w.run.paths.text_file;
+  const std::string& path = w.session.paths.text_file;
+  const FileStatus started = StartMessage(w);
+  if (!started) return DraftNotAdded(w, w.session.paths.message_file, started);
   auto text = TextInFile::Open(path);
   EndUnlessOpened(w, text != nullptr, path);
-  // One post a line; a line longer than a title is posted in pieces of a
-  // title's length, so that none of it is lost.
+  // One post a line, whatever its length; a line longer than a title is
+  // posted in pieces of a title's length, so that none of it is lost.
   std::vector<std::string> posts;
-  for (std::string line; text->ReadLine(line, kOneLinePostRead);) {
-    text->SkipRestOfLine(line);
+  for (std::string line; text->ReadLine(line, std::string::npos);) {
     CutAtLineEnd(line);
     for (std::string& piece : SplitAtLimit(line, kTitleLimit)) posts.push_back(std::move(piece));
   }
   text.reset();
+  const MacroFields fields = FieldsOfEntry(w);
   for (size_t i = 0; i < posts.size(); ++i) {
-    w.header().title = posts[i];
-    if (Template(w, kOneLinePostTemplate)) {
-      ++w.run.counts[kOneLineBoardPosts];
+    MacroFields post = fields;
+    post.title = posts[i];
+    const FileStatus status = Template(w, post, kOneLinePostTemplate);
+    if (status) {
+      ++w.state.counts[kOneLineBoardPosts];
       continue;
     }
     // The posts not yet added are the text that is kept.
     std::string rest;
     for (size_t k = i; k < posts.size(); ++k) rest += posts[k] + "\r\n";
-    if (auto kept = OutFile::CreateTemporary(path)) {
-      kept->Write(rest);
-      kept->Close();
-    }
-    return Failed(w);
+    return KeepUnwrittenText(w, UpFilePath(w), status, rest);
   }
   return true;
 }

@@ -83,7 +83,7 @@ TEST_F(BrowseE2E, AResizeDrawsTheScreenAgain) {
   run->Resize(25, 70);
   ASSERT_TRUE(run->WaitForText(U8(u8"画面を80桁× 25行以上にして下さい"))) << run->screen().Dump();
   run->WaitQuiet();
-  run->Send("q");  // a key while too small waits
+  run->Send("x");  // a key while too small waits
   run->WaitQuiet();
   EXPECT_EQ(run->screen().Row(11), "");
   run->Resize(25, 80);
@@ -91,6 +91,43 @@ TEST_F(BrowseE2E, AResizeDrawsTheScreenAgain) {
   run->WaitQuiet();
   EXPECT_EQ(run->screen().Row(4).substr(0, 9), "M003 0101");
   EXPECT_EQ(run->screen().Row(1), U8(u8"Message  #101 is from: A01234 ねこまた"));
+  Press("q", U8(u8"終了してよろしいですか？"));
+  run->Send("y");
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
+}  // namespace
+}  // namespace vope::testing
+
+namespace vope::testing {
+namespace {
+
+// "/" in the list goes to the entry, in the reader to the line, typed in
+// the terminal's charset; "?" with nothing typed searches back.
+TEST_F(BrowseE2E, TextSearchInTheListAndTheReader) {
+  dir.WriteLog("a.log", TwoBoards());
+  run = dir.Run({"a.log"});
+  ASSERT_TRUE(run->WaitForText("Push any key."));
+  run->WaitQuiet();
+  const VirtualScreen& screen = run->screen();
+  Press(" ", U8(u8"M003 0101 ねこまた"));
+  Press("/", U8(u8"検索する文字列を入力して下さい"));
+  Press(U8(u8"はじめ\r"), U8(u8"Message  #1229 is from: C09012 うさぎ"));
+  Press("\r", U8(u8"はじめまして。"));
+  Press("/", U8(u8"検索する文字列を入力して下さい"));
+  Press(U8(u8"25行\r"), U8(u8"本文の25行目"));
+  EXPECT_EQ(screen.Row(1), U8(u8"Message  #101 is from: A01234 ねこまた"));
+  EXPECT_EQ(screen.Row(4), U8(u8"本文の11行目"));  // as close to the top as the page allows
+  EXPECT_EQ(screen.Row(18), U8(u8"本文の25行目"));
+  EXPECT_TRUE(screen.Attributes(18, 6).reverse);
+  EXPECT_NE(screen.Row(0).find(U8(u8"先頭から検索しました")), std::string::npos);
+  Press("?", U8(u8"検索する文字列を入力して下さい"));
+  Press("\r", U8(u8"末尾から検索しました"));
+  EXPECT_EQ(screen.Row(18), U8(u8"本文の25行目"));
+  Press("/", U8(u8"検索する文字列を入力して下さい"));
+  Press("zzz\r", U8(u8"見つかりませんでした"));
+  run->Send("x");
+  run->WaitQuiet();
   Press("q", U8(u8"終了してよろしいですか？"));
   run->Send("y");
   EXPECT_EQ(run->WaitExit(), 0);

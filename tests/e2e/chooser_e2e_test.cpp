@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <filesystem>
 
 #include "support/program_dir.h"
@@ -40,15 +39,23 @@ class ChooserE2E : public ::testing::Test {
   void Press(std::string_view keys, std::string_view expect) {
     ASSERT_TRUE(run->Press(keys, expect)) << keys << "\n" << run->screen().Dump();
   }
+  // R on the list's entry, answered yes twice: the editor adds its line and the
+  // piece goes into the up file; back on the list's line.
+  void Reply(std::string_view list_line) {
+    Press("r", U8(u8"書き込みにレスを書きますか？"));
+    run->Send("y");
+    Press("", U8(u8"アップファイルに追加しますか？"));
+    Press("y", U8(u8"アップファイルに追加しました。"));
+    Press("x", list_line);
+  }
   // The 13 columns of the cell at the place of the page, and whether it is the cursor's.
   std::string Cell(int place) { return run->screen().Text(place / 5 + 4, place % 5 * 15 + 3, 13); }
   bool Marked(int place) {
     return run->screen().Attributes(place / 5 + 4, place % 5 * 15 + 3).underline;
   }
+  // The directory row: the path in its own letter case.
   static std::string Shown(const std::string& path) {
-    std::string shown = std::filesystem::canonical(path).string() + "/";
-    for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "Now Dir : [ " + shown + " ]";
+    return "Now Dir : [ " + std::filesystem::canonical(path).string() + "/ ]";
   }
   ProgramDir dir;
   std::unique_ptr<PtySession> run;
@@ -95,11 +102,7 @@ TEST_F(ChooserE2E, LogsChosenReadLeftAndAnsweredUntilTheChoosersQuit) {
   Press("n", U8(u8"atl.up に追加作成します。"));
   Press("x", "Push any key.");
   Press(" ", "M012 1230");
-  Press("r", U8(u8"書き込みにレスを書きますか？"));
-  run->Send("y");
-  Press("", U8(u8"アップファイルに追加しますか？"));
-  Press("y", U8(u8"アップファイルに追加しました。"));
-  Press("x", "M012 1230");
+  Reply("M012 1230");
   Press("\x1b", "File Mask : [ *.LOG ]");
   EXPECT_TRUE(Marked(3));
 
@@ -121,6 +124,55 @@ TEST_F(ChooserE2E, LogsChosenReadLeftAndAnsweredUntilTheChoosersQuit) {
   EXPECT_FALSE(dir.Exists("logs/vope.up"));
   EXPECT_FALSE(dir.Exists("vope.up"));
   EXPECT_FALSE(dir.Exists("vopelog.tmp"));
+}
+
+// Started in another directory with a log of it on the command line: the up
+// file goes beside the log, the chooser lists the log's directory, and the
+// exit summary says where the up file is.
+TEST_F(ChooserE2E, ALogFromTheCommandLineKeepsItsUpFileAndItsChooserBesideIt) {
+  std::filesystem::create_directory(dir.Path("Home"));
+  run = std::make_unique<PtySession>(dir.program(), std::vector<std::string>{"../logs/a.log"},
+                                     dir.Path("Home"));
+  Press("", "Push any key.");
+  Press(" ", "M003 0101");
+  Reply("M003 0101");
+  Press("\x1b", "File Mask : [ *.LOG ]");
+  const VirtualScreen& screen = run->screen();
+  EXPECT_NE(screen.Row(2).find(Shown(dir.Path("logs"))), std::string::npos) << screen.Dump();
+  EXPECT_EQ(Cell(2), "a       .log ");
+  Press("q", U8(u8"終了してよろしいですか？"));
+  run->Send("y");
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_NE(dir.ReadFile("logs/vope.up").find("answer\r\n"), std::string::npos);
+  EXPECT_FALSE(dir.Exists("Home/vope.up"));
+  EXPECT_FALSE(dir.Exists("vope.up"));
+  const std::string up_file_line =
+      U8(u8"ｱｯﾌﾟﾌｧｲﾙ     : ") + std::filesystem::canonical(dir.Path("logs")).string() + "/vope.up";
+  bool named = false;
+  for (int r = 0; r < screen.rows(); ++r) named = named || screen.Row(r) == up_file_line;
+  EXPECT_TRUE(named) << screen.Dump();
+}
+
+// Without a log and without logdir the chooser lists the directory the
+// program was started in, in its own letter case; logdir, when set, is listed.
+TEST_F(ChooserE2E, TheChooserStartsInTheCurrentDirectoryOrInLogdir) {
+  std::filesystem::create_directory(dir.Path("MyLogs"));
+  dir.WriteLog("MyLogs/Old.log", OneMessage({101, "B05678", "いぬ", 3, "ホビー", "模型", {}}));
+  for (bool logdir : {false, true}) {
+    if (logdir) {
+      dir.WriteFile("vope.cfg", StandardConfig() + "logdir = " + dir.Path("logs") + "\r\n");
+    }
+    run =
+        std::make_unique<PtySession>(dir.program(), std::vector<std::string>{}, dir.Path("MyLogs"));
+    Press("", "File Mask : [ *.LOG ]");
+    EXPECT_NE(run->screen().Row(2).find(Shown(dir.Path(logdir ? "logs" : "MyLogs"))),
+              std::string::npos)
+        << run->screen().Dump();
+    EXPECT_EQ(Cell(2), logdir ? "a       .log " : "Old     .log ");
+    Press("q", U8(u8"終了してよろしいですか？"));
+    run->Send("y");
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
 }
 
 }  // namespace

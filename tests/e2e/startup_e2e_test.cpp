@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <filesystem>
 
 #include "support/program_dir.h"
@@ -41,7 +40,8 @@ TEST(StartupE2E, UsageRequestsPrintTheUsageTextAndEndWith1) {
   }
 }
 
-// The program's end when its standard input or output is a pipe or a file.
+// The program's end with its standard input and output terminals or not, and
+// its standard error a pipe.
 struct PlainRun {
   int status = -1;
   std::string out;  // what reached standard output, a pipe or the terminal
@@ -55,8 +55,8 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-PlainRun RunWithoutATerminal(const ProgramDir& dir, bool input_is_terminal,
-                             bool output_is_terminal) {
+PlainRun RunOnStreams(const ProgramDir& dir, bool input_is_terminal, bool output_is_terminal,
+                      const char* argument = "a.log") {
   int master = -1, slave = -1;
   EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   int out_pipe[2], err_pipe[2];
@@ -71,7 +71,7 @@ PlainRun RunWithoutATerminal(const ProgramDir& dir, bool input_is_terminal,
     if (chdir(dir.path().c_str()) != 0) _exit(126);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
-    execl(dir.program().c_str(), dir.program().c_str(), "a.log", static_cast<char*>(nullptr));
+    execl(dir.program().c_str(), dir.program().c_str(), argument, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(slave);
@@ -95,7 +95,7 @@ TEST(StartupE2E, NotATerminalSaysSoInOneLineAndEndsWith255) {
   ProgramDir dir;
   dir.WriteLog("a.log", LogBuilder().Message({}));
   for (const auto& [input, output] : {std::pair{false, false}, {false, true}, {true, false}}) {
-    const PlainRun run = RunWithoutATerminal(dir, input, output);
+    const PlainRun run = RunOnStreams(dir, input, output);
     EXPECT_EQ(run.status, 255) << input << output;
     EXPECT_EQ(
         run.err,
@@ -104,6 +104,31 @@ TEST(StartupE2E, NotATerminalSaysSoInOneLineAndEndsWith255) {
     EXPECT_EQ(run.out, "") << input << output;  // the screen was never taken
     EXPECT_FALSE(dir.Exists("vopelog.tmp"));
   }
+}
+
+// --help and --version write to standard output and end with 0, in a terminal
+// or into a pipe (vope --help | less), before anything else happens.
+TEST(StartupE2E, HelpAndVersionPrintToStandardOutputAndEndWith0) {
+  ProgramDir dir;
+  const std::string usage =
+      U8(u8"QZ-BBS用OFF書きﾂｰﾙ 「ＶＯＰＥ」 v1.96    POSIX端末版\n\n"
+         u8"Usage : vope.exe [file_name]\n\n"
+         u8"        file_name                読み込みログファイル名\n"
+         u8"                                 省略時：簡易ファイラー起動\n\n"
+         u8"example : vope.exe atl0713.log\n");
+  for (const char* arg : {"--help", "--version"}) {
+    const bool help = std::string_view(arg) == "--help";
+    const PlainRun piped = RunOnStreams(dir, false, false, arg);
+    EXPECT_EQ(piped.status, 0) << arg;
+    EXPECT_EQ(piped.err, "") << arg;
+    EXPECT_EQ(piped.out, help ? usage : "vope 1.96\n");
+    auto run = dir.Run({arg});
+    EXPECT_EQ(run->WaitExit(), 0) << arg;
+    EXPECT_TRUE(Shows(run->screen(), help ? "Usage : vope.exe [file_name]" : "vope 1.96"))
+        << run->screen().Dump();
+    EXPECT_FALSE(run->screen().AltScreen());
+  }
+  EXPECT_FALSE(dir.Exists("vope.lck"));
 }
 
 TEST(StartupE2E, HIsALogName) {
@@ -122,6 +147,28 @@ TEST(StartupE2E, HIsALogName) {
   run->Send("y");
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_FALSE(Shows(run->screen(), "Usage"));
+}
+
+// The chooser that follows lists the directory named.
+TEST(StartupE2E, ADirectoryGivenAsTheLogIsSaidToBeOne) {
+  ProgramDir dir;
+  std::filesystem::create_directory(dir.Path("logs"));
+  dir.WriteLog("logs/a.log", LogBuilder().Message({}));
+  auto run = dir.Run({"logs"});
+  ASSERT_TRUE(run->WaitForText(U8(u8"logs はディレクトリです"))) << run->screen().Dump();
+  run->WaitQuiet();
+  EXPECT_FALSE(Shows(run->screen(), U8(u8"見つかりません")));
+  run->Send("\r");
+  ASSERT_TRUE(run->WaitForText("a       .log")) << run->screen().Dump();
+  run->WaitQuiet();
+  EXPECT_TRUE(Shows(run->screen(),
+                    "Now Dir : [ " + std::filesystem::canonical(dir.Path("logs")).string() + "/ ]"))
+      << run->screen().Dump();
+  run->Send("q");
+  ASSERT_TRUE(run->WaitForText(U8(u8"終了してよろしいですか？")));
+  run->WaitQuiet();
+  run->Send("y");
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST(StartupE2E, MissingConfigurationEndsWith255) {
@@ -221,11 +268,10 @@ TEST(StartupE2E, ProgramDirectoryIsFoundThroughASymlink) {
   run.Send("x");
   ASSERT_TRUE(run.WaitForText("M003 0101")) << run.screen().Dump();
   run.WaitQuiet();
-  run.Send("\x1b");  // to the chooser, in the program directory, not the link's
+  run.Send("\x1b");  // to the chooser, in the log's directory
   ASSERT_TRUE(run.WaitForText("a       .log")) << run.screen().Dump();
   run.WaitQuiet();
-  std::string shown = std::filesystem::canonical(dir.path()).string() + "/";
-  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string shown = std::filesystem::canonical(dir.path()).string() + "/";
   EXPECT_NE(run.screen().Row(2).find("[ " + shown + " ]"), std::string::npos)
       << run.screen().Dump();
   run.Send("q");
@@ -241,12 +287,11 @@ TEST(StartupE2E, ASecondRunOnTheSameTemporaryDirectoryEnds) {
   auto first = dir.Run({"a.log"});
   ASSERT_TRUE(first->WaitForText("Push any key.")) << first->screen().Dump();
   EXPECT_TRUE(dir.Exists("vope.lck"));
-  auto second = dir.Run({"a.log"});
-  ASSERT_TRUE(second->WaitForText(U8(u8"ＶＯＰＥはすでに起動しています。")))
-      << second->screen().Dump();
-  second->WaitQuiet();
-  second->Send("x");
-  EXPECT_EQ(second->WaitExit(), 255);
+  // Said in one line before the screen is taken, as "not a terminal" is.
+  const PlainRun second = RunOnStreams(dir, true, true);
+  EXPECT_EQ(second.status, 255);
+  EXPECT_EQ(second.err, U8(u8"ＶＯＰＥはすでに起動しています。\n"));
+  EXPECT_EQ(second.out, "");
   EXPECT_TRUE(dir.Exists("vopelog.tmp"));  // the first run's index is untouched
   first->WaitQuiet();
   first->Send("x");

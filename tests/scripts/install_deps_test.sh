@@ -30,20 +30,20 @@ database() {
 sudo_prefix=""
 [ "$(id -u)" -eq 0 ] || sudo_prefix="sudo "
 fresh=$(database fresh)
-expect_output "a fresh machine, the tests" 0 "Installing the missing packages: g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev
+expect_output "a fresh machine, the tests" 0 "Installing the missing packages: g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base
 ${sudo_prefix}apt-get update
-${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev" \
+${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base" \
   env VOPE_DPKG_ADMINDIR="$fresh" "$script" --dry-run
-expect_output "a fresh machine, the benchmarks" 0 "Installing the missing packages: g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
+expect_output "a fresh machine, the benchmarks" 0 "Installing the missing packages: g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base libbenchmark-dev
 ${sudo_prefix}apt-get update
-${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev" \
+${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base libbenchmark-dev" \
   env VOPE_DPKG_ADMINDIR="$fresh" "$script" --dry-run bench
 some=$(database some g++ make libgtest-dev)
-expect_output "only make and a compiler and GoogleTest" 0 "Installing the missing packages: cmake pkg-config libgmock-dev libvterm-dev
+expect_output "only make and a compiler and GoogleTest" 0 "Installing the missing packages: cmake pkg-config libgmock-dev libvterm-dev groff-base
 ${sudo_prefix}apt-get update
-${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends cmake pkg-config libgmock-dev libvterm-dev" \
+${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends cmake pkg-config libgmock-dev libvterm-dev groff-base" \
   env VOPE_DPKG_ADMINDIR="$some" "$script" --dry-run test
-all=$(database all g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev)
+all=$(database all g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base libbenchmark-dev)
 expect_output "everything installed" 0 "" env VOPE_DPKG_ADMINDIR="$all" "$script" --dry-run bench
 fuzzing=$(database fuzzing g++ cmake make clang)
 expect_output "the fuzz build with only clang of its own" 0 "Installing the missing packages: libclang-rt-14-dev llvm
@@ -63,7 +63,7 @@ for tool in bash dpkg-query env; do ln -s "$(command -v "$tool")" "$bin/$tool"; 
 printf '#!%s\necho 1000\n' "$(command -v bash)" >"$bin/id"
 chmod +x "$bin/id"
 expect_output "not root and no sudo" 1 "The build needs Debian packages that are missing and cannot be installed here; run:
-    sudo apt-get install cmake pkg-config libgmock-dev libvterm-dev" \
+    sudo apt-get install cmake pkg-config libgmock-dev libvterm-dev groff-base" \
   env PATH="$bin" VOPE_DPKG_ADMINDIR="$some" "$script" test
 expect_output "the demo without its tools" 1 "Building the demo needs a C++ compiler, cmake and make; missing: g++ cmake make.
 On Debian:  sudo apt-get install g++ cmake make" env PATH="$bin" CXX=no-such-compiler "$script" demo

@@ -1,0 +1,39 @@
+// The writing state: what writing changes during the run and keeps from one
+// log to the next: the up-file counts and the up files added to, the up
+// directory, where the header and footer lists stand, the draft conversion,
+// the random generator (the one of the program) and the clock.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/charset.h"
+#include "platform/clock.h"
+#include "write/up_file_counts.h"
+
+namespace vope {
+
+// Where the header and footer lists stand: the position of the entry to use
+// next in each; they survive the loading of another log's files.
+struct HeaderFooterPositions {
+  int header_pos = 0;
+  int footer_pos = 0;
+};
+
+struct WriteState {
+  explicit WriteState(Random& generator) : random(generator) {}
+
+  UpFileCounts counts = {};
+  std::vector<std::string> up_files;  // the up files added to, each once, as full paths
+  // updir, or the program directory once updir failed its test; without updir
+  // the directory of the log being read
+  std::string up_dir;
+  HeaderFooterPositions positions;
+  bool convert_drafts = false;  // the user's editor takes the terminal's charset, not Shift-JIS
+  DraftConversion draft;        // the draft in the editor: what it was given, its characters' codes
+  Random& random;
+  std::function<LocalTime()> clock = Now;
+};
+
+}  // namespace vope
