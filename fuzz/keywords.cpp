@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   World world;
   WriteFile("fuzz.you", std::string_view(reinterpret_cast<const char*>(data), size));
   int index = 0;
-  KeywordTable table;
+  // One table for every input: a new one costs its index of 65,536 lists.
+  static KeywordTable& table = *new KeywordTable;
   if (!LoadKeywordsInto(world.screen(), world.settings(), ProgramDir(), index, KeywordFile::kInUse,
                         table)) {
     Fail("the keyword file was not read");

@@ -158,7 +158,8 @@ bool World::ScanAndOpen(std::string_view log_bytes, int lm_writing) {
   log_.log_base_name = BaseNameOf(log_.log_path);
   log_.counts = EntryCounts{};
   NoProgress progress;
-  if (ScanLog(log_, run_.paths.index_path, lm_writing, progress) != ScanResult::kDone) {
+  if (ScanLog(log_, run_.paths.index_path, lm_writing, progress, kWorldScanSizes) !=
+      ScanResult::kDone) {
     return false;
   }
   log_.current_entry = 0;

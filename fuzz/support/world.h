@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "browse/browsing.h"
+#include "log/scan.h"
 #include "support/checked_console.h"
 #include "write/run.h"
 
@@ -35,6 +36,11 @@ std::vector<std::string_view> LinesOf(std::string_view text);
 const std::string& ProgramDir();
 // Writes a file of that name (Shift-JIS) into the program directory.
 void WriteFile(std::string_view name, std::string_view bytes);
+
+// How the world scans: in one pass, in blocks smaller than most inputs, so
+// that lines and the look-ahead fall across block boundaries (and no block
+// buffer of the program's usual size is cleared for every input).
+constexpr ScanSizes kWorldScanSizes{1024, 2 << 20, 1};
 
 // A fresh world for one input.
 class World {
