@@ -4,10 +4,12 @@
 // file without its separators ends the program with 255); a header or footer
 // file has one entry fewer than it has lines that begin with "#" (at most 256);
 // and a template's comment line (one that begins with ";", outside a macro
-// name) adds nothing: the template expanded with its comment lines left out
-// writes the same text and the same screen. A line is what ends at its LF. The input, in parts:
-// four setting bytes (the entry, is_random, head_random, level_cnt), the log, the template, the
-// header file, the footer file, the keywords to count and the message text.
+// name) adds nothing: the template's text as read (in the one charset decided
+// on the whole file), expanded with its comment lines left out, writes the
+// same text and the same screen. A line is what ends at its LF. The input, in
+// parts: four setting bytes (the entry, is_random, head_random, level_cnt),
+// the log, the template, the header file, the footer file, the keywords to
+// count and the message text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,15 +30,13 @@ struct Expansion {
   int ended = -1;  // the exit code, or -1 when the expansion came to its end
 };
 
-// Expands the file as the part, from the run's positions and random state as
+// Expands the text as the part, from the run's positions and random state as
 // they are; the caller sets them back between two expansions.
-Expansion Expand(World& world, Writing& w, const std::string& name, MacroPart part) {
+Expansion Expand(World& world, Writing& w, TextInFile& in, MacroPart part) {
   Expansion e;
   world.console().SetKeys("");
   try {
-    auto in = TextInFile::OpenResource(ProgramDir() + name);
-    if (!in) Fail("a file of the world is missing");
-    WriteMacro(w, e.out, *in, part);
+    WriteMacro(w, e.out, in, part);
   } catch (const ProgramEnded& end) {
     if (end.code != 255) Fail("an expansion ended the program with a code other than 255");
     e.ended = end.code;
@@ -131,15 +131,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                           : "fuzz.tpl";
     const HeaderFooterPositions positions = run.positions;
     const Random random = run.random;
-    const Expansion whole = Expand(world, w, name, part);
+    auto file = TextInFile::OpenResource(ProgramDir() + name);
+    if (!file) Fail("a file of the world is missing");
+    const Expansion whole = Expand(world, w, *file, part);
     // The comment lines of the template, read from its start; a 0x1A ends a
     // text file wherever it stands, in a comment too.
     const std::string text = AsRead(name);
     if (header_or_footer || whole.ended >= 0 || text.find('\x1a') != std::string::npos) continue;
     run.positions = positions;
     run.random = random;
-    WriteFile("bare.txt", WithoutComments(text));
-    const Expansion without = Expand(world, w, "bare.txt", part);
+    // Without them, in the charset the whole file was read in: a resource
+    // file's charset is decided on all of its bytes, comment lines included.
+    TextInFile bare(InFile::FromBytes(WithoutComments(text)));
+    const Expansion without = Expand(world, w, bare, part);
     if (whole.out != without.out || whole.ended != without.ended) {
       Fail("a comment line changed an expansion",
            whole.out + "\n  without comments: " + without.out);

@@ -105,9 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vope;
   using namespace vope::fuzz;
   const std::string_view log_bytes(reinterpret_cast<const char*>(data), size);
+  WriteFile("fuzz.log", log_bytes);
   for (int lm_writing : {0, 1}) {
     World world;
-    WriteFile("fuzz.log", log_bytes);
     OpenLog& log = world.log();
     log.log_path = ProgramDir() + "fuzz.log";
     CheckedProgress progress;
