@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         table)) {
     Fail("the keyword file was not read");
   }
-  // The file's text as the loader reads it (a UTF-8 file in Shift-JIS).
-  const std::string text = InFile::OpenResource(ProgramDir() + "fuzz.you")->ReadToEnd();
+  const std::string text =
+      ResourceText(std::string_view(reinterpret_cast<const char*>(data), size));
   const Expected expected = ExpectedOf(text);
   for (size_t i = 0; i < table.count(); ++i) {
     if (table[i].empty() || table[i].size() > kKeywordLimit) Fail("a keyword is out of its limits");

@@ -59,14 +59,9 @@ std::string WithoutComments(std::string_view text) {
   return kept;
 }
 
-// The text as the program reads it: a UTF-8 file in Shift-JIS.
-std::string AsRead(const std::string& name) {
-  return InFile::OpenResource(ProgramDir() + name)->ReadToEnd();
-}
-
-void CheckEntryCount(const EntryOrder& list, const std::string& name) {
+void CheckEntryCount(const EntryOrder& list, const std::string& name, std::string_view bytes) {
   int separators = 0;
-  const std::string text = AsRead(name);
+  const std::string text = ResourceText(bytes);
   for (std::string_view line : LinesOf(text)) separators += line[0] == '#' ? 1 : 0;
   const int expected = std::min(kMaxHeaderEntries, std::max(0, separators - 1));
   if (list.count != expected) {
@@ -112,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end.code != 255) Fail("loading the header ended the program with a code other than 255");
     return 0;
   }
-  CheckEntryCount(log.lists.headers, "fuzz.hd");
-  CheckEntryCount(log.lists.footers, "fuzz.ft");
+  CheckEntryCount(log.lists.headers, "fuzz.hd", parts[3]);
+  CheckEntryCount(log.lists.footers, "fuzz.ft", parts[4]);
   // The entry's header and its body lines, as the writing flows stand on them.
   LineTable lines;
   ReadEntryHeader(log, run.screen, s, ProgramDir(), MemberLookup::kNone);
@@ -134,10 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto file = TextInFile::OpenResource(ProgramDir() + name);
     if (!file) Fail("a file of the world is missing");
     const Expansion whole = Expand(world, w, *file, part);
+    if (header_or_footer || whole.ended >= 0) continue;
     // The comment lines of the template, read from its start; a 0x1A ends a
     // text file wherever it stands, in a comment too.
-    const std::string text = AsRead(name);
-    if (header_or_footer || whole.ended >= 0 || text.find('\x1a') != std::string::npos) continue;
+    const std::string text = ResourceText(parts[2]);
+    if (text.find('\x1a') != std::string::npos) continue;
     run.positions = positions;
     run.random = random;
     // Without them, in the charset the whole file was read in: a resource

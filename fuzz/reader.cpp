@@ -22,7 +22,7 @@ const std::string_view kKeys[] = {
 
 // Keys beyond these are left out: each redraws a screen, and a run of a few
 // hundred keys costs as much as a hundred short runs.
-constexpr size_t kMaxKeys = 32;
+constexpr size_t kMaxKeys = 64;
 
 std::string KeysOf(std::string_view bytes) {
   std::string keys;

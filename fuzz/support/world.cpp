@@ -8,8 +8,10 @@
 
 #include "base/text_utils.h"
 #include "log/scan.h"
+#include "platform/charset.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
+#include "support/memory_files.h"
 
 namespace vope {
 
@@ -93,6 +95,7 @@ const std::string& ProgramDir() {
         std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vope_fuzz_XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary directory");
     auto* made = new std::string(pattern + "/");
+    HoldInMemory(*made);
     std::atexit(RemoveProgramDir);
     return made;
   }();
@@ -104,6 +107,10 @@ void WriteFile(std::string_view name, std::string_view bytes) {
   // name the program opens.
   auto file = OutFile::CreateTemporary(ProgramDir() + std::string(name));
   if (!file || !file->Write(bytes) || !file->Close()) Fail("cannot write a file of the world");
+}
+
+std::string ResourceText(std::string_view bytes) {
+  return IsUtf8Text(bytes) ? SjisFromUtf8(bytes) : std::string(bytes);
 }
 
 World::World() : console_(TheConsole()), run_(TheRun()), browsing_{run_, log_, page_} {
