@@ -1,9 +1,12 @@
 #include "support/world.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "base/text_utils.h"
@@ -61,6 +64,37 @@ LocalTime FixedTime() {
   return t;
 }
 
+// The memory directory does for the program what a directory on the disk
+// does: checked once, through the program's own files, before any input.
+void CheckMemoryDirectory(const std::string& dir) {
+  const std::string a = dir + "check.a", b = dir + "check.b";
+  auto write = [](std::unique_ptr<OutFile> file, std::string_view bytes) {
+    return file && file->Write(bytes) && file->Sync() && file->Close();
+  };
+  std::string bytes;
+  bool ok = write(OutFile::CreateTemporary(a), "abc") && write(OutFile::Append(a), "de") &&
+            write(OutFile::AppendTemporary(a), "f") && ReadWholeFile(a, bytes) &&
+            bytes == "abcdef" && FileSize(a) == 6 && RenameFile(a, b) && !PathExists(a) &&
+            PathExists(b) && TruncateFile(b, 4) && ReadWholeFile(b, bytes) && bytes == "abcd";
+  auto in = InFile::Open(dir + "CHECK.B", NameCase::kAnyCase);
+  ok = ok && in && in->Seek(1) && in->Read(2) == "bc";
+  auto part = SequentialFile::Open(b, 2);
+  char two[2] = {};
+  ok = ok && part && part->Read(two, 2) == 2 && std::string_view(two, 2) == "cd" &&
+       part->FileSize() == 4;
+  const auto listed = ListMatches(dir, "check.*", ListingKind::kFiles);
+  ok = ok && listed.size() == 1 && listed[0].name == "check.b";
+  // A mapping of a file, for a reader that maps the log.
+  const int fd = open(b.c_str(), O_RDONLY);
+  void* mapped = fd < 0 ? MAP_FAILED : mmap(nullptr, 4, PROT_READ, MAP_PRIVATE, fd, 0);
+  ok = ok && mapped != MAP_FAILED && std::memcmp(mapped, "abcd", 4) == 0;
+  if (mapped != MAP_FAILED) munmap(mapped, 4);
+  if (fd >= 0) close(fd);
+  ok = ok && write(OutFile::CreateTemporary(b), "x") && ReadWholeFile(b, bytes) && bytes == "x";
+  ok = ok && RemoveFile(b) && !PathExists(b) && !InFile::Open(b);
+  if (!ok) Fail("the program directory in memory is not what a directory is");
+}
+
 }  // namespace
 
 std::vector<std::string_view> Parts(const uint8_t* data, size_t size, size_t count) {
@@ -96,6 +130,7 @@ const std::string& ProgramDir() {
     if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary directory");
     auto* made = new std::string(pattern + "/");
     HoldInMemory(*made);
+    CheckMemoryDirectory(*made);
     std::atexit(RemoveProgramDir);
     return made;
   }();
