@@ -1,11 +1,12 @@
 // The key decoder, on any bytes a terminal may send at any times: beside
-// memory safety, every key is a byte; a 0 is always followed by the scan code
-// of a known key; DEL never arrives (it is Backspace); an ESC key comes only
-// from an ESC sent; from a UTF-8 terminal every byte above 0x7F is part of a
-// whole Shift-JIS character; and once the deadline has passed nothing is
-// pending. The input: a byte 0xFF gives the next byte as milliseconds that
-// pass; every other byte is sent at the time reached. The first byte picks
-// UTF-8 (odd) or Shift-JIS (even).
+// memory safety, every key is a byte, or Ctrl-C's or Ctrl-Z's key where that
+// byte was sent; a 0 is always followed by the scan code of a known key; DEL
+// never arrives (it is Backspace); an ESC key comes only from an ESC sent;
+// from a UTF-8 terminal every byte above 0x7F is part of a whole Shift-JIS
+// character; and once the deadline has passed nothing is pending. The input:
+// a byte 0xFF gives the next byte as milliseconds that pass; every other byte
+// is sent at the time reached. The first byte picks UTF-8 (odd) or Shift-JIS
+// (even).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,10 +27,19 @@ bool IsKnownScanCode(int code) {
          code == 0x50 || code == 0x51 || code == 0x52 || code == 0x53;
 }
 
-void CheckKeys(const std::vector<int>& keys, bool utf8, int escapes_sent) {
+struct Sent {
   int escapes = 0;
+  int interrupts = 0;  // Ctrl-C bytes
+  int suspends = 0;    // Ctrl-Z bytes
+};
+
+void CheckKeys(const std::vector<int>& keys, bool utf8, const Sent& sent) {
+  int escapes = 0, interrupts = 0, suspends = 0;
   for (size_t i = 0; i < keys.size(); ++i) {
     const int k = keys[i];
+    if (k == kInterruptKey) ++interrupts;
+    if (k == kSuspendKey) ++suspends;
+    if (k == kInterruptKey || k == kSuspendKey) continue;
     if (k < 0 || k > 0xFF) Fail("a key is not a byte");
     if (k == 0x7F) Fail("DEL arrived as a key");
     if (k == 0x1B) ++escapes;
@@ -51,7 +61,9 @@ void CheckKeys(const std::vector<int>& keys, bool utf8, int escapes_sent) {
       Fail("a byte that is no Shift-JIS character from UTF-8 text");
     }
   }
-  if (escapes > escapes_sent) Fail("more ESC keys than ESC bytes sent");
+  if (escapes > sent.escapes) Fail("more ESC keys than ESC bytes sent");
+  if (interrupts > sent.interrupts) Fail("more Ctrl-C keys than Ctrl-C bytes sent");
+  if (suspends > sent.suspends) Fail("more Ctrl-Z keys than Ctrl-Z bytes sent");
 }
 
 }  // namespace
@@ -65,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KeyDecoder decoder(utf8);
   std::vector<int> keys;
   int64_t now = 0;
-  int escapes_sent = 0;
+  Sent sent;
   auto take = [&] {
     while (decoder.HasKey()) keys.push_back(decoder.NextKey());
   };
@@ -74,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       now += data[++i];
       decoder.Tick(now);
     } else {
-      if (data[i] == 0x1B) ++escapes_sent;
+      if (data[i] == 0x1B) ++sent.escapes;
+      if (data[i] == 0x03) ++sent.interrupts;
+      if (data[i] == 0x1A) ++sent.suspends;
       decoder.Feed(data[i], now);
     }
     take();
@@ -85,6 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     take();
     if (decoder.Deadline()) Fail("something is pending after its deadline");
   }
-  CheckKeys(keys, utf8, escapes_sent);
+  CheckKeys(keys, utf8, sent);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "config/up_file_prep.h"
 #include "console/dialogs.h"
 #include "console/external.h"
+#include "platform/instance_lock.h"
 #include "write/compose.h"
 
 namespace vope {
@@ -44,7 +45,11 @@ ScreenResult RunTurn(Run& run, OpenLog& log) {
                    log.lists);
   // Without updir the up file lies beside its log.
   if (run.settings.updir.empty()) run.up_dir = FullPath(DirectoryOf(log.log_path));
-  PrepareUpFile(run.screen, run.up_dir, program_dir, log.rows.up_file);
+  // The up file is this run's while the log is open.
+  FileLock up_file_lock;
+  if (!PrepareUpFile(run.screen, run.up_dir, program_dir, log.rows.up_file, up_file_lock)) {
+    return ScreenResult::kToChooser;
+  }
   const UpFileCounts counts_before = run.counts;
   log.counts = EntryCounts{};
   if (!ScanWithCounts(run, log)) return ScreenResult::kToChooser;

@@ -7,9 +7,12 @@
 #include "base/text_utils.h"
 #include "base/version.h"
 #include "config/config_file.h"
+#include "config/kept_texts.h"
 #include "config/keywords.h"
 #include "config/settings.h"
 #include "config/up_file_prep.h"
+#include "console/dialogs.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "platform/charset.h"
 #include "platform/clock.h"
@@ -18,6 +21,7 @@
 #include "platform/terminal.h"
 #include "write/run.h"
 #include "write/summary.h"
+#include "write/up_file.h"
 
 namespace vope {
 
@@ -38,7 +42,16 @@ std::vector<std::string> UsageLines() {
   };
 }
 
-// Finds program_dir and reads vope.cfg; ends the program when it is missing.
+constexpr const char* kNotATerminal =
+    "ＶＯＰＥは端末の中で起動して下さい（標準入力か標準出力が端末ではありません）。";
+
+// What ends the program before the screen is taken is said on one line.
+void SayOnStandardError(const char* text) {
+  std::fprintf(stderr, "%s\n", HostFromSjis(text).c_str());
+}
+
+// Finds program_dir and reads vope.cfg; ends the program when it is missing,
+// or when another run holds the temporary directory.
 void LoadConfiguration(Run& run, const char* argv0) {
   run.paths.program_dir = ProgramDirectory(argv0);
   run.paths.SetTempDir(run.paths.program_dir);
@@ -51,15 +64,17 @@ void LoadConfiguration(Run& run, const char* argv0) {
   const std::vector<std::string> environment = EnvironmentStrings();
   ReadConfig(*config, run.settings, run.screen, environment);
   run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
-  SetupTempDir(run.screen, environment, run.paths);
+  const std::string fatal = SetupTempDir(run.screen, environment, run.paths);
+  if (!fatal.empty()) {
+    RestoreTerminal();
+    SayOnStandardError(fatal.c_str());
+    ExitProgram(255);
+  }
   run.up_dir = run.settings.updir;
 }
 
-constexpr const char* kNotATerminal =
-    "ＶＯＰＥは端末の中で起動して下さい（標準入力か標準出力が端末ではありません）。";
-
 void TakeOverConsole(Screen& screen) {
-  screen.console().SetRestoreText(RestoreText(screen.options));
+  screen.console().SetScreenTexts(RestoreText(screen.options), TakeAgainText(screen.options));
   SendEscape(screen, screen.options.default_color);
   SendEscape(screen, screen.options.cursol_off);
   TakeScreen(screen);
@@ -113,7 +128,7 @@ int Main(int argc, char** argv) {
       break;
   }
   if (!StandardStreamsAreTerminals()) {
-    std::fprintf(stderr, "%s\n", HostFromSjis(kNotATerminal).c_str());
+    SayOnStandardError(kNotATerminal);
     return 255;
   }
   TerminalConsole console;
@@ -124,6 +139,9 @@ int Main(int argc, char** argv) {
   LoadConfiguration(run, argv[0]);
   TakeOverConsole(run.screen);
   WaitForRoom(run.screen);
+  ShowHeldMessages(run.screen);
+  // A draft left by a run that ended during a compose is kept; an empty one goes.
+  KeepLeftoverDraft(run.screen, run.paths.text_file, KeptTextsOf(run), KeepReason::kRunEnded);
   if (run.settings.ayanami != 0) {
     LoadKeywords(run.screen, run.settings, run.paths.program_dir, run.youbun_index,
                  KeywordFile::kInUse);

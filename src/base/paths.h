@@ -10,6 +10,8 @@ namespace vope {
 constexpr const char* kIndexFileName = "vopelog.tmp";
 constexpr const char* kTextFileName = "vopetxt.tmp";
 constexpr const char* kMessageFileName = "vopetxt2.tmp";
+// The texts kept from composes that did not reach the up file.
+constexpr const char* kKeptTextFileName = "vopetxt.sav";
 
 struct Paths {
   std::string program_dir;   // where vope.cfg and the user's resource files lie
@@ -17,6 +19,7 @@ struct Paths {
   std::string index_path;    // temp_dir + vopelog.tmp
   std::string text_file;     // temp_dir + vopetxt.tmp: the text the user edits
   std::string message_file;  // temp_dir + vopetxt2.tmp: the message built for the up file
+  std::string kept_file;     // temp_dir + vopetxt.sav: every text kept, one after another
 
   // Puts the temporary files in the directory.
   void SetTempDir(const std::string& dir) {
@@ -24,6 +27,7 @@ struct Paths {
     index_path = dir + kIndexFileName;
     text_file = dir + kTextFileName;
     message_file = dir + kMessageFileName;
+    kept_file = dir + kKeptTextFileName;
   }
 };
 

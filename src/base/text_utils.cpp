@@ -61,25 +61,34 @@ void AddBackslash(std::string& path, char separator) {
   if (!(last == path.size() - 1 && path[last] == separator)) path += separator;
 }
 
-void CutToLimit(std::string& text, size_t limit) {
-  if (text.size() <= limit) return;
+namespace {
+
+// The bytes of the text's first whole characters within limit bytes; a lead
+// byte that ends the text counts as a character.
+size_t WholeCharactersWithin(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text.size();
   size_t end = 0;
   while (end < limit) {
     const size_t next = end + (IsLeadByte(text[end]) ? 2 : 1);
     if (next > limit) break;
     end = next;
   }
-  text.resize(end);
+  return end;
+}
+
+}  // namespace
+
+void CutToLimit(std::string& text, size_t limit) {
+  text.resize(WholeCharactersWithin(text, limit));
 }
 
 std::vector<std::string> SplitAtLimit(std::string_view text, size_t limit) {
   std::vector<std::string> pieces;
   while (!text.empty()) {
-    std::string piece(text);
-    CutToLimit(piece, limit);
-    if (piece.empty()) piece = text.substr(0, 1);  // a lone lead byte at the end
-    text.remove_prefix(piece.size());
-    pieces.push_back(std::move(piece));
+    size_t size = WholeCharactersWithin(text, limit);
+    if (size == 0) size = 1;  // a character wider than the limit goes alone
+    pieces.emplace_back(text.substr(0, size));
+    text.remove_prefix(size);
   }
   return pieces;
 }

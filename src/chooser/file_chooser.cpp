@@ -257,13 +257,17 @@ void EnterDirectory(FileChooser& c, const std::string& name) {
 
 bool ChangeDrive(Screen& screen, FileChooser& c) {
   FlushKeyboard(screen);
-  DrawBox(screen, "ドライブ名を入れて下さい", "", "[   ]");
   const int row = screen.options.MiddleRow() + 1;
-  MoveCursor(screen, kCentreColumn, row);
-  if (c.drive_letter != 0) Print(screen, std::string(1, c.drive_letter));
-  const int key = screen.console().ReadKey();
+  auto draw = [&] {
+    DrawBox(screen, "ドライブ名を入れて下さい", "", "[   ]");
+    MoveCursor(screen, kCentreColumn, row);
+    if (c.drive_letter != 0) Print(screen, std::string(1, c.drive_letter));
+  };
+  draw();
+  const ScreenLayer layer(screen, draw);
+  const int key = ReadKeyByte(screen);
   if (key == 0) {
-    screen.console().ReadKey();  // an extended key names no drive
+    ReadKeyByte(screen);  // an extended key names no drive
     return false;
   }
   char letter = 0;

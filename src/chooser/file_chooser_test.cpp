@@ -266,6 +266,24 @@ TEST_F(ChooserTest, DeleteAsksAndRemovesFilesButNeverADirectory) {
   EXPECT_TRUE(InLogs("a.log"));
 }
 
+TEST_F(ChooserTest, ADeleteThatEmptiesTheLastPageShowsThePageBefore) {
+  MakeTree(0, 99);  // with "." and "..": 101 entries, the last alone on page 2
+  world.console().Keys(std::string(100, '6')).Then([&] {
+    EXPECT_EQ(Cell(0), FileCell(98));
+    EXPECT_TRUE(Marked(0));
+  });
+  world.console().Keys("dy").Then([&] {
+    EXPECT_FALSE(InLogs("f098.log"));
+    EXPECT_EQ(Cell(0), "        ./   ");
+    EXPECT_EQ(Cell(99), FileCell(97));
+    EXPECT_TRUE(Marked(99));
+  });
+  world.console().Key('\r');
+  EXPECT_EQ(Browse(), 100);
+  EXPECT_EQ(chooser.chooser_top, 0);
+  EXPECT_EQ(chooser.chooser_pos, 99);
+}
+
 TEST_F(ChooserTest, EditRunsTheEditorOnAFileByItsHostNameAndIgnoresDirectories) {
   // The editor notes the path it was given and leaves a new log beside it.
   world.WriteFile("edit.sh", "printf '%s\\n' \"$1\" >> \"$0.seen\"\ntouch new.log\n");

@@ -279,15 +279,14 @@ void HandleValue(const Key& key, const std::string& value, ReadState& state) {
     case Kind::kMaxLine:
       settings.max_line = ReadNumber16(value);
       if (settings.max_line < kMinMaxLine) {
-        ShowMessage(screen, "max_lineの値が25より少ないです。", "２５行に設定します。", "",
-                    Wait::kForKey);
+        HoldMessage(screen, "max_lineの値が25より少ないです。", "２５行に設定します。", "");
         settings.max_line = kMinMaxLine;
       }
       break;
     case Kind::kLanguage:
       settings.language = ReadNumber16(value);
       if (settings.language < 0 || settings.language >= YesNoWordSetCount()) {
-        ShowMessage(screen, "languageの値が異常です。", "日本語に設定します。", "", Wait::kForKey);
+        HoldMessage(screen, "languageの値が異常です。", "日本語に設定します。", "");
         settings.language = 0;
       }
       break;
@@ -299,8 +298,8 @@ void HandleValue(const Key& key, const std::string& value, ReadState& state) {
       break;
     case Kind::kKeisyo:
       if (value.size() > kKeisyoLimit) {
-        ShowMessage(screen, "ﾃﾞﾌｫﾙﾄの敬称の文字長が6文字を", "越えています。",
-                    "「さん」に設定します。", Wait::kForKey);
+        HoldMessage(screen, "ﾃﾞﾌｫﾙﾄの敬称の文字長が6文字を", "越えています。",
+                    "「さん」に設定します。");
         settings.default_keisyo = "さん";
       } else {
         settings.default_keisyo = value;

@@ -14,7 +14,7 @@
 namespace vope {
 
 // Reads the open vope.cfg to its end into the settings; ends the program on a
-// fatal value. The warning boxes are drawn on the screen as it stands. Without
+// fatal value. The warning boxes are held until the screen is taken. Without
 // an editor, or with an empty one, the environment's VISUAL, then EDITOR
 // (strings of the form name=value) gives it.
 void ReadConfig(InFile& file, Settings& settings, Screen& screen,

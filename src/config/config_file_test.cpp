@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
+#include "console/dialogs.h"
 #include "support/stderr_console.h"
 #include "support/test_world.h"
 
@@ -18,13 +19,18 @@ constexpr const char* kRequired = "editor = vi\r\nyoubun = a.you\r\n";
 
 class ConfigTest : public ::testing::Test {
  protected:
-  // Reads the text as vope.cfg into fresh settings.
+  // Reads the text as vope.cfg into fresh settings; its boxes are held, and
+  // shown as start-up shows them once the screen is taken.
   void Read(const std::string& text, const std::vector<std::string>& environment = {}) {
     world.WriteFile("vope.cfg", text);
     auto file = InFile::OpenResource(world.Path("vope.cfg"));
     ASSERT_TRUE(file);
     settings = Settings{};
+    world.console().ClearWritten();
     ReadConfig(*file, settings, world.display(), environment);
+    held = world.display().held_messages.size();
+    written_while_reading = world.console().written();
+    ShowHeldMessages(world.display());
   }
   // Reading the text ends the program with 255 after printing the UTF-8 text.
   void ExpectFatal(const std::string& text, const char8_t* printed,
@@ -43,6 +49,8 @@ class ConfigTest : public ::testing::Test {
   }
   TestWorld world;
   Settings& settings = world.settings();
+  size_t held = 0;
+  std::string written_while_reading;
 };
 
 TEST_F(ConfigTest, MinimalFileGivesTheDefaults) {
@@ -156,6 +164,8 @@ TEST_F(ConfigTest, WarningBoxesShowAndSetTheirValues) {
     });
     world.console().Key('x');
     Read(std::string(kRequired) + "default_keisyo = 様\r\n" + c.line + "\r\n");
+    EXPECT_EQ(held, 1u) << c.line;
+    EXPECT_EQ(written_while_reading, "") << c.line;  // nothing before the screen is taken
     EXPECT_TRUE(shown) << c.line << "\n" << world.screen().Dump();
     EXPECT_TRUE(world.console().ScriptDone()) << c.line;
     EXPECT_EQ(settings.max_line, 25) << c.line;

@@ -31,64 +31,90 @@ bool FindTempValue(const std::vector<std::string>& environment, std::string& val
 
 }  // namespace
 
-void SetupTempDir(Screen& screen, const std::vector<std::string>& environment, Paths& paths) {
+std::string SetupTempDir(Screen& screen, const std::vector<std::string>& environment,
+                         Paths& paths) {
   std::string dir = paths.temp_dir;
   if (FindTempValue(environment, dir)) AddBackslash(dir);
   if (!CanCreateFileIn(dir, kTempTestFileName)) {
-    ShowMessage(screen, "テンポラリディレクトリ", Format("%s は存在しません。", dir.c_str()),
-                Format("%s に設定されます。", paths.program_dir.c_str()), Wait::kForKey);
+    HoldMessage(screen, "テンポラリディレクトリ", Format("%s は存在しません。", dir.c_str()),
+                Format("%s に設定されます。", paths.program_dir.c_str()));
     dir = paths.program_dir;
   }
   paths.SetTempDir(dir);
   // Two runs on one temporary directory would delete each other's index and drafts.
-  if (TakeInstanceLock(dir + kLockFileName) == LockResult::kHeld) {
-    ShowMessage(screen, "", "ＶＯＰＥはすでに起動しています。", "", Wait::kForKey);
-    AbortProgram(screen, AbortMode::kImmediate);
-  }
-  // A draft left by a run that ended during a compose is kept; an empty one goes.
-  if (FileSize(paths.text_file) > 0) {
-    if (KeepDraft(paths)) {
-      ShowMessage(screen, "前回編集中のテキストを",
-                  Format("%s に残しました。", (dir + kSavedTextFileName).c_str()), "",
-                  Wait::kForKey);
-    }
-  } else {
-    DeleteFile(paths.text_file);
+  const std::string lock_path = dir + kLockFileName;
+  int error = 0;
+  switch (TakeInstanceLock(lock_path, &error)) {
+    case LockResult::kTaken:
+      break;
+    case LockResult::kHeld:
+      return "ＶＯＰＥはすでに起動しています。";
+    case LockResult::kNotTaken:
+      return Format("%s が作成できません。%s", lock_path.c_str(), FileErrorText(error).c_str());
   }
   DeleteFile(paths.message_file);
+  return "";
 }
 
-bool KeepDraft(const Paths& paths) {
-  if (FileSize(paths.text_file) <= 0) return false;
-  const std::string saved = paths.temp_dir + kSavedTextFileName;
-  RemoveFile(saved);
-  if (RenameFile(paths.text_file, saved)) return true;
-  // Where it cannot be renamed, a copy keeps it.
-  std::string text;
-  auto copy = ReadWholeFile(paths.text_file, text) ? OutFile::CreateTemporary(saved) : nullptr;
-  return copy && copy->Write(text) && copy->Close();
+std::string BackupName(const std::string& up_file, int generation) {
+  const std::string base = up_file.substr(0, up_file.find('.'));
+  return generation == 0 ? base + ".bak" : Format("%s.b%02d", base.c_str(), generation);
 }
 
-std::string BackupName(const std::string& up_file) {
-  return up_file.substr(0, up_file.find('.')) + ".bak";
+namespace {
+
+// Each backup moves on one place (NAME.b08 takes the place of NAME.b09, which
+// is dropped, down to NAME.bak becoming NAME.b01), then the up file becomes
+// NAME.bak. A rename that fails stops the moves there: every file keeps a
+// name, and the box names the two.
+bool KeepUpFileAsBackup(Screen& screen, const std::string& up_dir, const std::string& up_file) {
+  for (int generation = kBackupGenerations; generation >= 0; --generation) {
+    const std::string from = generation == 0 ? up_file : BackupName(up_file, generation - 1);
+    const std::string to = BackupName(up_file, generation);
+    if (!PathExists(up_dir + from)) continue;
+    const FileStatus moved = RenameFile(up_dir + from, up_dir + to);
+    if (!moved) {
+      ShowMessage(screen, Format("%s を %s にできませんでした。", from.c_str(), to.c_str()),
+                  FileErrorText(moved.error), Format("%s に追加作成します。", up_file.c_str()),
+                  Wait::kForKey);
+      return false;
+    }
+  }
+  return true;
 }
 
-void PrepareUpFile(Screen& screen, std::string& up_dir, const std::string& program_dir,
-                   const std::string& up_file) {
+}  // namespace
+
+bool PrepareUpFile(Screen& screen, std::string& up_dir, const std::string& program_dir,
+                   const std::string& up_file, FileLock& lock) {
   TestDirectory(screen, up_dir, program_dir);
   const std::string path = up_dir + up_file;
-  if (!FileExists(path)) return;
+  const std::string lock_path = path + kUpFileLockSuffix;
+  switch (lock.Take(lock_path)) {
+    case LockResult::kTaken:
+      break;
+    case LockResult::kHeld:
+      ShowMessage(screen, "", Format("%s は他のＶＯＰＥが使用中です。", up_file.c_str()), "",
+                  Wait::kForKey);
+      return false;
+    case LockResult::kNotTaken:
+      ShowMessage(screen, Format("%s が作成できません。", lock_path.c_str()),
+                  FileErrorText(lock.error()), "", Wait::kForKey);
+      return false;
+  }
+  if (!FileExists(path)) return true;
   PrepareScreen(screen, PrepareMode::kNoRule);
   const int answer =
       AskYesNo(screen, Format("%s が既に存在します。", up_file.c_str()), "上書きしますか？");
   if (answer == kYes) {
-    const std::string backup = up_dir + BackupName(up_file);
-    DeleteFile(backup);
-    RenameFile(path, backup);
-    ShowMessage(screen, "", Format("%s を新規作成しました。", up_file.c_str()), "", Wait::kForKey);
+    if (KeepUpFileAsBackup(screen, up_dir, up_file)) {
+      ShowMessage(screen, "", Format("%s を新規作成しました。", up_file.c_str()), "",
+                  Wait::kForKey);
+    }
   } else {
     ShowMessage(screen, "", Format("%s に追加作成します。", up_file.c_str()), "", Wait::kForKey);
   }
+  return true;
 }
 
 }  // namespace vope

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "console/dialogs.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -20,9 +21,13 @@ class TempDirTest : public ::testing::Test {
     paths.program_dir = world.dir();
     paths.SetTempDir(world.dir());
   }
+  // Its boxes are held, and shown as start-up shows them once the screen is taken.
   void Setup(const std::vector<std::string>& environment) {
     paths.SetTempDir(world.dir());
-    SetupTempDir(world.display(), environment, paths);
+    world.console().ClearWritten();
+    EXPECT_EQ(SetupTempDir(world.display(), environment, paths), "");
+    EXPECT_EQ(world.console().written(), "");  // nothing before the screen is taken
+    ShowHeldMessages(world.display());
   }
   TestWorld world;
   std::string other;
@@ -66,33 +71,39 @@ TEST_F(TempDirTest, AMissingDirectoryFallsBackToTheProgramDirectory) {
   EXPECT_EQ(paths.temp_dir, world.dir());
 }
 
-TEST_F(TempDirTest, ADraftLeftByAnEarlierRunIsKeptAndEmptyLeftoversGo) {
-  world.WriteFile("vopetxt.sav", "an older draft");
-  world.WriteFile("vopetxt.tmp", "my unfinished reply\r\n");
+TEST_F(TempDirTest, ALockThatCannotBeMadeEndsTheRunWithItsReason) {
+  std::filesystem::create_directory(world.Path("vope.lck"));
+  // The line is said on standard error, in the program's Shift-JIS.
+  const std::string fatal = SetupTempDir(world.display(), {}, paths);
+  EXPECT_NE(fatal.find(world.Path("vope.lck") + " が作成できません。"), std::string::npos);
+  EXPECT_NE(fatal.find("同じ名前のディレクトリがあります。"), std::string::npos);
+}
+
+TEST_F(TempDirTest, AMessageFileLeftByAnEarlierRunGoes) {
   world.WriteFile("vopetxt2.tmp", "a message being built");
-  world.console().Then([&] {
-    EXPECT_NE(world.screen().Row(11).find(U8(u8"前回編集中のテキストを")), std::string::npos);
-    EXPECT_NE(world.screen().Row(12).find(world.Path("vopetxt.sav")), std::string::npos);
-  });
-  world.console().Key('x');
   Setup({});
-  EXPECT_EQ(world.ReadFile("vopetxt.sav"), "my unfinished reply\r\n");
-  EXPECT_FALSE(world.Exists("vopetxt.tmp"));
   EXPECT_FALSE(world.Exists("vopetxt2.tmp"));
-  world.WriteFile("vopetxt.tmp", "");
-  Setup({});
-  EXPECT_FALSE(world.Exists("vopetxt.tmp"));
-  EXPECT_EQ(world.ReadFile("vopetxt.sav"), "my unfinished reply\r\n");
 }
 
 class PrepareUpFileTest : public ::testing::Test {
  protected:
-  void Prepare(const std::string& up_file) {
-    PrepareUpFile(world.display(), up_dir, world.dir(), up_file);
+  bool Prepare(const std::string& up_file) {
+    return PrepareUpFile(world.display(), up_dir, world.dir(), up_file, lock);
   }
   std::string Row(int r) { return world.screen().Row(r); }
+  // Each file with its bytes; an empty text: the file does not exist.
+  void ExpectFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [name, bytes] : files) {
+      if (bytes.empty()) {
+        EXPECT_FALSE(world.Exists(name)) << name;
+      } else {
+        EXPECT_EQ(world.ReadFile(name), bytes) << name;
+      }
+    }
+  }
   TestWorld world;
   std::string up_dir = world.dir();
+  FileLock lock;
 };
 
 TEST_F(PrepareUpFileTest, NoUpFileYetAsksNothing) {
@@ -101,19 +112,67 @@ TEST_F(PrepareUpFileTest, NoUpFileYetAsksNothing) {
   EXPECT_EQ(world.console().written().find(U8(u8"既に存在します")), std::string::npos);
 }
 
-TEST_F(PrepareUpFileTest, YesMakesTheOldUpFileTheOneBackup) {
-  world.WriteFile("atl.up", "old pieces");
-  world.WriteFile("atl.bak", "an older backup");
-  world.console().Then([&] {
-    EXPECT_NE(Row(11).find(U8(u8"atl.up が既に存在します。")), std::string::npos);
-    EXPECT_NE(Row(12).find(U8(u8"上書きしますか？")), std::string::npos);
+TEST_F(PrepareUpFileTest, YesKeepsTheOldUpFileAndTheEarlierBackupsAsGenerations) {
+  // Three runs answer the question with Enter (yes).
+  for (const char* pieces : {"first", "second", "third"}) {
+    world.WriteFile("atl.up", pieces);
+    world.console().Then([&] {
+      EXPECT_NE(Row(11).find(U8(u8"atl.up が既に存在します。")), std::string::npos);
+      EXPECT_NE(Row(12).find(U8(u8"上書きしますか？")), std::string::npos);
+    });
+    world.console().Key('\r').Then(
+        [&] { EXPECT_NE(Row(12).find(U8(u8"atl.up を新規作成しました。")), std::string::npos); });
+    world.console().Key('x');
+    ASSERT_TRUE(Prepare("atl.up"));
+    lock.Release();
+    EXPECT_FALSE(world.Exists("atl.up"));
+  }
+  ExpectFiles({{"atl.bak", "third"}, {"atl.b01", "second"}, {"atl.b02", "first"}, {"atl.b03", ""}});
+}
+
+TEST_F(PrepareUpFileTest, TheOldestBeyondNineGenerationsIsDropped) {
+  world.WriteFile("atl.up", "new");
+  world.WriteFile("atl.bak", "0");
+  for (int g = 1; g <= 9; ++g) world.WriteFile(BackupName("atl.up", g), std::to_string(g));
+  world.console().Key('y').Key('x');
+  ASSERT_TRUE(Prepare("atl.up"));
+  EXPECT_EQ(world.ReadFile("atl.bak"), "new");
+  for (int g = 1; g <= 9; ++g)
+    EXPECT_EQ(world.ReadFile(BackupName("atl.up", g)), std::to_string(g - 1));
+  EXPECT_FALSE(world.Exists("atl.b10"));
+}
+
+TEST_F(PrepareUpFileTest, ARenameThatFailsStopsTheMovesAndTheUpFileIsAppendedTo) {
+  // atl.b08 cannot take the place of a directory named atl.b09.
+  world.WriteFile("atl.up", "pieces");
+  world.WriteFile("atl.bak", "older");
+  world.WriteFile("atl.b08", "eighth");
+  std::filesystem::create_directory(world.Path("atl.b09"));
+  world.console().Key('y').Then([&] {
+    EXPECT_NE(Row(11).find(U8(u8"atl.b08 を atl.b09 にできませんでした。")), std::string::npos);
+    EXPECT_NE(Row(12).find(U8(u8"同じ名前のディレクトリがあります。")), std::string::npos);
+    EXPECT_NE(Row(13).find(U8(u8"atl.up に追加作成します。")), std::string::npos);
   });
-  world.console().Key('y').Then(
-      [&] { EXPECT_NE(Row(12).find(U8(u8"atl.up を新規作成しました。")), std::string::npos); });
   world.console().Key('x');
-  Prepare("atl.up");
-  EXPECT_FALSE(world.Exists("atl.up"));
-  EXPECT_EQ(world.ReadFile("atl.bak"), "old pieces");
+  ASSERT_TRUE(Prepare("atl.up"));
+  ExpectFiles({{"atl.up", "pieces"}, {"atl.bak", "older"}, {"atl.b08", "eighth"}, {"atl.b01", ""}});
+}
+
+TEST_F(PrepareUpFileTest, AnUpFileAnotherRunHoldsIsNotOpened) {
+  world.WriteFile("atl.up", "the other run's pieces");
+  FileLock other;
+  ASSERT_EQ(other.Take(world.Path("atl.up.lck")), LockResult::kTaken);
+  world.console().Then([&] {
+    EXPECT_NE(Row(12).find(U8(u8"atl.up は他のＶＯＰＥが使用中です。")), std::string::npos);
+  });
+  world.console().Key('x');
+  EXPECT_FALSE(Prepare("atl.up"));
+  EXPECT_FALSE(lock.held());
+  other.Release();
+  world.console().Key('n').Key('x');
+  EXPECT_TRUE(Prepare("atl.up"));
+  EXPECT_TRUE(lock.held());
+  EXPECT_EQ(world.ReadFile("atl.up"), "the other run's pieces");
 }
 
 TEST_F(PrepareUpFileTest, NoAppendsToTheUpFile) {
@@ -132,6 +191,7 @@ TEST_F(PrepareUpFileTest, ANameWithoutExtensionGetsDotBak) {
   Prepare("atlup");
   EXPECT_EQ(world.ReadFile("atlup.bak"), "old");
   EXPECT_EQ(BackupName("a.b.c"), "a.bak");
+  EXPECT_EQ(BackupName("a.b.c", 9), "a.b09");
 }
 
 TEST_F(PrepareUpFileTest, AMissingUpDirectoryFallsBackToTheProgramDirectory) {

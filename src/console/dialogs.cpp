@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "base/text_utils.h"
 #include "console/highlight.h"
@@ -141,6 +142,7 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
   const ScreenLayer layer(screen, [&] {
     DrawBox(screen, prompt1, prompt2, Format("[ %*s ]", width, ""));
     draw_text();
+    SendEscape(screen, screen.options.cursol_on);  // a stop took the screen back with it off
     place_cursor();
   });
   int next_key = -1;  // a key read behind a lead byte that it did not complete
@@ -194,6 +196,19 @@ void ShowMessage(Screen& screen, std::string_view line1, std::string_view line2,
     ReadKeyByte(screen);
   }
   FlushKeyboard(screen);
+}
+
+void HoldMessage(Screen& screen, std::string_view line1, std::string_view line2,
+                 std::string_view line3) {
+  screen.held_messages.push_back({std::string(line1), std::string(line2), std::string(line3)});
+}
+
+void ShowHeldMessages(Screen& screen) {
+  const std::vector<std::array<std::string, 3>> held = std::move(screen.held_messages);
+  screen.held_messages.clear();
+  for (const std::array<std::string, 3>& lines : held) {
+    ShowMessage(screen, lines[0], lines[1], lines[2], Wait::kForKey);
+  }
 }
 
 int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2, int start) {
@@ -301,11 +316,7 @@ void AbortProgram(Screen& screen, AbortMode mode) {
     FlushKeyboard(screen);
     ShowMessage(screen, "", "致命的なエラーにより強制終了されます", "", Wait::kForKey);
   }
-  if (mode == AbortMode::kAfterBox || mode == AbortMode::kFatalBox) {
-    PrepareScreen(screen, PrepareMode::kClear);
-    SendEscape(screen, screen.options.cursol_on);
-    GiveScreenBack(screen);
-  }
+  if (mode == AbortMode::kAfterBox || mode == AbortMode::kFatalBox) EndAborted(screen);
   ExitProgram(255);
 }
 

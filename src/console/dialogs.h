@@ -1,6 +1,7 @@
 // Dialog boxes and prompts: one kind of five-row box, centred, holding up to
-// three lines, and on it the message box, the yes/no prompt in four word sets,
-// the quit question, the missing-file error, line input and the fatal abort.
+// three lines, and on it the message box (shown at once, or held until the
+// screen is taken), the yes/no prompt in four word sets, the quit question,
+// the missing-file error, line input and the fatal abort.
 #pragma once
 
 #include <string>
@@ -34,6 +35,11 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
               std::string& result);
 void ShowMessage(Screen& screen, std::string_view line1, std::string_view line2,
                  std::string_view line3, Wait wait);
+// A box said before the screen is taken (the warnings of start-up) is held,
+// and shown, each waiting for a key, once the screen is taken.
+void HoldMessage(Screen& screen, std::string_view line1, std::string_view line2,
+                 std::string_view line3);
+void ShowHeldMessages(Screen& screen);
 // kYes or kNo; start: the answer selected when the prompt opens.
 int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2, int start = kYes);
 int ConfirmQuit(Screen& screen);

@@ -203,9 +203,9 @@ TEST_F(DialogTest, AbortEndsWith255) {
 
 TEST_F(DialogTest, AbortGivesTheScreenBack) {
   const std::pair<AbortMode, std::string> cases[] = {
-      {AbortMode::kAfterBox, "\x1b[2J\x1b[?25h\x1b[?1049l"},
-      {AbortMode::kFatalBox,
-       U8(u8"致命的なエラーにより強制終了されます") + "\x1b[24;1H" + "\x1b[2J\x1b[?25h\x1b[?1049l"},
+      {AbortMode::kAfterBox, "\x1b[2J\x1b[1;1H\x1b[?25h\x1b[?1049l"},
+      {AbortMode::kFatalBox, U8(u8"致命的なエラーにより強制終了されます") + "\x1b[24;1H" +
+                                 "\x1b[2J\x1b[1;1H\x1b[?25h\x1b[?1049l"},
   };
   for (const auto& [mode, sent] : cases) {
     EXPECT_EXIT(

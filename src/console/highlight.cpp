@@ -52,11 +52,9 @@ void HighlightRun(Screen& screen, std::string_view run, std::string& out) {
     if (colors.empty()) {
       out += word;  // no colour configured: the keyword stays plain
     } else {
-      out += '\x1b';
-      out += colors[color_index % colors.size()];
+      out += EscapeText(colors[color_index % colors.size()]);
       out += word;
-      out += '\x1b';
-      out += screen.options.default_color;
+      out += EscapeText(screen.options.default_color);
       color_index = (color_index + 1) % colors.size();
     }
     i += word.size();

@@ -92,17 +92,63 @@ int CommandForExtendedKey(int code) {
   return Tables().extended[code & 0xFF];
 }
 
+namespace {
+
+// Ctrl-C ends the run as an abort does; Ctrl-Z stops it until it is continued.
+// Returns whether the key was Ctrl-Z.
+bool ActOnControlKey(Screen& screen, int key) {
+  if (key == kInterruptKey) EndAborted(screen);
+  if (key != kSuspendKey) return false;
+  screen.console().Suspend();
+  return true;
+}
+
+// The next key byte, or kResizedKey.
+int NextKey(Screen& screen) {
+  for (;;) {
+    const int key = screen.console().ReadKey();
+    if (!ActOnControlKey(screen, key)) return key;
+  }
+}
+
+bool HasRoom(Screen& screen) {
+  int columns = 0, rows = 0;
+  screen.console().Size(columns, rows);
+  return columns >= kScreenColumns && rows >= screen.options.max_line;
+}
+
+bool LeavesTheWait(int key) {
+  return key == 0x1B || CommandForKey(key) == CmdQuit;
+}
+
+}  // namespace
+
 void FlushKeyboard(Screen& screen) {
   Console& console = screen.console();
-  while (console.KeyWaiting()) console.ReadKey();
+  while (console.KeyWaiting()) ActOnControlKey(screen, console.ReadKey());
 }
 
 int ReadKeyByte(Screen& screen) {
   for (;;) {
-    const int key = screen.console().ReadKey();
+    const int key = NextKey(screen);
     if (key != kResizedKey) return key;
     WaitForRoom(screen);
     RedrawLayers(screen);
+  }
+}
+
+void WaitForRoom(Screen& screen) {
+  while (!HasRoom(screen)) {
+    PrepareScreen(screen, PrepareMode::kClear);
+    SendEscape(screen, screen.options.clr_line);
+    PrintF(screen, "画面を80桁×%d行以上にして下さい（ESCで終了）", screen.options.max_line);
+    for (int key = NextKey(screen); key != kResizedKey; key = NextKey(screen)) {
+      if (key == 0) {
+        NextKey(screen);  // an extended key's code is no key of its own (0x51 is Page Down)
+        continue;
+      }
+      if (LeavesTheWait(key)) EndAborted(screen);
+    }
   }
 }
 

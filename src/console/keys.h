@@ -1,5 +1,8 @@
 // Key commands: every screen that waits for the user reads one keystroke as a
 // command code 0 to 30 (CmdNone for a key without one), by one fixed table.
+// Every key the program reads comes through here, so that Ctrl-C ends the run
+// and Ctrl-Z stops it wherever a key is read, and a change of the terminal's
+// size (or a stop) draws the screen again.
 #pragma once
 
 #include "console/screen.h"
@@ -45,11 +48,15 @@ enum Command : int {
 int CommandForKey(int byte);
 int CommandForExtendedKey(int code);
 
-// Drops every keystroke that is waiting.
+// Drops every keystroke that is waiting (Ctrl-C and Ctrl-Z still act).
 void FlushKeyboard(Screen& screen);
 // Waits for the next key byte; a change of the terminal's size on the way
 // draws the screen's layers again (after waiting for room, if need be).
 int ReadKeyByte(Screen& screen);
+// While the terminal is smaller than 80 columns or max_line rows, the cleared
+// screen says so and how to leave: ESC, Q and Ctrl-C end the run as an abort
+// does; other keys wait for the terminal to grow.
+void WaitForRoom(Screen& screen);
 // Drops what was typed ahead, waits for the next keystroke and returns its command.
 int ReadCommand(Screen& screen);
 

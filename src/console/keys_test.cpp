@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "console/dialogs.h"
+#include "support/stderr_console.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -54,6 +58,49 @@ TEST(ReadCommand, ReadsExtendedKeysAndDropsWhatWasTypedAhead) {
   EXPECT_EQ(ReadCommand(world.display()), CmdDown);
   EXPECT_EQ(ReadCommand(world.display()), CmdNone);
   EXPECT_TRUE(world.console().ScriptDone());
+}
+
+// Ctrl-C ends the run as an abort does, whichever way the key is read, also
+// when it was typed ahead and a flush drops the keys around it.
+TEST(ReadCommand, CtrlCEndsTheRunWhereverAKeyIsRead) {
+  struct Read {
+    const char* name;
+    bool flushes;
+    std::function<void(Screen&)> read;
+  };
+  const Read reads[] = {
+      {"command", true, [](Screen& s) { ReadCommand(s); }},
+      {"key byte", false, [](Screen& s) { ReadKeyByte(s); }},
+      {"line input", true,
+       [](Screen& s) {
+         std::string text;
+         InputLine(s, "", "", 10, text);
+       }},
+      {"yes/no", true, [](Screen& s) { AskYesNo(s, "?", ""); }},
+      {"message", true, [](Screen& s) { ShowMessage(s, "", "!", "", Wait::kForKey); }},
+  };
+  for (const Read& r : reads) {
+    for (bool typed_ahead : {false, true}) {
+      if (typed_ahead && !r.flushes) continue;
+      TestWorld world;
+      if (typed_ahead) {
+        world.console().TypeAhead("ab");
+        world.console().TypeAheadKey(kInterruptKey);
+        world.console().TypeAhead("y");
+      } else {
+        world.console().Key(kInterruptKey);
+      }
+      EXPECT_EXIT(
+          {
+            world.console().EchoToStderr();
+            r.read(world.display());
+          },
+          ::testing::ExitedWithCode(255),
+          testing::Literal("\x1b[2J\x1b[1;1H\x1b[?25h\x1b[?1049l") + "$")
+          << r.name << " " << typed_ahead;
+      world.console().ForgetScript();
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "base/text_utils.h"
 #include "base/version.h"
+#include "platform/terminal.h"
 
 namespace vope {
 
@@ -41,10 +42,13 @@ void PrintF(Screen& screen, const char* format, ...) {
   Print(screen, text);
 }
 
+std::string EscapeText(const std::string& setting) {
+  if (setting.empty()) return std::string();
+  return "\x1b" + setting;
+}
+
 void SendEscape(Screen& screen, const std::string& setting) {
-  std::string text = "\x1b";
-  text += setting;
-  Print(screen, text);
+  if (!setting.empty()) Print(screen, EscapeText(setting));
 }
 
 void MoveCursor(Screen& screen, int column, int row) {
@@ -79,7 +83,10 @@ void DrawTitleBar(Screen& screen) {
 void PrepareScreen(Screen& screen, PrepareMode mode) {
   switch (mode) {
     case PrepareMode::kClear:
+      // The console's clear put the cursor at the top left; the setting is one
+      // sequence and may not move it.
       SendEscape(screen, screen.options.cls);
+      MoveCursor(screen, 0, kTitleRow);
       break;
     case PrepareMode::kStandard:
       DrawTitleBar(screen);
@@ -122,26 +129,24 @@ void GiveScreenBack(Screen& screen) {
 }
 
 std::string RestoreText(const ScreenOptions& o) {
-  return "\x1b" + o.default_color + "\x1b" + o.cursol_on + "\x1b" + o.console_on;
+  return EscapeText(o.default_color) + EscapeText(o.cursol_on) + EscapeText(o.console_on);
+}
+
+std::string TakeAgainText(const ScreenOptions& o) {
+  return EscapeText(o.console_off) + EscapeText(o.cursol_off);
+}
+
+void EndAborted(Screen& screen) {
+  PrepareScreen(screen, PrepareMode::kClear);
+  SendEscape(screen, screen.options.cursol_on);
+  GiveScreenBack(screen);
+  ExitProgram(255);
 }
 
 void RedrawLayers(Screen& screen) {
   // A layer may add one of its own while it draws; draw those that stand now.
   const std::vector<std::function<void()>> layers = screen.layers;
   for (const std::function<void()>& draw : layers) draw();
-}
-
-void WaitForRoom(Screen& screen) {
-  for (;;) {
-    int columns = 0, rows = 0;
-    screen.console().Size(columns, rows);
-    if (columns >= kScreenColumns && rows >= screen.options.max_line) return;
-    MoveCursor(screen, 0, kTitleRow);
-    SendEscape(screen, screen.options.clr_line);
-    PrintF(screen, "画面を80桁×%d行以上にして下さい", screen.options.max_line);
-    while (screen.console().ReadKey() != kResizedKey) {
-    }
-  }
 }
 
 }  // namespace vope

@@ -6,6 +6,7 @@
 // and the marking of a selected item.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,8 @@ class Screen {
   // What stands on the screen, from the bottom up: each screen and each box
   // that waits for a key draws itself again when the terminal's size changed.
   std::vector<std::function<void()>> layers;
+  // The three lines of each box said before the screen was taken, in order.
+  std::vector<std::array<std::string, 3>> held_messages;
 
  private:
   Console* console_;
@@ -89,12 +92,10 @@ class ScreenLayer {
 
 // Draws every layer again, the bottom one first.
 void RedrawLayers(Screen& screen);
-// While the terminal is smaller than 80 columns or max_line rows, the top row
-// says so and key presses wait for it to grow.
-void WaitForRoom(Screen& screen);
 
 enum class PrepareMode {
-  kClear,       // cls: before the screen is handed over or for a final message
+  kClear,       // cls, and the cursor to the top left: before the screen is handed
+                // over or for a final message
   kStandard,    // title bar, rows 1 to max_line - 2 cleared, the rule on row 3
   kNoRule,      // as kStandard without the rule
   kHeaderRows,  // rows 1 and 2 blanked and the rule drawn again
@@ -105,7 +106,9 @@ extern const std::string BlankLine;
 
 void Print(Screen& screen, std::string_view text);
 void PrintF(Screen& screen, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// ESC followed by the setting's text (ESC alone for an empty setting).
+// ESC followed by the setting's text; nothing for an empty setting, as a lone
+// ESC would make the terminal take the bytes after it for a sequence.
+std::string EscapeText(const std::string& setting);
 void SendEscape(Screen& screen, const std::string& setting);
 void MoveCursor(Screen& screen, int column, int row);
 void PrintReversed(Screen& screen, std::string_view text);
@@ -120,8 +123,13 @@ void MarkSelection(Screen& screen);
 // terminal then knows whether every end of the program must give it back.
 void TakeScreen(Screen& screen);
 void GiveScreenBack(Screen& screen);
-// What every end of the program sends while the screen is taken: the default
-// colour, cursor on, console on.
+// What every end of the program and every stop sends while the screen is
+// taken: the default colour, cursor on, console on; and what takes it again
+// after a stop: console off, cursor off.
 std::string RestoreText(const ScreenOptions& options);
+std::string TakeAgainText(const ScreenOptions& options);
+// The end of an abort once its box is read, and of a Ctrl-C wherever a key is
+// read: the screen cleared and given back with the cursor on, status 255.
+[[noreturn]] void EndAborted(Screen& screen);
 
 }  // namespace vope

@@ -76,11 +76,24 @@ TEST_F(ScreenTest, PrepareScreenModes) {
   EXPECT_EQ(world.screen().Row(4), std::string(80, 'x'));
 
   world.console().ClearWritten();
-  PrepareScreen(s(), PrepareMode::kClear);
-  EXPECT_EQ(world.console().written(), "\x1b[2J");
-  world.console().ClearWritten();
   PrepareScreen(s(), static_cast<PrepareMode>(4));
   EXPECT_EQ(world.console().written(), "");
+}
+
+// The setting is one sequence: "[2J" clears without moving the cursor, and the
+// next text must start at the top left, as after the console's clear.
+TEST_F(ScreenTest, ClearingPutsTheCursorAtTheTopLeft) {
+  for (const char* cls : {"[2J", ""}) {
+    world.options().cls = cls;
+    FillScreen();
+    MoveCursor(s(), 30, 12);
+    world.console().ClearWritten();
+    PrepareScreen(s(), PrepareMode::kClear);
+    EXPECT_EQ(world.console().written(), EscapeText(cls) + "\x1b[1;1H") << cls;
+    EXPECT_EQ(world.screen().CursorRow(), 0) << cls;
+    EXPECT_EQ(world.screen().CursorColumn(), 0) << cls;
+    EXPECT_EQ(world.screen().Row(12), *cls ? "" : std::string(80, 'x')) << cls;
+  }
 }
 
 TEST_F(ScreenTest, ClearsTheRowsOfALargerScreen) {
@@ -99,9 +112,29 @@ TEST_F(ScreenTest, EscapesAndCursor) {
   world.console().ClearWritten();
   MoveCursor(s(), 0, 0);
   MoveCursor(s(), 79, 24);
-  SendEscape(s(), std::string());
   PrintReversed(s(), "T");
-  EXPECT_EQ(world.console().written(), "\x1b[1;1H\x1b[25;80H\x1b\x1b[7mT\x1b[0m");
+  EXPECT_EQ(world.console().written(), "\x1b[1;1H\x1b[25;80H\x1b[7mT\x1b[0m");
+}
+
+// A lone ESC would make the terminal read what follows it (the shell's prompt
+// after the run, an editor's first bytes) as part of a sequence.
+TEST_F(ScreenTest, AnEmptySettingSendsNoByte) {
+  ScreenOptions& o = world.options();
+  o.rev_col = "";
+  o.cursol_on = "";
+  o.console_off = "";
+  world.console().ClearWritten();
+  SendEscape(s(), std::string());
+  EXPECT_EQ(world.console().writes(), 0);
+  PrintReversed(s(), "T");
+  EXPECT_EQ(world.console().written(), "T\x1b[0m");
+  EXPECT_EQ(RestoreText(o), "\x1b[0m\x1b[?1049l");
+  EXPECT_EQ(TakeAgainText(o), "\x1b[?25l");
+  o.default_color = "";
+  o.console_on = "";
+  o.cursol_off = "";
+  EXPECT_EQ(RestoreText(o), "");
+  EXPECT_EQ(TakeAgainText(o), "");
 }
 
 TEST_F(ScreenTest, MarkSelectionBySelect) {
@@ -122,6 +155,7 @@ TEST_F(ScreenTest, TakingAndGivingBackTheScreenTellTheConsole) {
   EXPECT_FALSE(world.console().taken_over());
   EXPECT_EQ(world.console().written(), "\x1b[?1049h\x1b[?1049l");
   EXPECT_EQ(RestoreText(world.options()), "\x1b[0m\x1b[?25h\x1b[?1049l");
+  EXPECT_EQ(TakeAgainText(world.options()), "\x1b[?1049h\x1b[?25l");
 }
 
 }  // namespace

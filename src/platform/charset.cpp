@@ -428,10 +428,12 @@ std::string DraftConversion::Utf8ForEditor(std::string_view sjis, int& unmappabl
 }
 
 // A text that opens with the byte order mark is never valid Shift-JIS (EF BB is no code).
+bool SavedInShiftJis(std::string_view saved) {
+  return IsValidShiftJis(saved) && (!IsValidUtf8(saved) || ReadsAsHalfWidthKana(saved));
+}
+
 std::string DraftConversion::SjisFromSaved(std::string_view saved, int& unmappable) const {
-  if (IsValidShiftJis(saved) && (!IsValidUtf8(saved) || ReadsAsHalfWidthKana(saved))) {
-    return WithRememberedCodes(saved);
-  }
+  if (SavedInShiftJis(saved)) return WithRememberedCodes(saved);
   return SjisFromUtf8(saved, &unmappable, &codes_);
 }
 

@@ -116,6 +116,9 @@ class DraftConversion {
   Cp932Codes codes_;  // the draft's own codes of characters CP932 has under several
 };
 
+// Whether an editor in UTF-8 saved the text in Shift-JIS, by the rule above.
+bool SavedInShiftJis(std::string_view saved);
+
 // The same ways without a prepared draft, for an editor in UTF-8: a draft that
 // goes out to the editor, and one that is read back without knowing what the
 // editor was given (a draft left by an earlier run).

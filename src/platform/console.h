@@ -7,8 +7,12 @@
 
 namespace vope {
 
-// What ReadKey returns, instead of a key byte, when the terminal's size changed.
+// What ReadKey returns, instead of a key byte, when the terminal's size
+// changed, and for the two keys that act on the program itself, as a
+// terminal's line discipline has them: Ctrl-C ends the run, Ctrl-Z stops it.
 constexpr int kResizedKey = 0x100;
+constexpr int kInterruptKey = 0x101;
+constexpr int kSuspendKey = 0x102;
 
 class Console {
  public:
@@ -17,7 +21,7 @@ class Console {
   virtual void Write(std::string_view text) = 0;
   // True when a key byte can be read at once.
   virtual bool KeyWaiting() = 0;
-  // Waits (blocking) for the next key byte, 0 to 255, or kResizedKey.
+  // Waits (blocking) for the next key byte, 0 to 255, or one of the keys above.
   virtual int ReadKey() = 0;
   // The terminal's size; false when it is not known.
   virtual bool Size(int& columns, int& rows) {
@@ -28,9 +32,14 @@ class Console {
   // Hands the terminal to an external command, and takes it back after.
   virtual void Release() = 0;
   virtual void Reclaim() = 0;
+  // Stops the program as Ctrl-Z does in a terminal: the terminal is given back
+  // until the program is continued, then taken again, and the next ReadKey
+  // reports kResizedKey, so that the screen is drawn anew.
+  virtual void Suspend() {}
   // The bytes (default colour, cursor on, console on) that every end of the
-  // program sends while the full screen is taken over.
-  virtual void SetRestoreText(std::string_view) {}
+  // program and every stop sends while the full screen is taken over, and
+  // those (console off, cursor off) that take it again after a stop.
+  virtual void SetScreenTexts(std::string_view /*give_back*/, std::string_view /*take_again*/) {}
   // Whether the program holds the full screen (console_off sent, console_on not yet).
   virtual void SetTakenOver(bool) {}
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/charset.h"
 
@@ -278,30 +279,137 @@ OutFile::~OutFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+void OutFile::Failed() {
+  if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+}
+
 bool OutFile::Write(std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ok_ = false;
-  return ok_;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Failed();
+  return error_ == 0;
 }
 
 bool OutFile::WriteText(std::string_view text) {
+  return Write(WithCrLf(text));
+}
+
+bool OutFile::Close() {
+  if (std::fclose(file_) != 0) Failed();
+  file_ = nullptr;
+  return error_ == 0;
+}
+
+std::string WithCrLf(std::string_view text) {
   std::string dos;
   dos.reserve(text.size() + text.size() / 16);
   for (char c : text) {
     if (c == '\n') dos += '\r';
     dos += c;
   }
-  return Write(dos);
+  return dos;
 }
 
-bool OutFile::Sync() {
-  if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) ok_ = false;
-  return ok_;
+namespace {
+
+constexpr const char* kReplacementSuffix = ".new";
+
+// Writes all the bytes to the descriptor; the error of the write that failed.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
 }
 
-bool OutFile::Close() {
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  return closed && ok_;
+FileStatus StatusOf(bool ok) {
+  return FileStatus{ok ? 0 : (errno != 0 ? errno : EIO)};
+}
+
+// A file that took part of a piece goes back to what it was: removed when the
+// append created it, else cut to its old size (size < 0: not a regular file,
+// which has no size to go back to). What cannot be cut away stays; the
+// append's error has said that the piece failed.
+void CutBack(const std::string& host, bool existed, off_t size) {
+  if (!existed) {
+    unlink(host.c_str());
+  } else if (size >= 0) {
+    [[maybe_unused]] const int cut = truncate(host.c_str(), size);
+  }
+}
+
+}  // namespace
+
+FileStatus WriteTemporaryFile(const std::string& path, std::string_view bytes) {
+  const std::string fresh = path + kReplacementSuffix;
+  auto file = OutFile::CreateTemporary(fresh);
+  if (!file) return StatusOf(false);
+  file->Write(bytes);
+  file->Close();
+  FileStatus status = file->status();
+  if (status) status = RenameFile(fresh, path);
+  if (!status) RemoveFile(fresh);
+  return status;
+}
+
+FileStatus AppendTemporaryFile(const std::string& path, std::string_view bytes) {
+  auto file = OutFile::AppendTemporary(path);
+  if (!file) return StatusOf(false);
+  file->Write(bytes);
+  file->Close();
+  return file->status();
+}
+
+FileStatus AppendWhole(const std::string& path, std::string_view bytes, FileOwner owner) {
+  const std::string host = HostFromSjis(path);
+  const bool own = owner == FileOwner::kProgram;
+  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | (own ? O_NOFOLLOW : 0);
+  bool existed = true;
+  int fd = open(host.c_str(), flags);
+  if (fd < 0 && errno == ENOENT) {
+    existed = false;
+    fd = open(host.c_str(), flags | O_CREAT | O_EXCL, own ? 0600 : 0666);
+  }
+  if (fd < 0) return StatusOf(false);
+  struct stat st;
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) CutBack(host, existed, regular ? st.st_size : -1);
+  return FileStatus{error};
+}
+
+namespace {
+
+// The reasons a box gives for the errors a user can mend; others as the host words them.
+struct ErrorReason {
+  int error;
+  const char* text;
+};
+constexpr ErrorReason kErrorReasons[] = {
+    {ENOSPC, "ディスクに空きがありません。"},
+    {EDQUOT, "ディスクの割り当てを使い切りました。"},
+    {EFBIG, "ファイルが大きすぎます。"},
+    {EACCES, "書き込みが許されていません。"},
+    {EPERM, "書き込みが許されていません。"},
+    {EROFS, "読み出し専用のディスクです。"},
+    {ENOENT, "ディレクトリがありません。"},
+    {ENOTDIR, "ディレクトリがありません。"},
+    {EISDIR, "同じ名前のディレクトリがあります。"},
+    {ELOOP, "シンボリックリンクです。"},
+    {EIO, "入出力エラーです。"},
+    {EINVAL, "この種類のファイルには書き込めません。"},
+};
+
+}  // namespace
+
+std::string FileErrorText(int error) {
+  for (const ErrorReason& r : kErrorReasons) {
+    if (r.error == error) return r.text;
+  }
+  return SjisFromHost(std::strerror(error));
 }
 
 std::unique_ptr<SequentialFile> SequentialFile::Open(const std::string& path, int64_t from,
@@ -388,16 +496,12 @@ int64_t FileSize(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
-bool TruncateFile(const std::string& path, int64_t size) {
-  return truncate(HostFromSjis(path).c_str(), static_cast<off_t>(size)) == 0;
-}
-
 bool RemoveFile(const std::string& path) {
   return unlink(HostFromSjis(path).c_str()) == 0;
 }
 
-bool RenameFile(const std::string& from, const std::string& to) {
-  return rename(HostFromSjis(from).c_str(), HostFromSjis(to).c_str()) == 0;
+FileStatus RenameFile(const std::string& from, const std::string& to) {
+  return StatusOf(rename(HostFromSjis(from).c_str(), HostFromSjis(to).c_str()) == 0);
 }
 
 std::string ProgramDirectory(const char* argv0) {

@@ -14,6 +14,15 @@ namespace vope {
 
 constexpr char kDirSeparator = '/';
 
+// What a write, an append or a rename came to: done, or the host's error
+// number of the step that failed.
+struct FileStatus {
+  int error = 0;
+  explicit operator bool() const { return error == 0; }
+};
+// The reason of a failed file operation, as a box shows it (Shift-JIS).
+std::string FileErrorText(int error);
+
 // How a name is looked for: as written, or also with other ASCII letter cases,
 // as the user's resource files in the program directory are (files copied from
 // a DOS disk are often upper case).
@@ -128,14 +137,35 @@ class OutFile {
   bool Write(std::string_view bytes);
   // Writes text with every newline as CR LF.
   bool WriteText(std::string_view text);
-  // Flushes what was written to the disk; false when any write failed.
-  bool Sync();
   bool Close();
+  // The error of the first step that failed, once closed.
+  FileStatus status() const { return FileStatus{error_}; }
 
  private:
+  void Failed();
+
   std::FILE* file_;
-  bool ok_ = true;
+  int error_ = 0;
 };
+
+// Text with every newline as CR LF, as DOS text mode writes it.
+std::string WithCrLf(std::string_view text);
+// Writes a file of the program's own whole, with mode 0600, never through a
+// symbolic link: the bytes go into a fresh file beside it, which then takes
+// its name, so that a failure leaves the file as it was.
+FileStatus WriteTemporaryFile(const std::string& path, std::string_view bytes);
+// Appends to a file of the program's own (see OutFile::AppendTemporary).
+FileStatus AppendTemporaryFile(const std::string& path, std::string_view bytes);
+
+// Who a file that gets a whole piece belongs to.
+enum class FileOwner {
+  kUser,     // opened where the name leads, symbolic links followed
+  kProgram,  // created with mode 0600, never through a symbolic link
+};
+// Appends the bytes as one piece and flushes them to the disk; on any
+// failure the file is cut back to the size it had, or removed when it did not
+// exist, so that it holds the whole piece or nothing of it.
+FileStatus AppendWhole(const std::string& path, std::string_view bytes, FileOwner owner);
 
 // Reads a file, or the bytes of a file from one position to another, in
 // large blocks, for the one pass over a log (or over a part of it).
@@ -168,13 +198,11 @@ bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 // The size of a file in bytes, or -1 when it does not exist.
 int64_t FileSize(const std::string& path);
-// Cuts the file back to the size.
-bool TruncateFile(const std::string& path, int64_t size);
 // Whether two names are the same but for the case of ASCII letters; in names
 // in Shift-JIS a double-byte character is compared whole.
 bool SameNameAnyCase(std::string_view a, std::string_view b, bool shift_jis_names);
 bool RemoveFile(const std::string& path);
-bool RenameFile(const std::string& from, const std::string& to);
+FileStatus RenameFile(const std::string& from, const std::string& to);
 
 // The directory of the running program, symbolic links resolved, with a
 // separator at its end; empty when it cannot be found.

@@ -2,11 +2,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <string>
 
 #include "platform/charset.h"
 
@@ -14,60 +14,75 @@ namespace vope {
 
 namespace {
 
-constexpr int kTakeOverTries = 3;
+// A holder that gives its lock up removes the file between another run's open
+// and its lock; that run then locks a file without a name and tries again.
+constexpr int kTries = 5;
 
-// The lock this process holds, removed when the program ends (exit and every
-// end through it); after a kill the lock stays and is taken over as stale.
-std::string& HeldLockPath() {
-  static std::string path;
-  return path;
+// The lock file is removed by its full path: the program may change its
+// current directory while it holds the lock.
+std::string FullHostPath(const std::string& path) {
+  std::string host = HostFromSjis(path);
+  if (!host.empty() && host[0] == '/') return host;
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) return host;
+  host = std::string(cwd) + "/" + host;
+  std::free(cwd);
+  return host;
 }
 
-void RemoveHeldLock() {
-  if (!HeldLockPath().empty()) unlink(HeldLockPath().c_str());
-}
-
-bool CreateLockFile(const std::string& host_path) {
-  const int fd =
-      open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const std::string pid = std::to_string(getpid()) + "\n";
-  const bool written = write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
-  close(fd);
-  return written;
-}
-
-// The process id a lock file names, or 0.
-pid_t LockOwner(const std::string& host_path) {
-  const int fd = open(host_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char text[32] = {};
-  const ssize_t n = read(fd, text, sizeof(text) - 1);
-  close(fd);
-  return n > 0 ? static_cast<pid_t>(std::atol(text)) : 0;
-}
-
-bool IsRunning(pid_t pid) {
-  return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+bool IsNamedBy(int fd, const std::string& host_path) {
+  struct stat locked, named;
+  return fstat(fd, &locked) == 0 && lstat(host_path.c_str(), &named) == 0 &&
+         locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
 }
 
 }  // namespace
 
-LockResult TakeInstanceLock(const std::string& path) {
-  const std::string host = HostFromSjis(path);
-  for (int i = 0; i < kTakeOverTries; ++i) {
-    if (CreateLockFile(host)) {
-      if (HeldLockPath().empty()) std::atexit(RemoveHeldLock);
-      HeldLockPath() = host;
+LockResult FileLock::Take(const std::string& path) {
+  Release();
+  const std::string host = FullHostPath(path);
+  for (int i = 0; i < kTries; ++i) {
+    const int fd = open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      error_ = errno;
+      return LockResult::kNotTaken;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      close(fd);
+      if (error == EWOULDBLOCK) return LockResult::kHeld;
+      error_ = error;
+      return LockResult::kNotTaken;
+    }
+    if (IsNamedBy(fd, host)) {
+      fd_ = fd;
+      owner_ = getpid();
+      host_path_ = host;
+      error_ = 0;
       return LockResult::kTaken;
     }
-    if (errno != EEXIST) return LockResult::kNotTaken;
-    const pid_t owner = LockOwner(host);
-    if (owner == getpid()) return LockResult::kTaken;
-    if (IsRunning(owner)) return LockResult::kHeld;
-    unlink(host.c_str());  // the lock of a process that is gone
+    close(fd);
   }
+  error_ = EAGAIN;
   return LockResult::kNotTaken;
+}
+
+void FileLock::Release() {
+  if (fd_ < 0) return;
+  // The file goes while it is still locked, so that no run locks it after us.
+  if (owner_ == getpid()) unlink(host_path_.c_str());
+  close(fd_);
+  fd_ = -1;
+  host_path_.clear();
+}
+
+LockResult TakeInstanceLock(const std::string& path, int* error) {
+  // Held for the life of the process; given up, and its file removed, at exit.
+  static FileLock lock;
+  if (lock.held() && lock.host_path() == FullHostPath(path)) return LockResult::kTaken;
+  const LockResult result = lock.Take(path);
+  if (error != nullptr) *error = lock.error();
+  return result;
 }
 
 }  // namespace vope

@@ -1,8 +1,11 @@
 #include "platform/instance_lock.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "support/test_world.h"
 
@@ -11,21 +14,87 @@ namespace {
 
 using testing::TestWorld;
 
-TEST(InstanceLock, ALiveOwnerHoldsItAndAGoneOneIsTakenOver) {
+// Another process that holds the lock at path until the test ends it.
+class OtherRun {
+ public:
+  explicit OtherRun(const std::string& path) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(end_), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      FileLock lock;
+      const char taken = lock.Take(path) == LockResult::kTaken ? 'y' : 'n';
+      [[maybe_unused]] ssize_t n = write(ready[1], &taken, 1);
+      n = read(end_[0], &ready_, 1);
+      _exit(0);
+    }
+    close(ready[1]);
+    char taken = 0;
+    EXPECT_EQ(read(ready[0], &taken, 1), 1);
+    EXPECT_EQ(taken, 'y');
+    close(ready[0]);
+  }
+  // The process is killed, as a run can be: the kernel gives its lock up.
+  ~OtherRun() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    close(end_[0]);
+    close(end_[1]);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int end_[2] = {-1, -1};
+  char ready_ = 0;
+};
+
+TEST(FileLock, ARunningHolderHoldsItEvenWhileItsFileIsEmpty) {
   TestWorld world;
   const std::string path = world.Path("vope.lck");
-  // A lock of a process that runs: this test's parent.
-  world.WriteFile("vope.lck", std::to_string(getppid()) + "\n");
-  EXPECT_EQ(TakeInstanceLock(path), LockResult::kHeld);
-  // A lock of a process that is gone.
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  world.WriteFile("vope.lck", std::to_string(child) + "\n");
+  {
+    OtherRun other(path);
+    EXPECT_EQ(world.ReadFile("vope.lck"), "");
+    FileLock lock;
+    EXPECT_EQ(lock.Take(path), LockResult::kHeld);
+    EXPECT_EQ(TakeInstanceLock(path), LockResult::kHeld);
+    EXPECT_TRUE(world.Exists("vope.lck"));  // the holder's file is left alone
+  }
+  // Killed, its file stays behind; the lock is free all the same.
+  EXPECT_TRUE(world.Exists("vope.lck"));
   EXPECT_EQ(TakeInstanceLock(path), LockResult::kTaken);
-  EXPECT_EQ(world.ReadFile("vope.lck"), std::to_string(getpid()) + "\n");
   EXPECT_EQ(TakeInstanceLock(path), LockResult::kTaken);  // this run's own
-  EXPECT_EQ(TakeInstanceLock(world.Path("no/dir/vope.lck")), LockResult::kNotTaken);
+}
+
+TEST(FileLock, ALockGivenUpRemovesItsFileAndAFileOfAnyContentIsTaken) {
+  TestWorld world;
+  const std::string path = world.Path("atl.up.lck");
+  world.WriteFile("atl.up.lck", "12345\n");  // as an older run left it
+  FileLock lock;
+  ASSERT_EQ(lock.Take(path), LockResult::kTaken);
+  FileLock second;
+  EXPECT_EQ(second.Take(path), LockResult::kHeld);
+  lock.Release();
+  EXPECT_FALSE(world.Exists("atl.up.lck"));
+  EXPECT_EQ(second.Take(path), LockResult::kTaken);
+  int error = 0;
+  EXPECT_EQ(TakeInstanceLock(world.Path("no/dir/vope.lck"), &error), LockResult::kNotTaken);
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST(FileLock, ALockTakenByARelativePathRemovesItsOwnFileFromAnyDirectory) {
+  TestWorld world;
+  const std::filesystem::path kept = std::filesystem::current_path();
+  std::filesystem::create_directory(world.Path("other"));
+  world.WriteFile("other/vope.lck", "");
+  std::filesystem::current_path(world.dir());
+  FileLock lock;
+  ASSERT_EQ(lock.Take("vope.lck"), LockResult::kTaken);
+  std::filesystem::current_path(world.Path("other"));
+  lock.Release();
+  EXPECT_FALSE(world.Exists("vope.lck"));
+  EXPECT_TRUE(world.Exists("other/vope.lck"));
+  std::filesystem::current_path(kept);
 }
 
 }  // namespace

@@ -12,6 +12,26 @@ namespace {
 constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kCtrlAtScanCode = 0x03;
 
+struct ControlKey {
+  unsigned char byte;
+  int key;
+};
+
+// Plain bytes that arrive as another key: DEL is Backspace; Ctrl-C and Ctrl-Z,
+// which a terminal in raw mode sends as bytes, act on the program.
+constexpr std::array<ControlKey, 3> kControlKeys = {{
+    {0x7F, 0x08},
+    {0x03, kInterruptKey},
+    {0x1A, kSuspendKey},
+}};
+
+int PlainKey(unsigned char byte) {
+  for (const ControlKey& c : kControlKeys) {
+    if (c.byte == byte) return c.key;
+  }
+  return byte;
+}
+
 struct KeySequence {
   std::string_view bytes;  // after the ESC
   unsigned char scan_code;
@@ -65,7 +85,7 @@ void KeyDecoder::Feed(unsigned char byte, int64_t now_ms) {
     keys_.push_back(kCtrlAtScanCode);
     return;
   }
-  keys_.push_back(byte == 0x7F ? 0x08 : byte);
+  keys_.push_back(PlainKey(byte));
 }
 
 void KeyDecoder::FeedEscape(unsigned char byte) {

@@ -1,14 +1,16 @@
 // Turns the bytes a terminal sends for keystrokes into DOS key bytes: cursor,
 // editing and function keys become 0 and their scan code, DEL becomes Backspace,
-// NUL becomes DOS's Ctrl-@ (0 and 3), UTF-8 text becomes Shift-JIS. A lone ESC
-// is told from the start of a sequence by a timeout, so the decoder is fed
-// bytes together with the time.
+// NUL becomes DOS's Ctrl-@ (0 and 3), Ctrl-C and Ctrl-Z become kInterruptKey
+// and kSuspendKey, UTF-8 text becomes Shift-JIS. A lone ESC is told from the
+// start of a sequence by a timeout, so the decoder is fed bytes with the time.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
+
+#include "platform/console.h"
 
 namespace vope {
 

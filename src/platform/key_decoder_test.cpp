@@ -48,6 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ModifiedCursorKey", "\x1b[1;5A\x1b[5;2~", {0, 0x48, 0, 0x49}},
         DecodeCase{"UnknownSequenceIsDropped", "\x1b[200~x", {'x'}},
         DecodeCase{"DelIsBackspace", "\x7f", {0x08}}, DecodeCase{"LoneEscape", "\x1b", {0x1B}},
+        // Wherever they come: after an ESC, inside a UTF-8 character, after a NUL.
+        DecodeCase{
+            "CtrlCAndCtrlZActOnTheProgram",
+            std::string("\x03\x1a\x1b\x03\xe6\x97\x1a\0\x03", 9),
+            {kInterruptKey, kSuspendKey, 0x1B, kInterruptKey, kSuspendKey, 0, 0x03, kInterruptKey}},
         // A NUL alone would make the key after it a scan code: H would be the up key.
         DecodeCase{"NulIsCtrlAt", std::string("\0H", 2), {0, 0x03, 'H'}},
         DecodeCase{"EscapeThenNul", std::string("\x1b\0", 2), {0x1B, 0, 0x03}},

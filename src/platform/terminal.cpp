@@ -26,14 +26,20 @@ constexpr size_t kRestoreCapacity = 128;
 // State the signal handlers read: plain data, written before the handlers can run.
 char restore_text[kRestoreCapacity];
 volatile sig_atomic_t restore_length = 0;
+char retake_text[kRestoreCapacity];
+volatile sig_atomic_t retake_length = 0;
 volatile sig_atomic_t taken_over = 0;
 volatile sig_atomic_t raw_mode = 0;
 volatile sig_atomic_t terminal_open = 0;
 volatile sig_atomic_t resized = 0;
+// Whether Ctrl-Z and SIGTSTP stop the program: not where the shell that
+// started it ignores SIGTSTP (a shell without job control).
+volatile sig_atomic_t stops = 0;
 // The size change handler writes a byte here, so that a key wait in poll()
 // sees it whenever it comes.
 int resize_pipe[2] = {-1, -1};
 struct termios saved_mode;
+struct termios raw_settings;
 bool have_saved_mode = false;
 
 constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
@@ -52,15 +58,37 @@ void WriteAll(int fd, const char* data, size_t size) {
   }
 }
 
-// Async-signal-safe: write and tcsetattr only.
+// Async-signal-safe, as everything the handlers call: write, tcsetattr and
+// the signal calls only.
+void SetMode(const struct termios& mode) {
+  while (tcsetattr(kInputFd, TCSANOW, &mode) != 0 && errno == EINTR) {
+  }
+}
+
+void EnterRawMode() {
+  if (!have_saved_mode) return;
+  SetMode(raw_settings);
+  raw_mode = 1;
+}
+
 void GiveTerminalBack() {
   if (taken_over && terminal_open) {
     WriteAll(kOutputFd, restore_text, static_cast<size_t>(restore_length));
     taken_over = 0;
   }
   if (raw_mode && have_saved_mode) {
-    tcsetattr(kInputFd, TCSANOW, &saved_mode);
+    SetMode(saved_mode);
     raw_mode = 0;
+  }
+}
+
+// A key wait returns kResizedKey, whenever the wait began.
+void NoteResize() {
+  resized = 1;
+  if (resize_pipe[1] >= 0) {
+    const char byte = 1;
+    const ssize_t ignored = write(resize_pipe[1], &byte, 1);
+    (void)ignored;
   }
 }
 
@@ -79,40 +107,67 @@ void OnSignal(int sig, siginfo_t* info, void*) {
 }
 
 void OnResize(int) {
-  resized = 1;
-  if (resize_pipe[1] >= 0) {
-    const char byte = 1;
-    const ssize_t ignored = write(resize_pipe[1], &byte, 1);
-    (void)ignored;
+  const int saved_errno = errno;
+  NoteResize();
+  errno = saved_errno;
+}
+
+void InstallStopHandler();
+
+// A stop (Ctrl-Z, or SIGTSTP from outside) gives the terminal back, stops, and
+// once continued takes back what it gave (while an external command runs it
+// gave nothing) and has the screen drawn anew.
+void OnStop(int) {
+  const int saved_errno = errno;
+  const bool was_taken = taken_over && terminal_open;
+  const bool was_raw = raw_mode;
+  GiveTerminalBack();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // the program stops here until it is continued
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  InstallStopHandler();
+  if (was_raw) EnterRawMode();
+  if (was_taken) {
+    WriteAll(kOutputFd, retake_text, static_cast<size_t>(retake_length));
+    taken_over = 1;
   }
+  NoteResize();
+  errno = saved_errno;
+}
+
+// A handler's action; no other signal is held off while it runs.
+struct sigaction HandlerAction(void (*handler)(int), int flags) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof(action));
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  return action;
+}
+
+void InstallStopHandler() {
+  const struct sigaction action = HandlerAction(OnStop, SA_RESTART);
+  sigaction(SIGTSTP, &action, nullptr);
 }
 
 void InstallHandlers() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof(action));
+  struct sigaction action = HandlerAction(nullptr, SA_SIGINFO);
   action.sa_sigaction = OnSignal;
-  action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
   for (int sig : kHandledSignals) sigaction(sig, &action, &previous_actions[sig]);
   if (pipe2(resize_pipe, O_NONBLOCK | O_CLOEXEC) != 0) resize_pipe[0] = resize_pipe[1] = -1;
   // A write beyond a file-size limit fails (and the piece is cut back) instead
   // of ending the program half-way.
   signal(SIGXFSZ, SIG_IGN);
-  struct sigaction resize;
-  std::memset(&resize, 0, sizeof(resize));
-  resize.sa_handler = OnResize;
-  sigemptyset(&resize.sa_mask);
+  const struct sigaction resize = HandlerAction(OnResize, 0);
   sigaction(SIGWINCH, &resize, nullptr);
-}
-
-void EnterRawMode() {
-  if (!have_saved_mode) return;
-  struct termios raw = saved_mode;
-  cfmakeraw(&raw);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(kInputFd, TCSANOW, &raw);
-  raw_mode = 1;
+  struct sigaction stop_before;
+  sigaction(SIGTSTP, nullptr, &stop_before);
+  stops = stop_before.sa_handler != SIG_IGN;
+  if (stops) InstallStopHandler();
 }
 
 }  // namespace
@@ -123,7 +178,13 @@ TerminalConsole::TerminalConsole()
       decoder_(!HostUsesShiftJis()) {}
 
 void TerminalConsole::Open() {
-  if (tcgetattr(kInputFd, &saved_mode) == 0) have_saved_mode = true;
+  if (tcgetattr(kInputFd, &saved_mode) == 0) {
+    have_saved_mode = true;
+    raw_settings = saved_mode;
+    cfmakeraw(&raw_settings);
+    raw_settings.c_cc[VMIN] = 1;
+    raw_settings.c_cc[VTIME] = 0;
+  }
   terminal_open = 1;
   InstallHandlers();
   std::atexit(RestoreTerminal);
@@ -186,7 +247,7 @@ bool TerminalConsole::Size(int& columns, int& rows) {
 
 void TerminalConsole::Release() {
   if (raw_mode && have_saved_mode) {
-    tcsetattr(kInputFd, TCSANOW, &saved_mode);
+    SetMode(saved_mode);
     raw_mode = 0;
   }
 }
@@ -195,11 +256,26 @@ void TerminalConsole::Reclaim() {
   EnterRawMode();
 }
 
-void TerminalConsole::SetRestoreText(std::string_view bytes) {
+void TerminalConsole::Suspend() {
+  // As the terminal sends SIGTSTP: to the whole process group, so that a make
+  // or a script that started the program stops with it.
+  if (stops) kill(0, SIGTSTP);
+}
+
+namespace {
+
+void StoreText(std::string_view bytes, char* text, volatile sig_atomic_t& length) {
   const size_t n = std::min(bytes.size(), kRestoreCapacity);
-  restore_length = 0;
-  std::memcpy(restore_text, bytes.data(), n);
-  restore_length = static_cast<sig_atomic_t>(n);
+  length = 0;
+  std::memcpy(text, bytes.data(), n);
+  length = static_cast<sig_atomic_t>(n);
+}
+
+}  // namespace
+
+void TerminalConsole::SetScreenTexts(std::string_view give_back, std::string_view take_again) {
+  StoreText(give_back, restore_text, restore_length);
+  StoreText(take_again, retake_text, retake_length);
 }
 
 void TerminalConsole::SetTakenOver(bool taken) {

@@ -1,7 +1,7 @@
 // The real terminal: raw mode on standard input while the program owns the
 // screen, output converted by OutputEncoder and keys decoded by KeyDecoder, and
 // the terminal handed back on every end of the program, signals and crashes
-// included.
+// included, and on every stop (taken again when the program is continued).
 #pragma once
 
 #include <string_view>
@@ -23,7 +23,8 @@ class TerminalConsole : public Console {
   int ReadKey() override;
   void Release() override;
   void Reclaim() override;
-  void SetRestoreText(std::string_view bytes) override;
+  void Suspend() override;
+  void SetScreenTexts(std::string_view give_back, std::string_view take_again) override;
   void SetTakenOver(bool taken) override;
   bool Size(int& columns, int& rows) override;
 

@@ -89,15 +89,28 @@ TEST_F(BoardChooserTest, MoreBoardsThanAPageScrollAndPage) {
   EXPECT_EQ(Choose(), kBoardCancel);
 }
 
-TEST_F(BoardChooserTest, UpOnTheFirstRowScrollsTheListDown) {
+TEST_F(BoardChooserTest, UpOnTheFirstRowScrollsTheListDownAndDownScrollsItUp) {
   std::vector<int> numbers;
-  for (int n = 1; n <= 25; ++n) numbers.push_back(n);
+  for (int n = 1; n <= 50; ++n) numbers.push_back(n);
   world.ScanAndOpen(Boards(numbers));
-  world.console().Key('6').Then([&] { EXPECT_EQ(Row(4), BoardRow(21)); });
+  world.console().Key('6').Then([&] {
+    EXPECT_EQ(Row(4), BoardRow(21));
+    EXPECT_EQ(Row(23), BoardRow(40));
+  });
+  // The last two rows after each scroll: the body's last, and the row below it, empty.
   world.console().Key('8').Then([&] {
     EXPECT_EQ(Row(4), BoardRow(20));
     EXPECT_EQ(Row(5), BoardRow(21));
     EXPECT_TRUE(world.screen().Attributes(4, 0).underline);
+    EXPECT_EQ(Row(23), BoardRow(39));
+    EXPECT_EQ(Row(24), "");
+  });
+  for (int i = 0; i < 19; ++i) world.console().Key('2');
+  world.console().Key('2').Then([&] {
+    EXPECT_EQ(Row(4), BoardRow(21));
+    EXPECT_EQ(Row(23), BoardRow(40));
+    EXPECT_TRUE(world.screen().Attributes(23, 0).underline);
+    EXPECT_EQ(Row(24), "");
   });
   world.console().Key('f');
   EXPECT_EQ(Choose(), kBoardCancel);

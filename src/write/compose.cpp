@@ -29,14 +29,28 @@ void Redraw(Writing& w) {
   PrepareScreen(w.screen(), PrepareMode::kStandard);
 }
 
-// Writes a draft of the program's own anew: the text with each newline as
-// CR LF, then the bytes as they stand.
-void WriteDraft(const std::string& path, const std::string& text, const std::string& bytes) {
-  if (auto file = OutFile::CreateTemporary(path)) {
-    file->WriteText(text);
-    file->Write(bytes);
-    file->Close();
+// Writes a file of the program's own for a compose anew; a failure is said in
+// a box that names the file and the reason.
+bool WriteDraft(Writing& w, const std::string& path, const std::string& bytes) {
+  const FileStatus status = WriteTemporaryFile(path, bytes);
+  if (!status) {
+    ShowMessage(w.screen(), "テキストを用意できませんでした。", path, FileErrorText(status.error),
+                Wait::kForKey);
   }
+  return bool(status);
+}
+
+// The text to edit: the text with each newline as CR LF, then the bytes as
+// they stand. A text that an earlier compose could not keep is kept first,
+// never overwritten. False, after a box, when the text is not ready: the
+// editor is then not to be started.
+bool PrepareDraft(Writing& w, const std::string& text, const std::string& bytes = "") {
+  const Paths& paths = w.run.paths;
+  if (!KeepLeftoverDraft(w.screen(), paths.text_file, KeptTextsOf(w.run),
+                         KeepReason::kLeftBehind)) {
+    return false;
+  }
+  return WriteDraft(w, paths.text_file, WithCrLf(text) + bytes);
 }
 
 std::string Quoted(Writing& w) {
@@ -93,14 +107,14 @@ const char* ReplyQuestion(ComposeKind k) {
 }
 
 bool EditAndFinish(Writing& w, ComposeKind k) {
-  const EditedDraft edited = EditDraft(w);
-  return FinishCompose(w, k, edited);
+  const std::optional<EditedDraft> edited = EditDraft(w);
+  return edited && FinishCompose(w, k, *edited);
 }
 
 // A new post goes to the chosen board; a one-line board takes one post a line.
 void PostTo(Writing& w, ComposeKind k) {
   const bool one_line = IsOneLineBoard(w, w.header().sec);
-  WriteDraft(w.run.paths.text_file, one_line ? kOneLinePlace : kTitlePlace, "");
+  if (!PrepareDraft(w, one_line ? kOneLinePlace : kTitlePlace)) return;
   EditAndFinish(w, one_line ? ComposeKind::kOneLinePost : k);
 }
 
@@ -117,10 +131,7 @@ void MoveReply(Writing& w) {
   if (destination < 0) return;
   ReadHeaderWithMembers(w);
   const Paths& paths = w.run.paths;
-  if (auto message = OutFile::CreateTemporary(paths.message_file)) {
-    message->WriteText(w.run.settings.mr_title + "\n");
-    message->Close();
-  }
+  if (!WriteDraft(w, paths.message_file, WithCrLf(w.run.settings.mr_title + "\n"))) return;
   if (ReadIndexRecord(w.log) == kOneLineBoard) w.header().title = w.header().brd_name;
   std::string opening;
   if (auto title_template = TextInFile::Open(paths.message_file)) {
@@ -128,7 +139,7 @@ void MoveReply(Writing& w) {
   }
   DeleteFile(paths.message_file);
   w.header().sec = static_cast<int16_t>(destination);
-  WriteDraft(paths.text_file, opening, Quoted(w));
+  if (!PrepareDraft(w, opening, Quoted(w))) return;
   EditAndFinish(w, ComposeKind::kMoveReply);
 }
 
@@ -152,7 +163,7 @@ void NewPost(Writing& w) {
 
 }  // namespace
 
-EditedDraft EditDraft(Writing& w) {
+std::optional<EditedDraft> EditDraft(Writing& w) {
   const std::string& path = w.run.paths.text_file;
   DraftConversion& draft = w.run.draft;
   draft = DraftConversion(w.run.convert_drafts);
@@ -160,14 +171,25 @@ EditedDraft EditDraft(Writing& w) {
   int going = 0, coming = 0;
   if (ReadWholeFile(path, text)) {
     const std::string given = draft.ToEditor(text, going);
-    if (given != text) WriteDraft(path, "", given);
+    if (given != text && !WriteDraft(w, path, given)) {
+      DeleteFile(path);
+      return std::nullopt;
+    }
   }
   RunEditor(w.screen(), w.run.settings.editor, path);
   EditedDraft edited;
   if (!ReadWholeFile(path, text)) return edited;
   edited.untouched = draft.Untouched(text);
   const std::string back = draft.FromEditor(text, coming);
-  if (back != text) WriteDraft(path, "", back);
+  if (back != text) {
+    // Where it cannot be written back, the edited text stays as the editor
+    // saved it until it is kept.
+    const FileStatus status = WriteTemporaryFile(path, back);
+    if (!status) {
+      KeepUnwrittenText(w, path, status, back);
+      return std::nullopt;
+    }
+  }
   // An untouched draft comes back with its own codes: nothing of it went to 〓.
   edited.unmappable = edited.untouched ? coming : going + coming;
   return edited;
@@ -181,7 +203,7 @@ void ReplyToEntry(Writing& w, ComposeKind k) {
   std::string text;
   if (k == ComposeKind::kTitleChangeReply) text = h.title + "\r\n";
   if (k == ComposeKind::kMailReply) text = "Re:" + h.title + "\r\n";
-  WriteDraft(w.run.paths.text_file, "", text + Quoted(w));
+  if (!PrepareDraft(w, "", text + Quoted(w))) return;
   EditAndFinish(w, k);
 }
 
@@ -192,8 +214,7 @@ int AskNewMail(Writing& w) {
   w.header().id = id;
   if (ended == kInputEscape || id.empty()) return 1;
   Redraw(w);
-  WriteDraft(w.run.paths.text_file, kTitlePlace, "");
-  return 0;
+  return PrepareDraft(w, kTitlePlace) ? 0 : 1;
 }
 
 void ComposeMail(Writing& w, int kind, bool new_mail) {
@@ -210,7 +231,10 @@ void ComposeMail(Writing& w, int kind, bool new_mail) {
       Redraw(w);
       return;
     }
-    WriteDraft(w.run.paths.text_file, "", "Re:" + h.title + "\r\n" + Quoted(w));
+    if (!PrepareDraft(w, "", "Re:" + h.title + "\r\n" + Quoted(w))) {
+      Redraw(w);
+      return;
+    }
     if (board) k = ComposeKind::kMailReplyToPost;
   } else if (AskNewMail(w) != 0) {
     Redraw(w);
@@ -277,8 +301,7 @@ ScreenResult RunNoEntries(Run& run, OpenLog& log) {
       continue;
     }
     UseChosenBoard(w, board);
-    WriteDraft(run.paths.text_file, kTitlePlace, "");
-    EditAndFinish(w, ComposeKind::kNewPostChosen);
+    if (PrepareDraft(w, kTitlePlace)) EditAndFinish(w, ComposeKind::kNewPostChosen);
   }
 }
 

@@ -5,6 +5,8 @@
 // offers new posts to a board of the log's board list.
 #pragma once
 
+#include <optional>
+
 #include "console/screen_result.h"
 #include "write/up_file.h"
 #include "write/writing.h"
@@ -33,7 +35,10 @@ struct EditedDraft {
 bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited = {});
 // Runs the editor on the text file; on a terminal that is not Shift-JIS the
 // text is in the terminal's charset while it is edited (see DraftConversion).
-EditedDraft EditDraft(Writing& w);
+// Nothing, after a box, when the text could not be written in that charset:
+// before the editor the editor is then not started; after it the edited text
+// is kept.
+std::optional<EditedDraft> EditDraft(Writing& w);
 // A log without entries: new posts to boards chosen from its board list.
 // Returns kToChooser or kEndProgram.
 ScreenResult RunNoEntries(Run& run, OpenLog& log);

@@ -1,7 +1,6 @@
 #include "write/compose.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 namespace vope {
 namespace {
 
+using testing::FillTheDisk;
+using testing::kNotAddedHeading;
 using testing::LogBuilder;
 using testing::TestWorld;
 using testing::U8;
@@ -95,26 +96,24 @@ TEST_F(ComposeTest, NewPostOnAMessageOffersItsOwnBoardFirst) {
 
 TEST_F(ComposeTest, AFailedPieceIsNeverReportedAsAdded) {
   world.log().current_entry = kMessage;
-  const std::string text = "t\r\n" + std::string(300, 'b') + "\r\n";
+  // The piece is longer than the room left; the message and the kept text fit.
+  world.WriteFile("vopewrit.txt", std::string(100, 'W') + " [%title%]\r\n%mes%");
+  const std::string text = "t\r\n" + std::string(100, 'b') + "\r\n";
   world.WriteFile("vopetxt.tmp", text);
   EXPECT_EXIT(
       {
         int seen = 0;
         world.console().Key('y').Then([&] {
-          if (Row(12).find("vope.up") != std::string::npos) ++seen;
+          if (Row(11).find("vope.up") != std::string::npos) ++seen;
         });
         world.console().Key('x').Then([&] {
           if (Shows(12, u8"アップファイルに追加しませんでした。")) ++seen;
         });
         world.console().Key('x');
-        // A full disk: the piece does not fit.
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = 200;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        FillTheDisk(200);
         const bool finished = FinishCompose(w, ComposeKind::kNewPostChosen);
-        const bool kept = world.ReadFile("vopetxt.sav") == text;
-        _exit(seen == 2 && kept && !finished && world.ReadFile("vope.up").empty() ? 0 : 1);
+        const bool kept = world.ReadFile("vopetxt.sav") == kNotAddedHeading + text;
+        _exit(seen == 2 && kept && !finished && !world.Exists("vope.up") ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -129,15 +128,81 @@ TEST_F(ComposeTest, OneLinePostsThatFailKeepTheLinesNotYetPosted) {
           if (!Shows(12, u8"アップファイルに追加しました。")) _exit(3);
         });
         world.console().Key('x');
-        // Room for one post only.
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = 100;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        FillTheDisk(100);  // room for one post only
         FinishCompose(w, ComposeKind::kOneLinePost);
         const bool one = world.run().counts[kOneLineBoardPosts] == 1;
-        const bool rest_kept = world.ReadFile("vopetxt.sav") == "second\r\nthird\r\n";
+        const bool rest_kept =
+            world.ReadFile("vopetxt.sav") == kNotAddedHeading + std::string("second\r\nthird\r\n");
         _exit(one && rest_kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The temporary directory fills up after start-up: a draft that cannot be
+// written, in Shift-JIS or in the editor's charset, is said and not edited.
+TEST_F(ComposeTest, ADraftThatCannotBeWrittenIsSaidAndNotEdited) {
+  Editor("touch \"$0.ran\"");
+  // The reply's draft is its title line "こんにちは": 12 bytes in Shift-JIS, 16 in UTF-8.
+  for (const auto& [convert, room] : {std::pair{false, 4ul}, {true, 14ul}}) {
+    world.run().convert_drafts = convert;
+    world.log().current_entry = kMessage;
+    EXPECT_EXIT(
+        {
+          int seen = 0;
+          world.console().Key('y').Then([&] {
+            if (Shows(11, u8"テキストを用意できませんでした。") &&
+                Row(12).find(world.Path("vopetxt.tmp")) != std::string::npos &&
+                Shows(13, u8"ファイルが大きすぎます。")) {
+              ++seen;
+            }
+          });
+          world.console().Key('x');
+          FillTheDisk(room);
+          ReplyToEntry(w, ComposeKind::kTitleChangeReply);
+          const bool untouched = !world.Exists("edit.sh.ran") && !world.Exists("vopetxt.tmp") &&
+                                 !world.Exists("vope.up");
+          _exit(seen == 1 && untouched && world.console().ScriptDone() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << convert;
+    world.console().ForgetScript();
+  }
+}
+
+// The edited text cannot be written back in Shift-JIS, nor kept: it stays as
+// the editor saved it, and the next compose keeps it before anything else.
+TEST_F(ComposeTest, AnEditedTextThatCannotBeWrittenBackStaysUntilItIsKept) {
+  world.run().convert_drafts = true;
+  Editor(
+      "i=0; while [ $i -lt 100 ]; do echo a >> \"$1\"; i=$((i+1)); done; cp \"$1\" \"$0.saved\"");
+  world.log().current_entry = kMessage;
+  EXPECT_EXIT(
+      {
+        int seen = 0;
+        world.console().Key('y').Then([&] {
+          if (Row(11).find(world.Path("vopetxt.tmp") + U8(u8" に書き込めませんでした。")) !=
+                  std::string::npos &&
+              Row(13).find(U8(u8"テキストは ") + world.Path("vopetxt.tmp") +
+                           U8(u8" に残してあります。")) != std::string::npos) {
+            ++seen;
+          }
+        });
+        world.console().Key('x');
+        // 216 bytes in UTF-8 fit; 312 in Shift-JIS with CR LF do not.
+        FillTheDisk(250, false);
+        ReplyToEntry(w, ComposeKind::kTitleChangeReply);
+        const std::string saved = world.ReadFile("edit.sh.saved");
+        const bool stayed = world.ReadFile("vopetxt.tmp") == saved && !world.Exists("vope.up");
+        FillTheDisk(RLIM_INFINITY, false);
+        world.console().Key('y').Then([&] {
+          if (Shows(11, u8"残っていたテキストを")) ++seen;
+        });
+        world.console().Key('x').Key('n').Key('x');
+        ReplyToEntry(w, ComposeKind::kNormalReply);
+        const bool kept =
+            world.ReadFile("vopetxt.sav") ==
+            U8(u8"---- 1996/07/13 21:05 保存できずに残っていたテキスト ----\n") + saved;
+        _exit(seen == 2 && stayed && kept && !world.Exists("vopetxt.tmp") ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -168,10 +233,11 @@ TEST_F(ComposeTest, TheDraftComesBackInTheCharsetItWasSavedIn) {
     world.run().convert_drafts = c.convert;
     world.WriteFile("vopetxt.tmp", c.prepared);
     Editor(c.editor);
-    const EditedDraft edited = EditDraft(w);
+    const std::optional<EditedDraft> edited = EditDraft(w);
+    ASSERT_TRUE(edited) << c.editor;
     EXPECT_EQ(world.ReadFile("vopetxt.tmp"), c.draft) << c.editor;
-    EXPECT_EQ(edited.unmappable, c.unmappable) << c.editor;
-    EXPECT_EQ(edited.untouched, c.untouched) << c.editor;
+    EXPECT_EQ(edited->unmappable, c.unmappable) << c.editor;
+    EXPECT_EQ(edited->untouched, c.untouched) << c.editor;
   }
 }
 

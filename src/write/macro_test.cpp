@@ -96,6 +96,18 @@ TEST_F(MacroTest, MonthWeekdayAndEraNamesFromTheSettings) {
             "七月 土曜日 令和96");
 }
 
+TEST_F(MacroTest, TheClockIsWrittenWithTwoDigitsEvenOnTheFifth) {
+  world.run().clock = [] {
+    LocalTime t = testing::FixedTime();
+    t.month = 2;
+    t.day = 5;
+    t.hour = 3;
+    return t;
+  };
+  EXPECT_EQ(Expand(kMessage, MacroPart::kTemplate, "%yr%/%mn%/%dy% %hr%:%mt%:%sc%"),
+            "1996/02/05 03:05:09");
+}
+
 TEST_F(MacroTest, HeaderEntriesEndAtTheNextSeparatorAndDropComments) {
   world.log().lists.headers = EntryOrder{2, {0, 1}};
   const std::string file =
@@ -253,6 +265,21 @@ TEST_F(MacroTest, HeaderAndFooterPicks) {
       EXPECT_EQ(PickHeaderFooter(w, MacroPart::kFooter), footer) << c.is_random;
     }
   }
+}
+
+// Paired lists of equal size take their index from the footer list, whose
+// shuffled order differs from the header list's.
+TEST_F(MacroTest, PairedListsOfEqualSizeFollowTheFooterOrder) {
+  Writing w{world.run(), world.log(), lines};
+  world.settings().paired_flag = 1;
+  world.settings().shuffle_flag = 1;
+  world.log().lists.headers = EntryOrder{3, {2, 0, 1}};
+  world.log().lists.footers = EntryOrder{3, {1, 2, 0}};
+  for (int expected : {1, 2, 0}) {
+    EXPECT_EQ(PickHeaderFooter(w, MacroPart::kHeader), expected);
+    EXPECT_EQ(PickHeaderFooter(w, MacroPart::kFooter), expected);
+  }
+  EXPECT_EQ(world.run().positions.header_pos, 0);  // the header list never moved
 }
 
 TEST_F(MacroTest, FootersAloneStillMoveThePairedList) {

@@ -38,8 +38,8 @@ TEST(UpFileSummary, WhatIsWrittenWithAndWithoutConsoleOn) {
     std::string written;
   };
   const Case cases[] = {
-      {"", false, "\x1b\x1b[?25h\x1b[2J"},
-      {"", true, std::string("\x1b\x1b[?25h\x1b[2J") + kCountLines},
+      {"", false, "\x1b[?25h\x1b[2J\x1b[1;1H"},
+      {"", true, std::string("\x1b[?25h\x1b[2J\x1b[1;1H") + kCountLines},
       {"[?1049l", false, "\x1b[?1049l\x1b[?25h"},
       {"[?1049l", true, std::string("\x1b[?1049l\x1b[?25h\r\n") + kCountLines},
   };

@@ -1,7 +1,6 @@
 #include "write/up_file.h"
 
 #include "base/text_utils.h"
-#include "config/up_file_prep.h"
 #include "console/dialogs.h"
 #include "log/entry_header.h"
 #include "platform/files.h"
@@ -11,7 +10,6 @@ namespace vope {
 namespace {
 
 constexpr size_t kTitleLineRead = 4096;
-constexpr size_t kOneLinePostRead = 4096;
 
 // The title line, cut at its line end and at the title's limit; the rest of a
 // longer first line is passed over.
@@ -34,21 +32,6 @@ std::string CopyRest(TextInFile& in) {
   return text;
 }
 
-// Appends the text with CR LF line ends in one write and flushes it to the
-// disk; on any failure the file is cut back to what it held before.
-bool AppendWhole(OutFile& file, const std::string& path, bool existed, int64_t size_before,
-                 const std::string& text) {
-  const bool written = file.WriteText(text) && file.Sync();
-  const bool closed = file.Close();
-  if (written && closed) return true;
-  if (!existed) {
-    RemoveFile(path);
-  } else if (size_before >= 0) {
-    TruncateFile(path, size_before);
-  }
-  return false;
-}
-
 const BbsRow& OwnRow(const Writing& w) {
   static const BbsRow kNoRow;
   const std::vector<BbsRow>& rows = w.run.settings.bbs;
@@ -64,12 +47,12 @@ void EndUnlessOpened(Writing& w, bool opened, const std::string& path) {
 }
 
 // The steps of the build routines.
-bool Header(Writing& w) {
+FileStatus Header(Writing& w) {
   return WriteUpFile(w, w.run.paths.program_dir, w.log.rows.head_file, "", w.run.paths.message_file,
                      MacroPart::kHeader, false);
 }
 
-bool Body(Writing& w, bool take_title) {
+FileStatus Body(Writing& w, bool take_title) {
   return WriteUpFile(w, "", w.run.paths.text_file, "", w.run.paths.message_file, MacroPart::kBody,
                      take_title);
 }
@@ -79,47 +62,46 @@ void OwnIdAndHandle(Writing& w) {
   w.header().id = OwnRow(w).user_id;
 }
 
-bool Footer(Writing& w) {
+FileStatus Footer(Writing& w) {
   return WriteUpFile(w, w.run.paths.program_dir, w.log.rows.foot_file, "", w.run.paths.message_file,
                      MacroPart::kFooter, false);
 }
 
-bool Template(Writing& w, const std::string& name) {
+FileStatus Template(Writing& w, const std::string& name) {
   return WriteUpFile(w, w.run.paths.program_dir, name, w.run.up_dir, w.log.rows.up_file,
                      MacroPart::kTemplate, false);
 }
 
 // The message file starts empty for every build.
-void StartMessage(Writing& w) {
-  auto file = OutFile::CreateTemporary(w.run.paths.message_file);
-  if (file) file->Close();
+FileStatus StartMessage(Writing& w) {
+  return WriteTemporaryFile(w.run.paths.message_file, "");
 }
 
-// The box after a piece that did not reach the up file; the text is kept.
-bool Failed(Writing& w) {
-  const Paths& paths = w.run.paths;
-  const bool kept = KeepDraft(paths);
-  ShowMessage(
-      w.screen(), "エラー", Format("%s に追加できませんでした。", UpFilePath(w).c_str()),
-      kept ? Format("テキストは %s%s に残しました。", paths.temp_dir.c_str(), kSavedTextFileName)
-           : std::string(),
-      Wait::kForKey);
-  return false;
+// The whole draft is kept.
+bool DraftNotAdded(Writing& w, const std::string& file, FileStatus failure) {
+  std::string text;
+  ReadWholeFile(w.run.paths.text_file, text);
+  return KeepUnwrittenText(w, file, failure, text);
 }
 
 // The message in the message file: the header (for the kinds that have one),
-// the body, the writer's own ID and handle, the footer.
+// the body, the writer's own ID and handle, the footer. Returns false after
+// the box when the message file did not take it.
 bool BuildMessage(Writing& w, bool with_header, bool take_title) {
-  StartMessage(w);
-  if (with_header && !Header(w)) return false;
-  if (!Body(w, take_title)) return false;
-  OwnIdAndHandle(w);
-  return Footer(w);
+  FileStatus status = StartMessage(w);
+  if (status && with_header) status = Header(w);
+  if (status) status = Body(w, take_title);
+  if (status) {
+    OwnIdAndHandle(w);
+    status = Footer(w);
+  }
+  return status || DraftNotAdded(w, w.run.paths.message_file, status);
 }
 
 // The template of the kind onto the up file, counted when it arrived whole.
 bool AppendPiece(Writing& w, const std::string& template_name, UpFileCount counter) {
-  if (!Template(w, template_name)) return Failed(w);
+  const FileStatus status = Template(w, template_name);
+  if (!status) return DraftNotAdded(w, UpFilePath(w), status);
   ++w.run.counts[counter];
   return true;
 }
@@ -130,26 +112,35 @@ std::string UpFilePath(const Writing& w) {
   return w.run.up_dir + w.log.rows.up_file;
 }
 
-bool WriteUpFile(Writing& w, const std::string& source_dir, const std::string& source_name,
-                 const std::string& dest_dir, const std::string& dest_name, MacroPart part,
-                 bool take_title) {
+KeptTexts KeptTextsOf(const Run& run) {
+  return KeptTexts{run.paths.kept_file, run.convert_drafts, run.clock()};
+}
+
+bool KeepUnwrittenText(Writing& w, const std::string& file, FileStatus failure,
+                       std::string_view text) {
+  const std::string& text_file = w.run.paths.text_file;
+  const KeptTexts kept = KeptTextsOf(w.run);
+  const FileStatus keeping = KeepText(kept, text, KeepReason::kNotAdded);
+  if (keeping) RemoveFile(text_file);
+  const char* what =
+      file == UpFilePath(w) ? "%s に追加できませんでした。" : "%s に書き込めませんでした。";
+  ShowMessage(w.screen(), Format(what, file.c_str()), FileErrorText(failure.error),
+              WhereKept(kept, keeping, text_file), Wait::kForKey);
+  return false;
+}
+
+FileStatus WriteUpFile(Writing& w, const std::string& source_dir, const std::string& source_name,
+                       const std::string& dest_dir, const std::string& dest_name, MacroPart part,
+                       bool take_title) {
   if (part == MacroPart::kHeader) {
     const int kind = ReadIndexRecord(w.log);
-    if (kind == kPrivateMail || kind == kNewFileNotice || kind == kOneLineBoard) return true;
+    if (kind == kPrivateMail || kind == kNewFileNotice || kind == kOneLineBoard) return {};
   }
   const std::string source_path = source_dir + source_name;
   const std::string dest_path = dest_dir + dest_name;
   auto source = part == MacroPart::kBody ? TextInFile::Open(source_path)
                                          : TextInFile::OpenResource(source_path);
   EndUnlessOpened(w, source != nullptr, source_path);
-  const bool existed = PathExists(dest_path);
-  const int64_t size_before = FileSize(dest_path);
-  auto dest = dest_path == w.run.paths.message_file ? OutFile::AppendTemporary(dest_path)
-                                                    : OutFile::Append(dest_path);
-  if (!dest) {
-    ShowNotFound(w.screen(), "(WriteUpFile関数内 追記失敗)", dest_path);
-    AbortProgram(w.screen(), AbortMode::kFatalBox);
-  }
   if (take_title) w.header().title = TakeTitleLine(*source);
   std::string piece;
   if (part == MacroPart::kBody) {
@@ -157,29 +148,32 @@ bool WriteUpFile(Writing& w, const std::string& source_dir, const std::string& s
   } else {
     WriteMacro(w, piece, *source, part);
   }
-  return AppendWhole(*dest, dest_path, existed, size_before, piece);
+  // The message file is the program's own and only needs to be read back;
+  // the up file must hold the piece on the disk before it is counted.
+  if (dest_path == w.run.paths.message_file) return AppendTemporaryFile(dest_path, WithCrLf(piece));
+  return AppendWhole(dest_path, WithCrLf(piece), FileOwner::kUser);
 }
 
 bool AssembleNormalReply(Writing& w) {
-  if (!BuildMessage(w, true, false)) return Failed(w);
+  if (!BuildMessage(w, true, false)) return false;
   return AppendPiece(w, kNormalReplyTemplate, kNormalReplies);
 }
 
 bool AssembleTitleChangeReply(Writing& w) {
-  if (!BuildMessage(w, true, true)) return Failed(w);
+  if (!BuildMessage(w, true, true)) return false;
   return AppendPiece(w, w.log.rows.tres_file, kTitleChangeReplies);
 }
 
 bool AssembleMail(Writing& w, ComposeKind kind) {
   // The footer names the writer; the template sees the addressee's ID.
   const std::string addressee = w.header().id;
-  if (!BuildMessage(w, kind == ComposeKind::kMailReplyToPost, true)) return Failed(w);
+  if (!BuildMessage(w, kind == ComposeKind::kMailReplyToPost, true)) return false;
   w.header().id = addressee;
   return AppendPiece(w, kMailTemplate, kind == ComposeKind::kNewMail ? kNewMails : kMailReplies);
 }
 
 bool AssembleNewPost(Writing& w) {
-  if (!BuildMessage(w, false, true)) return Failed(w);
+  if (!BuildMessage(w, false, true)) return false;
   return AppendPiece(w, kNewPostTemplate, kNewPosts);
 }
 
@@ -187,39 +181,36 @@ bool AssembleMoveReply(Writing& w) {
   Run& run = w.run;
   const int16_t destination = w.header().sec;
   ReadEntryHeader(w.log, run.screen, run.settings, run.paths.program_dir, MemberLookup::kUse);
-  if (!BuildMessage(w, true, true)) return Failed(w);
+  if (!BuildMessage(w, true, true)) return false;
   w.header().sec = destination;
   return AppendPiece(w, kMoveReplyTemplate, kMoveReplies);
 }
 
 bool AssembleOneLinePosts(Writing& w) {
-  StartMessage(w);
   const std::string& path = w.run.paths.text_file;
+  const FileStatus started = StartMessage(w);
+  if (!started) return DraftNotAdded(w, w.run.paths.message_file, started);
   auto text = TextInFile::Open(path);
   EndUnlessOpened(w, text != nullptr, path);
-  // One post a line; a line longer than a title is posted in pieces of a
-  // title's length, so that none of it is lost.
+  // One post a line, whatever its length; a line longer than a title is
+  // posted in pieces of a title's length, so that none of it is lost.
   std::vector<std::string> posts;
-  for (std::string line; text->ReadLine(line, kOneLinePostRead);) {
-    text->SkipRestOfLine(line);
+  for (std::string line; text->ReadLine(line, std::string::npos);) {
     CutAtLineEnd(line);
     for (std::string& piece : SplitAtLimit(line, kTitleLimit)) posts.push_back(std::move(piece));
   }
   text.reset();
   for (size_t i = 0; i < posts.size(); ++i) {
     w.header().title = posts[i];
-    if (Template(w, kOneLinePostTemplate)) {
+    const FileStatus status = Template(w, kOneLinePostTemplate);
+    if (status) {
       ++w.run.counts[kOneLineBoardPosts];
       continue;
     }
     // The posts not yet added are the text that is kept.
     std::string rest;
     for (size_t k = i; k < posts.size(); ++k) rest += posts[k] + "\r\n";
-    if (auto kept = OutFile::CreateTemporary(path)) {
-      kept->Write(rest);
-      kept->Close();
-    }
-    return Failed(w);
+    return KeepUnwrittenText(w, UpFilePath(w), status, rest);
   }
   return true;
 }

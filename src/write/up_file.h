@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "config/kept_texts.h"
+#include "platform/files.h"
 #include "write/macro.h"
 #include "write/writing.h"
 
@@ -33,21 +35,30 @@ constexpr const char* kOneLinePostTemplate = "vopealin.txt";
 
 // The up file of the log: the up directory and the rows' up-file name.
 std::string UpFilePath(const Writing& w);
+// Where the run keeps texts, in the editor's charset, stamped now.
+KeptTexts KeptTextsOf(const Run& run);
+// After a text could not be written to a file (the up file, or a file of the
+// program's own on the way there): the text is kept, the draft it came from
+// is removed once it is, and a box names the file, the reason and where the
+// text is. Returns false.
+bool KeepUnwrittenText(Writing& w, const std::string& file, FileStatus failure,
+                       std::string_view text);
 
-// Copies (kBody) or expands the source onto the destination, appending it
-// whole; the message file is appended to without following a link. With
-// take_title the source's first line goes into title and the body starts
-// with its second line. A header is not written for a mail, a new-file notice
-// or a one-line-board entry. A source or destination that cannot be opened
-// ends the program after its boxes. Returns false when the destination could
-// not take the piece; it is then as it was before.
-bool WriteUpFile(Writing& w, const std::string& source_dir, const std::string& source_name,
-                 const std::string& dest_dir, const std::string& dest_name, MacroPart part,
-                 bool take_title);
+// Copies (kBody) or expands the source onto the destination: the up file gets
+// it whole and on the disk, or is left as it was; the message file is
+// appended to without following a link. With take_title the source's first
+// line goes into title and the body starts with its second line. A header is
+// not written for a mail, a new-file notice or a one-line-board entry. A
+// source that cannot be opened ends the program after its boxes. Returns the
+// destination's failure.
+FileStatus WriteUpFile(Writing& w, const std::string& source_dir, const std::string& source_name,
+                       const std::string& dest_dir, const std::string& dest_name, MacroPart part,
+                       bool take_title);
 
 // The build routines; each returns whether its pieces reached the up file and
-// were counted. When one does not, a box names the up file and the user's text
-// is kept as vopetxt.sav.
+// were counted. When one does not, a box names the file that failed (the
+// message file or the up file) and why, and the user's text (of one-line
+// posts, the lines not yet added) is kept at the end of vopetxt.sav.
 bool AssembleNormalReply(Writing& w);
 bool AssembleTitleChangeReply(Writing& w);
 // kind: kMailReply, kNewMail or kMailReplyToPost.

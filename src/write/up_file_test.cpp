@@ -1,15 +1,17 @@
 #include "write/up_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "support/test_world.h"
 
 namespace vope {
 namespace {
 
+using testing::FillTheDisk;
+using testing::kNotAddedHeading;
 using testing::LogBuilder;
 using testing::TestWorld;
 using testing::U8;
@@ -131,6 +133,20 @@ TEST_F(UpFileTest, OneLinePostsArePiecesOfTheirOwn) {
   EXPECT_EQ(Count(kOneLineBoardPosts), 6);
 }
 
+TEST_F(UpFileTest, AOneLinePostHasNoLengthCap) {
+  Stand(kOneLine);
+  std::string line;
+  for (int i = 0; line.size() < 5000; ++i) line += std::to_string(i % 10);
+  Text(line + "\r\n");
+  ASSERT_TRUE(AssembleOneLinePosts(w));
+  std::string expected;
+  for (size_t at = 0; at < line.size(); at += 64) {
+    expected += "ALIN 15 " + line.substr(at, 64) + "\r\n";
+  }
+  EXPECT_EQ(UpFile(), expected);
+  EXPECT_EQ(Count(kOneLineBoardPosts), 79);
+}
+
 TEST_F(UpFileTest, ALongTitleLineIsCutAndTheBodyStartsOnTheSecondLine) {
   Stand(kMessage);
   std::string title;
@@ -158,29 +174,86 @@ TEST_F(UpFileTest, TheMessageStartsEmptyForEveryBuild) {
   EXPECT_EQ(UpFile().find("left over"), std::string::npos);
 }
 
-TEST_F(UpFileTest, AFullDiskLeavesTheUpFileAsItWasAndKeepsTheText) {
-  const std::string before(100, 'p');
-  world.WriteFile("vope.up", before);
+TEST_F(UpFileTest, AFullDiskLeavesTheUpFileAsItWasOrAbsentAndKeepsTheText) {
+  // The template makes the piece longer than the room left; the message and the kept text fit.
+  world.WriteFile("vopewrit.txt", std::string(100, 'W') + " [%title%]\r\n%mes%");
+  const std::string text = "t\r\n" + std::string(200, 'b') + "\r\n";
+  for (const bool up_file_before : {true, false}) {
+    std::remove(world.Path("vope.up").c_str());
+    std::remove(world.Path("vopetxt.sav").c_str());
+    const std::string before(100, 'p');
+    if (up_file_before) world.WriteFile("vope.up", before);
+    Stand(kMessage);
+    Text(text);
+    EXPECT_EXIT(
+        {
+          world.console().Then([&] {
+            const bool said =
+                world.screen().Row(11).find("vope.up " + U8(u8"に追加できませんでした。")) !=
+                    std::string::npos &&
+                world.screen().Row(12).find(U8(u8"ファイルが大きすぎます。")) != std::string::npos;
+            if (!said) _exit(3);
+          });
+          world.console().Key('x');
+          FillTheDisk(300);
+          const bool added = AssembleNewPost(w);
+          const bool kept = world.ReadFile("vopetxt.sav") == kNotAddedHeading + text;
+          const bool unchanged =
+              up_file_before ? world.ReadFile("vope.up") == before : !world.Exists("vope.up");
+          _exit(!added && kept && unchanged && !world.Exists("vopetxt.tmp") && Count(kNewPosts) == 0
+                    ? 0
+                    : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << up_file_before;
+    world.console().ForgetScript();
+  }
+}
+
+TEST_F(UpFileTest, AMessageFileThatFillsTheDiskIsNamedAndTheTextKept) {
+  world.WriteFile("vopefoot.txt", "#\r\n" + std::string(290, 'f') + "\r\n#\r\n");
   Stand(kMessage);
   const std::string text = "t\r\n" + std::string(200, 'b') + "\r\n";
   Text(text);
   EXPECT_EXIT(
       {
         world.console().Then([&] {
-          if (world.screen().Row(12).find("vope.up") == std::string::npos) _exit(3);
+          const std::string row = world.screen().Row(11);
+          if (row.find(world.Path("vopetxt2.tmp") + U8(u8" に書き込めませんでした。")) ==
+              std::string::npos) {
+            _exit(3);
+          }
         });
         world.console().Key('x');
-        // No file may grow beyond 300 bytes: the message fits, the piece does not.
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = 300;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        FillTheDisk(300);
         const bool added = AssembleNewPost(w);
-        const bool kept = world.ReadFile("vopetxt.sav") == text;
-        const bool unchanged = world.ReadFile("vope.up") == before;
-        _exit(!added && kept && unchanged && Count(kNewPosts) == 0 ? 0 : 1);
+        const bool kept = world.ReadFile("vopetxt.sav") == kNotAddedHeading + text;
+        _exit(!added && kept && !world.Exists("vope.up") ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// An up file that is a link to /dev/null takes every write, but its flush to
+// the disk fails: no piece is counted as added, and each text is kept.
+TEST_F(UpFileTest, AFlushThatFailsIsAFailedAppendAndEveryTextIsKept) {
+  std::filesystem::create_symlink("/dev/null", world.Path("vope.up"));
+  Stand(kMessage);
+  for (const char* body : {"一つ目\r\n", "二つ目\r\n"}) {
+    Text(std::string("t\r\n") + body);
+    world.console().Then([&] {
+      EXPECT_NE(world.screen().Row(11).find("vope.up " + U8(u8"に追加できませんでした。")),
+                std::string::npos);
+      EXPECT_NE(world.screen().Row(12).find(U8(u8"この種類のファイルには書き込めません。")),
+                std::string::npos);
+      EXPECT_NE(world.screen().Row(13).find(world.Path("vopetxt.sav")), std::string::npos);
+    });
+    world.console().Key('x');
+    EXPECT_FALSE(AssembleNewPost(w));
+  }
+  EXPECT_EQ(world.ReadFile("vopetxt.sav"), std::string(kNotAddedHeading) + "t\r\n一つ目\r\n" +
+                                               kNotAddedHeading + "t\r\n二つ目\r\n");
+  EXPECT_EQ(Count(kNewPosts), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(world.Path("vope.up")));
 }
 
 TEST_F(UpFileTest, MissingTemplatesEndTheProgram) {

@@ -83,7 +83,7 @@ TEST_F(BrowseE2E, AResizeDrawsTheScreenAgain) {
   run->Resize(25, 70);
   ASSERT_TRUE(run->WaitForText(U8(u8"画面を80桁× 25行以上にして下さい"))) << run->screen().Dump();
   run->WaitQuiet();
-  run->Send("q");  // a key while too small waits
+  run->Send("x");  // a key while too small waits
   run->WaitQuiet();
   EXPECT_EQ(run->screen().Row(11), "");
   run->Resize(25, 80);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "support/program_dir.h"
 #include "support/test_world.h"
 #include "support/virtual_screen.h"
@@ -117,6 +119,31 @@ TEST_F(ComposeE2E, ANewMailToATypedMemberNumber) {
   QuitWith(U8(u8"新 規 メール :    1 件"));
 }
 
+// Ctrl-C in the editor reaches only the editor (here the keyboard's signals
+// go to the whole process group); Ctrl-C in the list ends the run, and what
+// was added to the up file stays.
+TEST_F(ComposeE2E, CtrlCInTheEditorIsTheEditorsAndInTheListEndsTheRun) {
+  // The editor sends them once the shell that started it waits for it, as it
+  // does while a person types; SIGQUIT last, as the shell does not outlive it.
+  dir.WriteFile("edit.sh",
+                "#!/bin/sh\ntrap '' INT QUIT\n"
+                "until [ \"$(cut -d' ' -f3 /proc/$PPID/stat)\" = S ]; do :; done\n"
+                "kill -INT 0\ncat \"$0.add\" >> \"$1\"\nkill -QUIT 0\n");
+  chmod(dir.Path("edit.sh").c_str(), 0755);
+  Press("w", U8(u8"新規書き込みをしますか？"));
+  Press("y", U8(u8"に書き込みますか？"));
+  run->Send("y");
+  AddToUpFile();
+  const std::string added = UpFile();
+  EXPECT_NE(added.find("追記です\r\n"), std::string::npos) << added;
+  Press("x", "M012 1230");
+  run->Send("\x03");
+  EXPECT_EQ(run->WaitExit(), 255);
+  EXPECT_FALSE(run->screen().AltScreen());
+  EXPECT_EQ(UpFile(), added);
+  EXPECT_FALSE(dir.Exists("vopetxt.tmp"));
+}
+
 TEST_F(ComposeE2E, SayingNoLeavesTheUpFileAlone) {
   dir.WriteFile("vope.up", "earlier\r\n");
   Press("t", U8(u8"書き込みにタイトル変更レスを書きますか？"));
@@ -130,6 +157,23 @@ TEST_F(ComposeE2E, SayingNoLeavesTheUpFileAlone) {
   run->Send("y");
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_EQ(run->screen().Row(0), "");  // nothing was added: no summary line
+}
+
+TEST_F(ComposeE2E, ADraftThatCannotBeMadeIsSaidAndTheListDrawnAgain) {
+  std::filesystem::create_directory(dir.Path("vopetxt.tmp"));
+  Press("r", U8(u8"書き込みにレスを書きますか？"));
+  Press("y", U8(u8"テキストを用意できませんでした。"));
+  EXPECT_NE(run->screen().Row(12).find(dir.Path("vopetxt.tmp")), std::string::npos);
+  EXPECT_NE(run->screen().Row(13).find(U8(u8"同じ名前のディレクトリがあります。")),
+            std::string::npos);
+  Press("x", "M012 1230");
+  EXPECT_EQ(run->screen().Row(11).find(U8(u8"テキスト")), std::string::npos);  // the box is gone
+  EXPECT_FALSE(dir.Exists("edit.sh.seen"));  // the editor never ran
+  EXPECT_FALSE(dir.Exists("vope.up"));
+  std::filesystem::remove(dir.Path("vopetxt.tmp"));
+  Press("q", U8(u8"終了してよろしいですか？"));
+  run->Send("y");
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(ComposeE2E, CharactersShiftJisLacksAreCountedBeforeTheQuestion) {

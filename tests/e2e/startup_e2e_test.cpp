@@ -40,7 +40,8 @@ TEST(StartupE2E, UsageRequestsPrintTheUsageTextAndEndWith1) {
   }
 }
 
-// The program's end when its standard input or output is a pipe or a file.
+// The program's end with its standard input and output terminals or not, and
+// its standard error a pipe.
 struct PlainRun {
   int status = -1;
   std::string out;  // what reached standard output, a pipe or the terminal
@@ -54,8 +55,8 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-PlainRun RunWithoutATerminal(const ProgramDir& dir, bool input_is_terminal, bool output_is_terminal,
-                             const char* argument = "a.log") {
+PlainRun RunOnStreams(const ProgramDir& dir, bool input_is_terminal, bool output_is_terminal,
+                      const char* argument = "a.log") {
   int master = -1, slave = -1;
   EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   int out_pipe[2], err_pipe[2];
@@ -94,7 +95,7 @@ TEST(StartupE2E, NotATerminalSaysSoInOneLineAndEndsWith255) {
   ProgramDir dir;
   dir.WriteLog("a.log", LogBuilder().Message({}));
   for (const auto& [input, output] : {std::pair{false, false}, {false, true}, {true, false}}) {
-    const PlainRun run = RunWithoutATerminal(dir, input, output);
+    const PlainRun run = RunOnStreams(dir, input, output);
     EXPECT_EQ(run.status, 255) << input << output;
     EXPECT_EQ(
         run.err,
@@ -117,7 +118,7 @@ TEST(StartupE2E, HelpAndVersionPrintToStandardOutputAndEndWith0) {
          u8"example : vope.exe atl0713.log\n");
   for (const char* arg : {"--help", "--version"}) {
     const bool help = std::string_view(arg) == "--help";
-    const PlainRun piped = RunWithoutATerminal(dir, false, false, arg);
+    const PlainRun piped = RunOnStreams(dir, false, false, arg);
     EXPECT_EQ(piped.status, 0) << arg;
     EXPECT_EQ(piped.err, "") << arg;
     EXPECT_EQ(piped.out, help ? usage : "vope 1.96\n");
@@ -286,12 +287,11 @@ TEST(StartupE2E, ASecondRunOnTheSameTemporaryDirectoryEnds) {
   auto first = dir.Run({"a.log"});
   ASSERT_TRUE(first->WaitForText("Push any key.")) << first->screen().Dump();
   EXPECT_TRUE(dir.Exists("vope.lck"));
-  auto second = dir.Run({"a.log"});
-  ASSERT_TRUE(second->WaitForText(U8(u8"ＶＯＰＥはすでに起動しています。")))
-      << second->screen().Dump();
-  second->WaitQuiet();
-  second->Send("x");
-  EXPECT_EQ(second->WaitExit(), 255);
+  // Said in one line before the screen is taken, as "not a terminal" is.
+  const PlainRun second = RunOnStreams(dir, true, true);
+  EXPECT_EQ(second.status, 255);
+  EXPECT_EQ(second.err, U8(u8"ＶＯＰＥはすでに起動しています。\n"));
+  EXPECT_EQ(second.out, "");
   EXPECT_TRUE(dir.Exists("vopelog.tmp"));  // the first run's index is untouched
   first->WaitQuiet();
   first->Send("x");

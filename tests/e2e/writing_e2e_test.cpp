@@ -2,6 +2,9 @@
 // its header and footer files and its up file's question.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
 #include "support/program_dir.h"
 #include "support/test_world.h"
 #include "support/virtual_screen.h"
@@ -71,16 +74,63 @@ TEST_F(WritingE2E, AMissingFooterFileEndsTheProgram) {
   EXPECT_FALSE(run->screen().AltScreen());
 }
 
-TEST_F(WritingE2E, ADraftLeftFromAnEarlierRunIsKept) {
-  dir.WriteFile("vopetxt.tmp", "my reply\r\n");
+TEST_F(WritingE2E, DraftsLeftByTwoRunsThatEndedAreBothKept) {
   dir.WriteLog("a.log", OneMessage());
-  run = dir.Run({"a.log"});
-  ASSERT_TRUE(run->WaitForText(U8(u8"前回編集中のテキストを"))) << run->screen().Dump();
+  // The first run ended while the editor had the draft (UTF-8), the second
+  // after it came back (Shift-JIS).
+  for (const std::string& draft : {U8(u8"一つ目の返事\n"), std::string("二つ目の返事\r\n")}) {
+    dir.WriteFile("vopetxt.tmp", draft);
+    run = dir.Run({"a.log"});
+    ASSERT_TRUE(run->WaitForText(U8(u8"前回編集中のテキストを"))) << run->screen().Dump();
+    ASSERT_TRUE(run->WaitForText(U8(u8"vopetxt.sav の末尾に追加しました。")))
+        << run->screen().Dump();
+    run->WaitQuiet();
+    Press("x", "Push any key.");
+    EXPECT_FALSE(dir.Exists("vopetxt.tmp"));
+    Press("x", "M003 0101");
+    Quit();
+  }
+  const std::string heading =
+      "---- \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d " + U8(u8"編集中に終了したテキスト") + " ----\n";
+  EXPECT_TRUE(std::regex_match(
+      dir.ReadFile("vopetxt.sav"),
+      std::regex(heading + U8(u8"一つ目の返事\n") + heading + U8(u8"二つ目の返事\n"))))
+      << dir.ReadFile("vopetxt.sav");
+}
+
+// Two runs with temporary directories of their own on one program directory:
+// while the first has the log open, its up file is the first run's.
+TEST_F(WritingE2E, ASecondRunOnTheSameUpFileGoesBackToTheChooser) {
+  dir.WriteFile("vope.up", "earlier pieces\r\n");
+  dir.WriteLog("a.log", OneMessage());
+  std::filesystem::create_directory(dir.Path("t1"));
+  std::filesystem::create_directory(dir.Path("t2"));
+  run = dir.Run({"a.log"}, {"TEMP=" + dir.Path("t1")});
+  ASSERT_TRUE(run->WaitForText(U8(u8"vope.up が既に存在します。"))) << run->screen().Dump();
   run->WaitQuiet();
+  Press("n", U8(u8"vope.up に追加作成します。"));
+  EXPECT_TRUE(dir.Exists("vope.up.lck"));
+  auto second = dir.Run({"a.log"}, {"TEMP=" + dir.Path("t2")});
+  ASSERT_TRUE(second->WaitForText(U8(u8"vope.up は他のＶＯＰＥが使用中です。")))
+      << second->screen().Dump();
+  second->WaitQuiet();
+  second->Send("x");
+  ASSERT_TRUE(second->WaitForText("File Mask : [ *.LOG ]")) << second->screen().Dump();
+  second->WaitQuiet();
+  EXPECT_FALSE(dir.Exists("t2/vopelog.tmp"));  // the log was not scanned
+  // Once the first run leaves the log, the second may open it.
   Press("x", "Push any key.");
-  EXPECT_EQ(dir.ReadFile("vopetxt.sav"), "my reply\r\n");
   Press("x", "M003 0101");
-  Quit();
+  Press("\x1b", "File Mask : [ *.LOG ]");
+  EXPECT_FALSE(dir.Exists("vope.up.lck"));
+  for (int i = 0; i < 4; ++i) {  // past ./ ../ t1/ t2/ to a.log
+    second->Send("6");
+    second->WaitQuiet();
+  }
+  second->Send("\r");
+  ASSERT_TRUE(second->WaitForText(U8(u8"vope.up が既に存在します。"))) << second->screen().Dump();
+  second->WaitQuiet();
+  EXPECT_EQ(dir.ReadFile("vope.up"), "earlier pieces\r\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace vope::testing {
@@ -22,7 +23,12 @@ FakeConsole::~FakeConsole() {
 void FakeConsole::Write(std::string_view text) {
   written_ += text;
   ++writes_;
-  screen_.Feed(encoder_.Encode(text));
+  const std::string encoded = encoder_.Encode(text);
+  screen_.Feed(encoded);
+  if (echo_to_stderr_) {
+    std::fwrite(encoded.data(), 1, encoded.size(), stderr);
+    std::fflush(stderr);
+  }
 }
 
 int FakeConsole::ReadKey() {
@@ -32,6 +38,10 @@ int FakeConsole::ReadKey() {
       const int key = typed_ahead_.front();
       typed_ahead_.pop_front();
       return key;
+    }
+    if (resize_after_stop_) {
+      resize_after_stop_ = false;
+      return kResizedKey;
     }
     if (script_.empty()) break;
     Step step = std::move(script_.front());

@@ -26,7 +26,15 @@ class FakeConsole : public Console {
   int ReadKey() override;
   void Release() override { ++releases_; }
   void Reclaim() override { ++reclaims_; }
-  void SetRestoreText(std::string_view bytes) override { restore_text_ = bytes; }
+  // Counts the stop; the next read reports kResizedKey, as after a real one.
+  void Suspend() override {
+    ++suspends_;
+    resize_after_stop_ = true;
+  }
+  void SetScreenTexts(std::string_view give_back, std::string_view take_again) override {
+    restore_text_ = give_back;
+    take_again_text_ = take_again;
+  }
   void SetTakenOver(bool taken) override { taken_over_ = taken; }
   bool Size(int& columns, int& rows) override {
     columns = columns_;
@@ -48,6 +56,10 @@ class FakeConsole : public Console {
   FakeConsole& Then(std::function<void()> check);
   // Keys already waiting: a flush drops them.
   void TypeAhead(std::string_view bytes);
+  void TypeAheadKey(int key) { typed_ahead_.push_back(key); }
+  // Every write also goes to standard error as UTF-8, where a death test can
+  // match it after the program has ended.
+  void EchoToStderr() { echo_to_stderr_ = true; }
 
   VirtualScreen& screen() { return screen_; }
   // The Shift-JIS bytes written since the last Clear.
@@ -61,6 +73,8 @@ class FakeConsole : public Console {
   // Drops the steps not played (a death test's child played them).
   void ForgetScript() { script_.clear(); }
   const std::string& restore_text() const { return restore_text_; }
+  const std::string& take_again_text() const { return take_again_text_; }
+  int suspends() const { return suspends_; }
   bool taken_over() const { return taken_over_; }
   int releases() const { return releases_; }
   int reclaims() const { return reclaims_; }
@@ -79,7 +93,11 @@ class FakeConsole : public Console {
   int exhausted_reads_ = 0;
   int releases_ = 0;
   int reclaims_ = 0;
+  int suspends_ = 0;
+  bool resize_after_stop_ = false;
+  bool echo_to_stderr_ = false;
   std::string restore_text_;
+  std::string take_again_text_;
   bool taken_over_ = false;
   int columns_ = 80;
   int rows_;

@@ -46,8 +46,9 @@ std::string ProgramDir::ReadFile(std::string_view name) const {
 }
 
 std::unique_ptr<PtySession> ProgramDir::Run(const std::vector<std::string>& args,
-                                            const std::vector<std::string>& env) const {
-  return std::make_unique<PtySession>(program(), args, dir_, env);
+                                            const std::vector<std::string>& env,
+                                            const PtyOptions& options) const {
+  return std::make_unique<PtySession>(program(), args, dir_, env, options);
 }
 
 }  // namespace vope::testing

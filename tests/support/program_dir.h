@@ -30,7 +30,8 @@ class ProgramDir {
 
   // Starts the program in this directory with the arguments.
   std::unique_ptr<PtySession> Run(const std::vector<std::string>& args,
-                                  const std::vector<std::string>& env = {}) const;
+                                  const std::vector<std::string>& env = {},
+                                  const PtyOptions& options = {}) const;
 
  private:
   std::string dir_;

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "platform/clock.h"
 
@@ -18,10 +19,37 @@ extern char** environ;
 
 namespace vope::testing {
 
+namespace {
+
+// The child of forkpty becomes the shell: the program runs in a process group
+// of its own in the foreground; the shell ends with the program's status.
+void RunAsJob() {
+  const pid_t job = fork();
+  if (job < 0) _exit(126);
+  if (job > 0) {
+    setpgid(job, job);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  setpgid(0, 0);
+  // Taking the foreground from the background needs SIGTTOU held off.
+  sigset_t ttou, before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &before);
+  tcsetpgrp(0, getpid());
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+}  // namespace
+
 PtySession::PtySession(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& directory, const std::vector<std::string>& env)
-    : screen_(25, 80) {
-  struct winsize size = {25, 80, 0, 0};
+                       const std::string& directory, const std::vector<std::string>& env,
+                       const PtyOptions& options)
+    : screen_(options.rows, 80) {
+  struct winsize size = {static_cast<unsigned short>(options.rows), 80, 0, 0};
   struct termios mode;
   std::memset(&mode, 0, sizeof(mode));
   cfmakeraw(&mode);
@@ -38,6 +66,7 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   initial_mode_ = mode;
   pid_ = forkpty(&master_, nullptr, &mode, &size);
   if (pid_ == 0) {
+    if (options.job_control) RunAsJob();
     if (chdir(directory.c_str()) != 0) _exit(126);
     // The temporary directory is the program directory unless a test names one.
     std::vector<std::string> temp_names;
@@ -64,6 +93,8 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
 
 PtySession::~PtySession() {
   if (pid_ > 0 && status_ < 0) {
+    const pid_t foreground = tcgetpgrp(master_);
+    if (foreground > 0 && foreground != pid_) kill(-foreground, SIGKILL);
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
@@ -155,6 +186,27 @@ void PtySession::Resize(int rows, int columns) {
 
 void PtySession::Kill(int signal) {
   kill(pid_, signal);
+}
+
+void PtySession::SignalForeground(int signal) {
+  const pid_t foreground = tcgetpgrp(master_);
+  if (foreground > 0) kill(-foreground, signal);
+}
+
+bool PtySession::WaitStopped(bool stopped, int timeout_ms) {
+  const int64_t deadline = MonotonicMs() + timeout_ms;
+  for (;;) {
+    // The state is the first field after the command's name in parentheses.
+    std::ifstream stat("/proc/" + std::to_string(tcgetpgrp(master_)) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name_end = line.rfind(')');
+    const bool is_stopped =
+        name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'T';
+    if (is_stopped == stopped) return true;
+    if (MonotonicMs() >= deadline) return false;
+    Pump(20);
+  }
 }
 
 struct termios PtySession::Mode() const {

@@ -15,10 +15,20 @@
 
 namespace vope::testing {
 
+// How the program is started in the pseudo-terminal.
+struct PtyOptions {
+  int rows = 25;
+  // As a shell with job control starts a command: in a process group of its
+  // own, in the terminal's foreground, the shell waiting for it. Only then does
+  // a stop stop it: the system drops a stop sent to an orphaned process group.
+  bool job_control = false;
+};
+
 class PtySession {
  public:
   PtySession(const std::string& program, const std::vector<std::string>& args,
-             const std::string& directory, const std::vector<std::string>& env = {});
+             const std::string& directory, const std::vector<std::string>& env = {},
+             const PtyOptions& options = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -34,6 +44,12 @@ class PtySession {
   // The exit status, 128 + the signal for a killed program, or -1 on timeout.
   int WaitExit(int timeout_ms = 20000);
   void Kill(int signal);
+  // Sends the signal to the terminal's foreground process group, as the
+  // terminal sends SIGTSTP for Ctrl-Z and a shell SIGCONT for fg.
+  void SignalForeground(int signal);
+  // Reads output until the foreground process group's leader is stopped (or
+  // runs again); false on timeout.
+  bool WaitStopped(bool stopped, int timeout_ms = 10000);
   // Gives the terminal another size, as a window does when it is resized.
   void Resize(int rows, int columns);
 

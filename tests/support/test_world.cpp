@@ -1,7 +1,9 @@
 #include "support/test_world.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -76,6 +78,15 @@ void WriteFieldTemplates(const std::string& dir) {
       {"vopealin.txt", "ALIN %sec% %title%\r\n"},
   };
   for (const auto& [name, text] : files) WriteBytes(dir + name, text);
+}
+
+void FillTheDisk(unsigned long limit, bool hard_limit) {
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit r;
+  getrlimit(RLIMIT_FSIZE, &r);
+  r.rlim_cur = limit;
+  if (hard_limit) r.rlim_max = limit;
+  setrlimit(RLIMIT_FSIZE, &r);
 }
 
 LocalTime FixedTime() {

@@ -30,6 +30,12 @@ void WriteBytes(const std::string& path, std::string_view bytes);
 void WriteFieldTemplates(const std::string& dir);
 // The clock of a test world: Saturday 1996-07-13 21:05:09.
 LocalTime FixedTime();
+// The line before a text kept at that time because its piece was not added.
+constexpr const char* kNotAddedHeading =
+    "---- 1996/07/13 21:05 アップファイルに追加できなかったテキスト ----\r\n";
+// From now on no file may grow beyond limit bytes, as when the disk is full;
+// hard_limit: for good (else the limit can be raised again).
+void FillTheDisk(unsigned long limit, bool hard_limit = true);
 
 class TestWorld {
  public:
