@@ -192,11 +192,14 @@ Expected ExpectedOfDraft(std::string_view draft, const Cp932Codes& codes) {
   return e;
 }
 
+bool KeptAsShiftJis(std::string_view saved) {
+  return ValidShiftJis(saved, false) && (!ValidUtf8(saved) || ReadsAsKana(saved));
+}
+
 // Any saved text, by the rules.
 Expected ExpectedOfSaved(std::string_view saved, const Cp932Codes& codes) {
   Expected e;
-  const bool keep_shift_jis =
-      ValidShiftJis(saved, false) && (!ValidUtf8(saved) || ReadsAsKana(saved));
+  const bool keep_shift_jis = KeptAsShiftJis(saved);
   if (!keep_shift_jis && saved.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
     saved.remove_prefix(kUtf8Bom.size());
   }
@@ -318,6 +321,9 @@ void CheckUtf8Editor(std::string_view prepared, std::string_view saved, size_t c
     back = draft.FromEditor(saved, geta);
     CheckSame(back, geta, ExpectedOfSaved(saved, codes), "a saved text", saved);
     CheckForUpFile(back, "a saved text");
+  }
+  if (SavedInShiftJis(saved) != KeptAsShiftJis(saved)) {
+    Fail("SavedInShiftJis does not follow the rule", saved);
   }
   back = SjisTextFromHost(saved, geta);
   CheckSame(back, geta, ExpectedOfSaved(saved, {}), "a text read back without its conversion",

@@ -68,14 +68,13 @@ LocalTime FixedTime() {
 // does: checked once, through the program's own files, before any input.
 void CheckMemoryDirectory(const std::string& dir) {
   const std::string a = dir + "check.a", b = dir + "check.b";
-  auto write = [](std::unique_ptr<OutFile> file, std::string_view bytes) {
-    return file && file->Write(bytes) && file->Sync() && file->Close();
-  };
+  auto created = OutFile::CreateTemporary(a);
   std::string bytes;
-  bool ok = write(OutFile::CreateTemporary(a), "abc") && write(OutFile::Append(a), "de") &&
-            write(OutFile::AppendTemporary(a), "f") && ReadWholeFile(a, bytes) &&
-            bytes == "abcdef" && FileSize(a) == 6 && RenameFile(a, b) && !PathExists(a) &&
-            PathExists(b) && TruncateFile(b, 4) && ReadWholeFile(b, bytes) && bytes == "abcd";
+  bool ok = created && created->Write("abc") && created->Close() &&
+            AppendWhole(a, "de", FileOwner::kUser) && AppendTemporaryFile(a, "f") &&
+            ReadWholeFile(a, bytes) && bytes == "abcdef" && FileSize(a) == 6 && RenameFile(a, b) &&
+            !PathExists(a) && PathExists(b) && truncate(b.c_str(), 4) == 0 &&
+            ReadWholeFile(b, bytes) && bytes == "abcd";
   auto in = InFile::Open(dir + "CHECK.B", NameCase::kAnyCase);
   ok = ok && in && in->Seek(1) && in->Read(2) == "bc";
   auto part = SequentialFile::Open(b, 2);
@@ -90,7 +89,8 @@ void CheckMemoryDirectory(const std::string& dir) {
   ok = ok && mapped != MAP_FAILED && std::memcmp(mapped, "abcd", 4) == 0;
   if (mapped != MAP_FAILED) munmap(mapped, 4);
   if (fd >= 0) close(fd);
-  ok = ok && write(OutFile::CreateTemporary(b), "x") && ReadWholeFile(b, bytes) && bytes == "x";
+  ok = ok && WriteTemporaryFile(b, "x") && ReadWholeFile(b, bytes) && bytes == "x" &&
+       !PathExists(b + ".new");
   ok = ok && RemoveFile(b) && !PathExists(b) && !InFile::Open(b);
   if (!ok) Fail("the program directory in memory is not what a directory is");
 }
@@ -171,6 +171,9 @@ World::World() : console_(TheConsole()), run_(TheRun()), browsing_{run_, log_, p
   run_.paths.program_dir = ProgramDir();
   run_.paths.SetTempDir(ProgramDir());
   run_.screen.keywords.Clear();
+  run_.screen.held_messages.clear();
+  run_.up_files.clear();
+  run_.draft = DraftConversion();
   run_.screen.color_index = 0;
   run_.random.Seed(1);
   run_.clock = [] { return FixedTime(); };
