@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/scan_screen.h"
+#include "config/session.h"
 #include "log/scan.h"
 #include "platform/console.h"
-#include "write/run.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   NullConsole console;
-  vope::Run run(console);
-  run.paths.index_path = argv[2];
+  vope::Session session(console);
+  session.paths.index_path = argv[2];
   vope::OpenLog log;
   log.log_path = argv[1];
   if (argc == 4) {
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     vope::ScanSizes sizes;
     sizes.threads = std::atoi(argv[3]);
     if (vope::ScanLog(log, argv[2], 0, none, sizes) != vope::ScanResult::kDone) return 1;
-  } else if (!vope::ScanWithCounts(run, log)) {
+  } else if (!vope::ScanWithCounts(session, log)) {
     return 1;
   }
   std::printf("%d\n", log.counts.entry_count);

@@ -60,10 +60,13 @@ class CountingConsole : public vope::Console {
 // The state the benchmarks draw with, as start-up and the log loop make it.
 struct World {
   CountingConsole console;
-  vope::Run run{console};
+  vope::Session session{console};
+  vope::Random random;
+  vope::WriteState write_state{random};
+  vope::BrowseChoices choices;
   vope::OpenLog log;
   vope::ReaderPage page;
-  vope::Browsing browsing{run, log, page};
+  vope::Browsing browsing{session, write_state, choices, log, page};
   std::string work_dir;
 };
 
@@ -89,17 +92,17 @@ void SetUpLog() {
                  {"本文の一行目です。", "二行目です。"}});
   }
   log.WriteTo(work_dir + "big.log");
-  vope::Run& run = world->run;
-  vope::testing::UseTerminalEscapes(run.settings);
-  run.settings.youbun_color = {"[1;33m", "[1;36m", "[1;35m"};
-  run.settings.youbun = {"a.you"};
-  run.settings.select = 1;
-  run.screen.options = vope::ScreenOptionsFrom(run.settings, 0);
-  run.paths.program_dir = work_dir;
-  run.paths.SetTempDir(work_dir);
+  vope::Session& session = world->session;
+  vope::testing::UseTerminalEscapes(session.settings);
+  session.settings.youbun_color = {"[1;33m", "[1;36m", "[1;35m"};
+  session.settings.youbun = {"a.you"};
+  session.settings.select = 1;
+  session.screen.options = vope::ScreenOptionsFrom(session.settings, 0);
+  session.paths.program_dir = work_dir;
+  session.paths.SetTempDir(work_dir);
   world->log.log_path = work_dir + "big.log";
-  vope::ScanWithCounts(run, world->log);
-  vope::OpenEntryFiles(world->log, run.paths.index_path);
+  vope::ScanWithCounts(session, world->log);
+  vope::OpenEntryFiles(world->log, session.paths.index_path);
 }
 
 void BM_DrawListPage(benchmark::State& state) {
@@ -124,7 +127,7 @@ void Load512Keywords() {
   static const char* kKana[] = {"あ", "い", "う", "え", "お", "か", "き", "く", "け", "こ", "さ",
                                 "し", "す", "せ", "そ", "た", "ち", "つ", "て", "と", "な", "に",
                                 "ぬ", "ね", "の", "は", "ひ", "ふ", "へ", "ほ", "模", "型"};
-  vope::KeywordTable& table = world->run.screen.keywords;
+  vope::KeywordTable& table = world->session.screen.keywords;
   table.Clear();
   for (int i = 0; table.count() < vope::kMaxKeywords; ++i) {
     std::string word = std::string(kKana[i % 32]) + kKana[(i / 32) % 32];
@@ -139,10 +142,10 @@ void BM_HighlightReaderPage(benchmark::State& state) {
   const std::string row = "長い本文の行です。模型とねこの話をしています。かきくけこ、さしすせそ。";
   for (auto _ : state) {
     for (int i = 0; i < 20; ++i) {
-      benchmark::DoNotOptimize(vope::ComposeHighlighted(world->run.screen, row));
+      benchmark::DoNotOptimize(vope::ComposeHighlighted(world->session.screen, row));
     }
   }
-  world->run.screen.keywords.Clear();
+  world->session.screen.keywords.Clear();
 }
 BENCHMARK(BM_HighlightReaderPage)->Unit(benchmark::kMicrosecond);
 
@@ -152,7 +155,7 @@ void BM_DrawReaderPageWith512Keywords(benchmark::State& state) {
     world->log.current_entry = 0;
     vope::ShowEntry(world->browsing);
   }
-  world->run.screen.keywords.Clear();
+  world->session.screen.keywords.Clear();
 }
 BENCHMARK(BM_DrawReaderPageWith512Keywords)->Unit(benchmark::kMillisecond);
 

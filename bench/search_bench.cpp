@@ -65,10 +65,13 @@ class TimingConsole : public vope::Console {
 
 struct World {
   TimingConsole console;
-  vope::Run run{console};
+  vope::Session session{console};
+  vope::Random random;
+  vope::WriteState write_state{random};
+  vope::BrowseChoices choices;
   vope::OpenLog log;
   vope::ReaderPage page;
-  vope::Browsing browsing{run, log, page};
+  vope::Browsing browsing{session, write_state, choices, log, page};
   std::string work_dir;
 };
 
@@ -86,14 +89,14 @@ void SetUp(World& w) {
   }
   log.SearchEnd().Prompt("G");
   log.WriteTo(w.work_dir + "search.log");
-  vope::testing::UseTerminalEscapes(w.run.settings);
-  w.run.screen.options = vope::ScreenOptionsFrom(w.run.settings, 0);
-  w.run.paths.program_dir = w.work_dir;
-  w.run.paths.SetTempDir(w.work_dir);
+  vope::testing::UseTerminalEscapes(w.session.settings);
+  w.session.screen.options = vope::ScreenOptionsFrom(w.session.settings, 0);
+  w.session.paths.program_dir = w.work_dir;
+  w.session.paths.SetTempDir(w.work_dir);
   w.log.log_path = w.work_dir + "search.log";
   w.console.Play("x");  // the count screen's key
-  vope::ScanWithCounts(w.run, w.log);
-  vope::OpenEntryFiles(w.log, w.run.paths.index_path);
+  vope::ScanWithCounts(w.session, w.log);
+  vope::OpenEntryFiles(w.log, w.session.paths.index_path);
 }
 
 // The best time of the first key of the keys, played in the entry list from the entry.

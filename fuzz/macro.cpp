@@ -30,13 +30,15 @@ struct Expansion {
   int ended = -1;  // the exit code, or -1 when the expansion came to its end
 };
 
-// Expands the text as the part, from the run's positions and random state as
-// they are; the caller sets them back between two expansions.
+// Expands the text as the part of a piece of its own (which counts the
+// keyword hits anew), from the run's positions and random state as they are;
+// the caller sets them back between two expansions.
 Expansion Expand(World& world, Writing& w, TextInFile& in, MacroPart part) {
   Expansion e;
   world.console().SetKeys("");
   try {
-    WriteMacro(w, e.out, in, part);
+    RunValues run = RunValuesOf(w);
+    WriteMacro(run, FieldsOfEntry(w), e.out, in, part);
   } catch (const ProgramEnded& end) {
     if (end.code != 255) Fail("an expansion ended the program with a code other than 255");
     e.ended = end.code;
@@ -99,9 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           : static_cast<unsigned char>(knobs[0]) % log.counts.entry_count;
   log.rows.head_file = "fuzz.hd";
   log.rows.foot_file = "fuzz.ft";
-  Run& run = world.run();
+  Session& session = world.session();
+  WriteState& state = world.write_state();
   try {
-    LoadHeaderFooter(run.screen, ProgramDir(), log.rows, s.shuffle_flag != 0, run.random,
+    LoadHeaderFooter(session.screen, ProgramDir(), log.rows, s.shuffle_flag != 0, state.random,
                      log.lists);
   } catch (const ProgramEnded& end) {
     if (end.code != 255) Fail("loading the header ended the program with a code other than 255");
@@ -111,21 +114,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckEntryCount(log.lists.footers, "fuzz.ft", parts[4]);
   // The entry's header and its body lines, as the writing flows stand on them.
   LineTable lines;
-  ReadEntryHeader(log, run.screen, s, ProgramDir(), MemberLookup::kNone);
+  ReadEntryHeader(log, session.screen, s, ProgramDir(), MemberLookup::kNone);
   const int kind = ReadIndexRecord(log);
   if (kind != 0) {
     for (int i = 0; i < (kind == kBoardMessage ? 3 : 1); ++i) log.log->ReadLine(81);
     BuildLineTable(*log.log, kind, lines);
   }
-  Writing w{run, log, lines};
+  Writing w{session, state, log, lines};
   for (MacroPart part :
        {MacroPart::kHeader, MacroPart::kBody, MacroPart::kTemplate, MacroPart::kFooter}) {
     const bool header_or_footer = part == MacroPart::kHeader || part == MacroPart::kFooter;
     const std::string name = part == MacroPart::kHeader   ? "fuzz.hd"
                              : part == MacroPart::kFooter ? "fuzz.ft"
                                                           : "fuzz.tpl";
-    const HeaderFooterPositions positions = run.positions;
-    const Random random = run.random;
+    const HeaderFooterPositions positions = state.positions;
+    const Random random = state.random;
     auto file = TextInFile::OpenResource(ProgramDir() + name);
     if (!file) Fail("a file of the world is missing");
     const Expansion whole = Expand(world, w, *file, part);
@@ -134,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // text file wherever it stands, in a comment too.
     const std::string text = ResourceText(parts[2]);
     if (text.find('\x1a') != std::string::npos) continue;
-    run.positions = positions;
-    run.random = random;
+    state.positions = positions;
+    state.random = random;
     // Without them, in the charset the whole file was read in: a resource
     // file's charset is decided on all of its bytes, comment lines included.
     TextInFile bare(InFile::FromBytes(WithoutComments(text)));

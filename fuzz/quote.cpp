@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.console().SetKeys("");  // what the console keeps: this entry's screen only
     ShowEntry(world.browsing());
     CheckDisplayLines(*log.log, world.page().lines);
-    Writing w{world.run(), log, world.page().lines};
+    Writing w{world.session(), world.write_state(), log, world.page().lines};
     std::string quoted;
     QuoteEntry(w, quoted);
     CheckQuote(quoted, world.settings().inyou[0]);

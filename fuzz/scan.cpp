@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenLog& log = world.log();
     log.log_path = ProgramDir() + "fuzz.log";
     CheckedProgress progress;
-    const std::string& index_path = world.run().paths.index_path;
+    const std::string& index_path = world.session().paths.index_path;
     if (ScanLog(log, index_path, lm_writing, progress, kWorldScanSizes) != ScanResult::kDone) {
       Fail("the scan failed on a log that is there");
     }

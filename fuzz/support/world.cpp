@@ -47,9 +47,15 @@ CheckedConsole& TheConsole() {
   return *console;
 }
 
-Run& TheRun() {
-  static Run* const run = new Run(TheConsole());
-  return *run;
+Session& TheSession() {
+  static Session* const session = new Session(TheConsole());
+  return *session;
+}
+
+WriteState& TheWriteState() {
+  static Random* const random = new Random;
+  static WriteState* const state = new WriteState(*random);
+  return *state;
 }
 
 LocalTime FixedTime() {
@@ -148,8 +154,12 @@ std::string ResourceText(std::string_view bytes) {
   return IsUtf8Text(bytes) ? SjisFromUtf8(bytes) : std::string(bytes);
 }
 
-World::World() : console_(TheConsole()), run_(TheRun()), browsing_{run_, log_, page_} {
-  Settings& s = run_.settings;
+World::World()
+    : console_(TheConsole()),
+      session_(TheSession()),
+      write_state_(TheWriteState()),
+      browsing_{session_, write_state_, choices_, log_, page_} {
+  Settings& s = session_.settings;
   s = Settings{};
   s.cls = "[H[2J";
   s.clr_line = "[2K";
@@ -167,22 +177,21 @@ World::World() : console_(TheConsole()), run_(TheRun()), browsing_{run_, log_, p
   s.editor = "false";
   s.youbun = {"fuzz.you"};
   s.bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
-  run_.paths = Paths{};
-  run_.paths.program_dir = ProgramDir();
-  run_.paths.SetTempDir(ProgramDir());
-  run_.screen.keywords.Clear();
-  run_.screen.held_messages.clear();
-  run_.up_files.clear();
-  run_.draft = DraftConversion();
-  run_.screen.color_index = 0;
-  run_.random.Seed(1);
-  run_.clock = [] { return FixedTime(); };
-  run_.counts = UpFileCounts{};
-  run_.up_dir = ProgramDir();
-  run_.positions = HeaderFooterPositions{};
-  run_.convert_drafts = false;
-  run_.youbun_index = 0;
-  run_.last_one_liner = 0;
+  session_.paths = Paths{};
+  session_.paths.program_dir = ProgramDir();
+  session_.paths.SetTempDir(ProgramDir());
+  session_.screen.keywords.Clear();
+  session_.screen.held_messages.clear();
+  session_.screen.color_index = 0;
+  WriteState& w = write_state_;
+  w.random.Seed(1);
+  w.clock = [] { return FixedTime(); };
+  w.counts = UpFileCounts{};
+  w.up_dir = ProgramDir();
+  w.positions = HeaderFooterPositions{};
+  w.convert_drafts = false;
+  w.up_files.clear();
+  w.draft = DraftConversion();
   ApplySettings();
   console_.SetKeys("");
 }
@@ -192,8 +201,8 @@ World::~World() {
 }
 
 void World::ApplySettings() {
-  run_.screen.options = ScreenOptionsFrom(run_.settings, run_.youbun_index);
-  console_.Allow(run_.screen.options);
+  session_.screen.options = ScreenOptionsFrom(session_.settings, choices_.youbun_index);
+  console_.Allow(session_.screen.options);
 }
 
 bool World::ScanAndOpen(std::string_view log_bytes, int lm_writing) {
@@ -203,12 +212,12 @@ bool World::ScanAndOpen(std::string_view log_bytes, int lm_writing) {
   log_.log_base_name = BaseNameOf(log_.log_path);
   log_.counts = EntryCounts{};
   NoProgress progress;
-  if (ScanLog(log_, run_.paths.index_path, lm_writing, progress, kWorldScanSizes) !=
+  if (ScanLog(log_, session_.paths.index_path, lm_writing, progress, kWorldScanSizes) !=
       ScanResult::kDone) {
     return false;
   }
   log_.current_entry = 0;
-  return OpenEntryFiles(log_, run_.paths.index_path);
+  return OpenEntryFiles(log_, session_.paths.index_path);
 }
 
 }  // namespace vope::fuzz

@@ -1,8 +1,9 @@
 // The world of a fuzz target: a program directory of its own for the
 // process (also the temporary and the up directory), the checked console, and
-// the run, the open log and the reader's page as start-up and the log loop
-// make them, fresh for each input (the run is one object set back to its
-// start, as a new one costs a keyword table's index). In this build the end
+// the session, the writing state, the browse choices, the open log and the
+// reader's page as start-up and the log loop make them, fresh for each input
+// (the session is one object set back to its start, as a new one costs a
+// keyword table's index). In this build the end
 // of the program is an exception, so that a target sees how a run ended.
 #pragma once
 
@@ -13,9 +14,10 @@
 #include <vector>
 
 #include "browse/browsing.h"
+#include "config/session.h"
 #include "log/scan.h"
 #include "support/checked_console.h"
-#include "write/run.h"
+#include "write/write_state.h"
 
 namespace vope::fuzz {
 
@@ -55,9 +57,11 @@ class World {
   ~World();
 
   CheckedConsole& console() { return console_; }
-  Run& run() { return run_; }
-  Screen& screen() { return run_.screen; }
-  Settings& settings() { return run_.settings; }
+  Session& session() { return session_; }
+  WriteState& write_state() { return write_state_; }
+  BrowseChoices& choices() { return choices_; }
+  Screen& screen() { return session_.screen; }
+  Settings& settings() { return session_.settings; }
   OpenLog& log() { return log_; }
   ReaderPage& page() { return page_; }
   Browsing& browsing() { return browsing_; }
@@ -70,7 +74,9 @@ class World {
 
  private:
   CheckedConsole& console_;
-  Run& run_;
+  Session& session_;
+  WriteState& write_state_;
+  BrowseChoices choices_;
   OpenLog log_;
   ReaderPage page_;
   Browsing browsing_;

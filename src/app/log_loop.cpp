@@ -21,70 +21,76 @@ namespace {
 // The first visit lists logdir as configured; without it, the directory of
 // the log named on the command line (the directory itself when it names one),
 // or else the directory the program was started in.
-std::string FirstChooserDirectory(const Run& run, const std::string& first_log) {
-  if (!run.settings.logdir.empty()) return run.settings.logdir;
+std::string FirstChooserDirectory(const Session& session, const std::string& first_log) {
+  if (!session.settings.logdir.empty()) return session.settings.logdir;
   std::string dir =
       first_log.empty() || IsDirectory(first_log) ? first_log : DirectoryOf(first_log);
   dir = FullPath(dir);
   AddBackslash(dir);
-  return dir.empty() ? run.paths.program_dir : dir;
+  return dir.empty() ? session.paths.program_dir : dir;
 }
 
-void NoteUpFile(Run& run, const std::string& path) {
-  if (std::find(run.up_files.begin(), run.up_files.end(), path) == run.up_files.end()) {
-    run.up_files.push_back(path);
-  }
+void NoteUpFile(WriteState& state, const std::string& path) {
+  std::vector<std::string>& files = state.up_files;
+  if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
 }
 
 }  // namespace
 
-ScreenResult RunTurn(Run& run, OpenLog& log) {
-  const std::string& program_dir = run.paths.program_dir;
-  SelectBbsRows(run.screen, run.settings, log.log_base_name, log.rows);
-  LoadHeaderFooter(run.screen, program_dir, log.rows, run.settings.shuffle_flag != 0, run.random,
+ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices, OpenLog& log) {
+  const Settings& settings = session.settings;
+  const Paths& paths = session.paths;
+  Screen& screen = session.screen;
+  SelectBbsRows(screen, settings, log.log_base_name, log.rows);
+  LoadHeaderFooter(screen, paths.program_dir, log.rows, settings.shuffle_flag != 0, state.random,
                    log.lists);
   // Without updir the up file lies beside its log.
-  if (run.settings.updir.empty()) run.up_dir = FullPath(DirectoryOf(log.log_path));
+  if (settings.updir.empty()) state.up_dir = FullPath(DirectoryOf(log.log_path));
   // The up file is this run's while the log is open.
   FileLock up_file_lock;
-  if (!PrepareUpFile(run.screen, run.up_dir, program_dir, log.rows.up_file, up_file_lock)) {
+  if (!PrepareUpFile(screen, state.up_dir, paths.program_dir, log.rows.up_file, up_file_lock)) {
     return ScreenResult::kToChooser;
   }
-  const UpFileCounts counts_before = run.counts;
+  const UpFileCounts counts_before = state.counts;
   log.counts = EntryCounts{};
-  if (!ScanWithCounts(run, log)) return ScreenResult::kToChooser;
+  if (!ScanWithCounts(session, log)) return ScreenResult::kToChooser;
   log.current_entry = 0;
   ScreenResult result = ScreenResult::kToChooser;
-  if (OpenEntryFiles(log, run.paths.index_path)) {
-    result = log.counts.entry_count > 0 ? RunEntryList(run, log) : RunNoEntries(run, log);
+  if (OpenEntryFiles(log, paths.index_path)) {
+    // The reader's page lives while the log is browsed.
+    ReaderPage page;
+    Browsing browsing{session, state, choices, log, page};
+    result =
+        log.counts.entry_count > 0 ? RunEntryList(browsing) : RunNoEntries(session, state, log);
   } else {
     // The log or the index went away between the scan and browsing.
-    ShowNotFound(run.screen, "ログファイル", log.log ? run.paths.index_path : log.log_path);
+    ShowNotFound(screen, "ログファイル", log.log ? paths.index_path : log.log_path);
   }
   CloseEntryFiles(log);
-  DeleteFile(run.paths.index_path);
-  if (run.counts != counts_before) NoteUpFile(run, FullPath(run.up_dir + log.rows.up_file));
+  DeleteFile(paths.index_path);
+  if (state.counts != counts_before) NoteUpFile(state, FullPath(state.up_dir + log.rows.up_file));
   return result;
 }
 
-FileChooser StartChooser(const Run& run, const std::string& first_log) {
+FileChooser StartChooser(const Session& session, const std::string& first_log) {
   FileChooser chooser;
-  chooser.logdir = FirstChooserDirectory(run, first_log);
-  chooser.masks = run.settings.filemask;
+  chooser.logdir = FirstChooserDirectory(session, first_log);
+  chooser.masks = session.settings.filemask;
   return chooser;
 }
 
-void RunLogLoop(Run& run, const std::string& first_log) {
-  FileChooser chooser = StartChooser(run, first_log);
+void RunLogLoop(Session& session, WriteState& state, BrowseChoices& choices,
+                const std::string& first_log) {
+  FileChooser chooser = StartChooser(session, first_log);
   for (bool first = true;; first = false) {
     OpenLog log;
     if (first && !first_log.empty()) {
       log.log_path = first_log;
       log.log_base_name = BaseNameOf(first_log);
-    } else if (!ChooseLog(run, chooser, log)) {
+    } else if (!ChooseLog(session, chooser, log)) {
       return;
     }
-    if (RunTurn(run, log) != ScreenResult::kToChooser) return;
+    if (RunTurn(session, state, choices, log) != ScreenResult::kToChooser) return;
   }
 }
 

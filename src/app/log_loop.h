@@ -1,27 +1,31 @@
 // The log loop: one turn per log, from the scan to leaving the log, and the
-// file chooser between the turns.
+// file chooser between the turns. The session, the writing state and the
+// browse choices live for the whole run; each turn makes its open log.
 #pragma once
 
 #include <string>
 
+#include "browse/browsing.h"
 #include "chooser/file_chooser.h"
+#include "config/session.h"
 #include "console/screen_result.h"
 #include "log/open_log.h"
-#include "write/run.h"
+#include "write/write_state.h"
 
 namespace vope {
 
 // Runs the turns, starting with the log named on the command line, or without
 // one with the file chooser; every log left goes back to the chooser, and the
 // chooser's quit ends the loop.
-void RunLogLoop(Run& run, const std::string& first_log);
+void RunLogLoop(Session& session, WriteState& state, BrowseChoices& choices,
+                const std::string& first_log);
 // The chooser as the run starts it, with the configured masks: in logdir as
 // configured; without it, in the directory of the log named on the command
 // line, or in the directory the program was started in.
-FileChooser StartChooser(const Run& run, const std::string& first_log);
+FileChooser StartChooser(const Session& session, const std::string& first_log);
 // One turn on the log; returns kToChooser or kEndProgram. Without updir the
 // up file lies in the log's directory; an up file that something was added to
 // is noted for the exit summary.
-ScreenResult RunTurn(Run& run, OpenLog& log);
+ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices, OpenLog& log);
 
 }  // namespace vope

@@ -24,7 +24,8 @@ TEST(LogLoop, ATurnScansBrowsesAndDeletesTheIndex) {
     EXPECT_EQ(world.screen().Row(4).substr(0, 9), "M001 0001");
   });
   world.console().Key('q').Key('y');
-  EXPECT_EQ(RunTurn(world.run(), world.log()), ScreenResult::kEndProgram);
+  EXPECT_EQ(RunTurn(world.session(), world.write_state(), world.choices(), world.log()),
+            ScreenResult::kEndProgram);
   EXPECT_FALSE(world.Exists("vopelog.tmp"));
   EXPECT_FALSE(world.log().log);
   EXPECT_FALSE(world.log().index);
@@ -43,7 +44,8 @@ TEST(LogLoop, ALogGoneBeforeBrowsingShowsItsBoxAndLeavesTheLog) {
         << world.screen().Dump();
   });
   world.console().Key('x');
-  EXPECT_EQ(RunTurn(world.run(), world.log()), ScreenResult::kToChooser);
+  EXPECT_EQ(RunTurn(world.session(), world.write_state(), world.choices(), world.log()),
+            ScreenResult::kToChooser);
   EXPECT_FALSE(world.Exists("vopelog.tmp"));
 }
 
@@ -51,7 +53,8 @@ TEST(LogLoop, AMissingLogShowsItsBoxAndLeavesTheLog) {
   TestWorld world;
   world.log().log_path = world.Path("none.log");
   world.console().Key('x');
-  EXPECT_EQ(RunTurn(world.run(), world.log()), ScreenResult::kToChooser);
+  EXPECT_EQ(RunTurn(world.session(), world.write_state(), world.choices(), world.log()),
+            ScreenResult::kToChooser);
   EXPECT_NE(world.screen().Row(13).find(U8(u8"none.log が見つかりません")), std::string::npos);
 }
 
@@ -87,7 +90,7 @@ TEST_F(LogLoopTest, TheChoosersFirstDirectory) {
   };
   for (const Case& c : cases) {
     world.settings().logdir = c.logdir;
-    EXPECT_EQ(StartChooser(world.run(), c.first_log).logdir, c.listed) << c.first_log;
+    EXPECT_EQ(StartChooser(world.session(), c.first_log).logdir, c.listed) << c.first_log;
   }
 }
 
@@ -101,7 +104,7 @@ TEST_F(LogLoopTest, WithoutALogTheChooserComesFirstAndItsQuitEndsTheLoop) {
     EXPECT_EQ(world.screen().Text(4, 33, 13), "a       .log ");
   });
   world.console().Keys("qy");
-  RunLogLoop(world.run(), "");
+  RunLogLoop(world.session(), world.write_state(), world.choices(), "");
   EXPECT_EQ(world.console().written().find("Push any key."), std::string::npos);  // no scan
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(world.Path("logs")));
 }
@@ -135,7 +138,7 @@ TEST_F(LogLoopTest, ALogThatCannotBeOpenedGoesToTheChooserAndEachLogLeftComesBac
     EXPECT_NE(world.console().written().find("Push any key."), std::string::npos);
   });
   world.console().Keys("xfqy");
-  RunLogLoop(world.run(), world.Path("none.log"));
+  RunLogLoop(world.session(), world.write_state(), world.choices(), world.Path("none.log"));
   EXPECT_EQ(world.ReadFile("logs/atl.up"), "earlier\r\n");
 }
 

@@ -37,8 +37,8 @@ void ProgressCount::Show(int32_t entry_count, int64_t now) {
   last_ = now;
 }
 
-bool ScanWithCounts(Run& run, OpenLog& log) {
-  Screen& screen = run.screen;
+bool ScanWithCounts(Session& session, OpenLog& log) {
+  Screen& screen = session.screen;
   if (FileSize(log.log_path) >= kLogSizeLimit) {
     ShowMessage(screen, "エラー", "ログファイルが大きすぎます。", "4GB未満のログを指定して下さい。",
                 Wait::kForKey);
@@ -47,8 +47,8 @@ bool ScanWithCounts(Run& run, OpenLog& log) {
   PrepareScreen(screen, PrepareMode::kNoRule);
   MoveCursor(screen, 0, 1);
   ProgressCount progress(screen, MonotonicMs);
-  const std::string& index_path = run.paths.index_path;
-  switch (ScanLog(log, index_path, run.settings.lm_writing, progress)) {
+  const std::string& index_path = session.paths.index_path;
+  switch (ScanLog(log, index_path, session.settings.lm_writing, progress)) {
     case ScanResult::kDone:
       break;
     case ScanResult::kLogMissing:

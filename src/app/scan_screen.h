@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "config/session.h"
 #include "log/open_log.h"
 #include "log/scan.h"
-#include "write/run.h"
 
 namespace vope {
 
@@ -35,7 +35,7 @@ class ProgressCount : public ScanProgress {
 // Scans the log of the open log into the index file and shows the counts,
 // waiting for a key. False when the log cannot be opened or is 4 GiB or more
 // (after its box); a failing index file ends the program.
-bool ScanWithCounts(Run& run, OpenLog& log);
+bool ScanWithCounts(Session& session, OpenLog& log);
 // The count screen's lines.
 void DrawEntryCounts(Screen& screen, const EntryCounts& counts);
 

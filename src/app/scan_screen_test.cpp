@@ -18,7 +18,7 @@ class ScanScreenTest : public ::testing::Test {
     log.WriteTo(world.Path(name));
     world.log().log_path = world.Path(name);
     world.log().counts = EntryCounts{};
-    return ScanWithCounts(world.run(), world.log());
+    return ScanWithCounts(world.session(), world.log());
   }
   testing::VirtualScreen& screen() { return world.screen(); }
   TestWorld world;
@@ -69,7 +69,7 @@ TEST_F(ScanScreenTest, MissingLogShowsTheNotFoundBox) {
   });
   world.console().Key('x');
   world.log().log_path = world.Path("missing.log");
-  EXPECT_FALSE(ScanWithCounts(world.run(), world.log()));
+  EXPECT_FALSE(ScanWithCounts(world.session(), world.log()));
 }
 
 TEST_F(ScanScreenTest, ALogOf4GiBOrMoreIsRefusedBeforeTheScan) {
@@ -82,7 +82,7 @@ TEST_F(ScanScreenTest, ALogOf4GiBOrMoreIsRefusedBeforeTheScan) {
   });
   world.console().Key('x');
   world.log().log_path = world.Path("huge.log");
-  EXPECT_FALSE(ScanWithCounts(world.run(), world.log()));
+  EXPECT_FALSE(ScanWithCounts(world.session(), world.log()));
   EXPECT_FALSE(world.Exists("vopelog.tmp"));
 }
 
@@ -91,7 +91,7 @@ TEST_F(ScanScreenTest, IndexThatCannotBeCreatedEndsTheProgramAfterItsBox) {
   log.Message({});
   log.WriteTo(world.Path("a.log"));
   world.log().log_path = world.Path("a.log");
-  world.run().paths.SetTempDir(world.Path("gone/"));
+  world.paths().SetTempDir(world.Path("gone/"));
   EXPECT_EXIT(
       {
         world.console().Then([&] {
@@ -100,7 +100,7 @@ TEST_F(ScanScreenTest, IndexThatCannotBeCreatedEndsTheProgramAfterItsBox) {
           if (!shown) _exit(3);
         });
         world.console().Key('x');
-        ScanWithCounts(world.run(), world.log());
+        ScanWithCounts(world.session(), world.log());
       },
       ::testing::ExitedWithCode(255), "");
 }

@@ -19,7 +19,6 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
-#include "write/run.h"
 #include "write/summary.h"
 #include "write/up_file.h"
 
@@ -50,27 +49,28 @@ void SayOnStandardError(const char* text) {
   std::fprintf(stderr, "%s\n", HostFromSjis(text).c_str());
 }
 
-// Finds program_dir and reads vope.cfg; ends the program when it is missing,
-// or when another run holds the temporary directory.
-void LoadConfiguration(Run& run, const char* argv0) {
-  run.paths.program_dir = ProgramDirectory(argv0);
-  run.paths.SetTempDir(run.paths.program_dir);
-  const std::string config_path = run.paths.program_dir + kConfigFileName;
+// Finds program_dir and reads vope.cfg, the screen drawn by it from then on;
+// ends the program when it is missing, or when another run holds the
+// temporary directory.
+void LoadConfiguration(Session& session, int youbun_index, const char* argv0) {
+  Paths& paths = session.paths;
+  paths.program_dir = ProgramDirectory(argv0);
+  paths.SetTempDir(paths.program_dir);
+  const std::string config_path = paths.program_dir + kConfigFileName;
   auto config = InFile::OpenResource(config_path);
   if (!config) {
-    PrintF(run.screen, "%sが見つかりません。_oﾛ=ﾊﾟﾀ\r\n", config_path.c_str());
+    PrintF(session.screen, "%sが見つかりません。_oﾛ=ﾊﾟﾀ\r\n", config_path.c_str());
     ExitProgram(255);
   }
   const std::vector<std::string> environment = EnvironmentStrings();
-  ReadConfig(*config, run.settings, run.screen, environment);
-  run.screen.options = ScreenOptionsFrom(run.settings, run.youbun_index);
-  const std::string fatal = SetupTempDir(run.screen, environment, run.paths);
+  ReadConfig(*config, session.settings, session.screen, environment);
+  session.screen.options = ScreenOptionsFrom(session.settings, youbun_index);
+  const std::string fatal = SetupTempDir(session.screen, environment, paths);
   if (!fatal.empty()) {
     RestoreTerminal();
     SayOnStandardError(fatal.c_str());
     ExitProgram(255);
   }
-  run.up_dir = run.settings.updir;
 }
 
 void TakeOverConsole(Screen& screen) {
@@ -107,9 +107,9 @@ void ShowVersion() {
   std::fflush(stdout);
 }
 
-void EndRun(Run& run) {
-  SendEscape(run.screen, run.screen.options.default_color);
-  ShowUpFileSummary(run.screen, run.counts, run.up_files);
+void EndRun(Session& session, const WriteState& state) {
+  SendEscape(session.screen, session.screen.options.default_color);
+  ShowUpFileSummary(session.screen, state.counts, state.up_files);
 }
 
 int Main(int argc, char** argv) {
@@ -133,21 +133,27 @@ int Main(int argc, char** argv) {
   }
   TerminalConsole console;
   console.Open();
-  Run run(console);
-  run.random.Seed(ClockSeed());
-  run.convert_drafts = !HostUsesShiftJis();
-  LoadConfiguration(run, argv[0]);
-  TakeOverConsole(run.screen);
-  WaitForRoom(run.screen);
-  ShowHeldMessages(run.screen);
+  // The state of the run, each part made here and handed to the screens.
+  Session session(console);
+  Random random(ClockSeed());
+  WriteState state(random);
+  BrowseChoices choices;
+  state.convert_drafts = !HostUsesShiftJis();
+  LoadConfiguration(session, choices.youbun_index, argv[0]);
+  state.up_dir = session.settings.updir;
+  Screen& screen = session.screen;
+  TakeOverConsole(screen);
+  WaitForRoom(screen);
+  ShowHeldMessages(screen);
   // A draft left by a run that ended during a compose is kept; an empty one goes.
-  KeepLeftoverDraft(run.screen, run.paths.text_file, KeptTextsOf(run), KeepReason::kRunEnded);
-  if (run.settings.ayanami != 0) {
-    LoadKeywords(run.screen, run.settings, run.paths.program_dir, run.youbun_index,
+  KeepLeftoverDraft(screen, session.paths.text_file, KeptTextsOf(session.paths, state),
+                    KeepReason::kRunEnded);
+  if (session.settings.ayanami != 0) {
+    LoadKeywords(screen, session.settings, session.paths.program_dir, choices.youbun_index,
                  KeywordFile::kInUse);
   }
-  RunLogLoop(run, argument);
-  EndRun(run);
+  RunLogLoop(session, state, choices, argument);
+  EndRun(session, state);
   RestoreTerminal();
   return 0;
 }

@@ -4,7 +4,8 @@
 
 #include <string_view>
 
-#include "write/run.h"
+#include "config/session.h"
+#include "write/write_state.h"
 
 namespace vope {
 
@@ -18,7 +19,7 @@ void ShowUsage();
 // The program's name and version, one line on standard output.
 void ShowVersion();
 // The normal end: the default colour, as every end sends it, then the exit summary.
-void EndRun(Run& run);
+void EndRun(Session& session, const WriteState& state);
 // The whole program; returns its exit status.
 int Main(int argc, char** argv);
 

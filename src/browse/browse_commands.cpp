@@ -2,6 +2,7 @@
 
 #include "browse/search.h"
 #include "config/keywords.h"
+#include "console/command_loop.h"
 #include "console/dialogs.h"
 #include "console/external.h"
 #include "console/help.h"
@@ -17,8 +18,8 @@ struct Call {
   Browsing& b;
   int kind;
   const std::function<void()>& redraw;
-  Run& run() { return b.run; }
-  Screen& screen() { return b.run.screen; }
+  Session& session() { return b.session; }
+  Screen& screen() { return b.session.screen; }
 };
 
 ScreenResult Quit(Call& c) {
@@ -26,12 +27,12 @@ ScreenResult Quit(Call& c) {
 }
 
 ScreenResult Credits(Call& c) {
-  ShowCredits(c.screen(), CreditedHandle(c.run().settings));
+  ShowCredits(c.screen(), CreditedHandle(c.session().settings));
   return ScreenResult::kRedraw;
 }
 
 ScreenResult OneLiner(Call& c) {
-  ShowOneLiner(c.screen(), c.run().random, c.run().last_one_liner);
+  ShowOneLiner(c.screen(), c.b.write_state.random, c.b.choices.last_one_liner);
   return ScreenResult::kRedraw;
 }
 
@@ -41,14 +42,14 @@ ScreenResult Shell(Call& c) {
 }
 
 ScreenResult Help(Call& c) {
-  ShowHelp(c.screen(), c.run().paths.program_dir);
+  ShowHelp(c.screen(), c.session().paths.program_dir);
   return ScreenResult::kRedraw;
 }
 
 ScreenResult NextKeywordFile(Call& c) {
-  Run& run = c.run();
-  if (run.settings.ayanami == 0) return ScreenResult::kStay;
-  LoadKeywords(run.screen, run.settings, run.paths.program_dir, run.youbun_index,
+  Session& s = c.session();
+  if (s.settings.ayanami == 0) return ScreenResult::kStay;
+  LoadKeywords(s.screen, s.settings, s.paths.program_dir, c.b.choices.youbun_index,
                KeywordFile::kNext);
   return ScreenResult::kRedraw;
 }
@@ -72,7 +73,7 @@ ScreenResult Answers(Call& c) {
 
 // The writing flows work on the current entry and the LineTable of its page.
 Writing WritingOn(Call& c) {
-  return Writing{c.b.run, c.b.log, c.b.page.lines};
+  return Writing{c.b.session, c.b.write_state, c.b.log, c.b.page.lines};
 }
 
 ScreenResult Reply(Call& c) {
@@ -125,12 +126,7 @@ ScreenResult Mail(Call& c) {
   return ScreenResult::kRedraw;
 }
 
-struct SharedCommand {
-  int command;
-  ScreenResult (*action)(Call& c);
-};
-
-const SharedCommand kSharedCommands[] = {
+const CommandRow<Call> kSharedCommands[] = {
     {CmdQuit, Quit},
     {CmdAbout, Credits},
     {CmdOneLiner, OneLiner},
@@ -157,10 +153,7 @@ const SharedCommand kSharedCommands[] = {
 std::optional<ScreenResult> RunBrowseCommand(Browsing& b, int command, int kind,
                                              const std::function<void()>& redraw) {
   Call call{b, kind, redraw};
-  for (const SharedCommand& c : kSharedCommands) {
-    if (c.command == command) return c.action(call);
-  }
-  return std::nullopt;
+  return RunCommandRow<Call>(kSharedCommands, call, command);
 }
 
 }  // namespace vope

@@ -7,8 +7,8 @@ int ReadHeader(Browsing& b, MemberLookup lookup) {
 }
 
 int ReadHeaderAt(Browsing& b, MemberLookup lookup, int32_t entry) {
-  return ReadEntryHeaderAt(b.log, b.run.screen, b.run.settings, b.run.paths.program_dir, lookup,
-                           entry);
+  Session& s = b.session;
+  return ReadEntryHeaderAt(b.log, s.screen, s.settings, s.paths.program_dir, lookup, entry);
 }
 
 }  // namespace vope

@@ -1,15 +1,23 @@
-// What the browsing screens work on: the run, the open log and the reader's
-// page (the LineTable of the entry shown last, the first body line shown and
-// what of the body is on the screen). The entry list makes the page; the
-// reader, the searches and the writing flows use it.
+// What the browsing screens work on: the session, the writing state (for the
+// writing flows and the one random generator), the browse choices, the open
+// log and the reader's page (the LineTable of the entry shown last, the first
+// body line shown and what of the body is on the screen). The entry list
+// makes the page; the reader, the searches and the writing flows use it.
 #pragma once
 
+#include "config/session.h"
 #include "log/body_lines.h"
 #include "log/entry_header.h"
 #include "log/open_log.h"
-#include "write/run.h"
+#include "write/write_state.h"
 
 namespace vope {
+
+// What the user chose while browsing, kept from one log to the next.
+struct BrowseChoices {
+  int youbun_index = 0;    // the keyword file in use, in the youbun list
+  int last_one_liner = 0;  // the one-liner shown last
+};
 
 struct ReaderPage {
   static constexpr int kEndMarkerShown = 1;  // page_state flags
@@ -20,10 +28,12 @@ struct ReaderPage {
 };
 
 struct Browsing {
-  Run& run;
+  Session& session;
+  WriteState& write_state;
+  BrowseChoices& choices;
   OpenLog& log;
   ReaderPage& page;
-  Screen& screen() { return run.screen; }
+  Screen& screen() { return session.screen; }
 };
 
 // ReadEntryHeader for current_entry (or the entry) of the log.

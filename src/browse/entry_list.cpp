@@ -5,9 +5,11 @@
 #include "base/text_utils.h"
 #include "browse/browse_commands.h"
 #include "browse/reader.h"
+#include "console/command_loop.h"
 #include "console/dialogs.h"
 #include "console/highlight.h"
 #include "console/keys.h"
+#include "console/scrolling_list.h"
 
 namespace vope {
 
@@ -55,6 +57,14 @@ std::string DescriptionFromLog(OpenLog& log, int32_t entry) {
 
 std::string PaddedHandle(const EntryHeader& h) {
   return Format("%-*s", kHandleWidth, h.handle.c_str());
+}
+
+// The entries of the index as a scrolling list, current_entry on the row.
+ScrollingList ListOf(Browsing& b, int row) {
+  ScrollingList list{b.screen(), b.log.current_entry, b.log.counts.entry_count,
+                     [&b](int32_t entry) { DrawListLine(b, entry); }};
+  list.row = row;
+  return list;
 }
 
 }  // namespace
@@ -105,16 +115,8 @@ int DrawListLine(Browsing& b, int32_t entry) {
 }
 
 void DrawListPage(Browsing& b, int row) {
-  Screen& screen = b.screen();
-  PrepareScreen(screen, PrepareMode::kStandard);
-  const int32_t first = b.log.current_entry - (row - kFirstBodyRow);
-  for (int r = kFirstBodyRow; r <= screen.options.LastBodyRow(); ++r) {
-    const int32_t entry = first + (r - kFirstBodyRow);
-    if (entry > b.log.counts.entry_count - 1) break;
-    if (entry < 0) continue;
-    MoveCursor(screen, 0, r);
-    DrawListLine(b, entry);
-  }
+  PrepareScreen(b.screen(), PrepareMode::kStandard);
+  DrawListRows(ListOf(b, row));
 }
 
 int ShowCurrentLine(Browsing& b, int row) {
@@ -129,54 +131,12 @@ int ShowCurrentLine(Browsing& b, int row) {
 
 namespace {
 
+// The list as its commands move it: the entries of the index, current_entry
+// highlighted.
 struct ListState {
   Browsing& b;
-  int list_row = kFirstBodyRow;
+  ScrollingList list;
 };
-
-ScreenResult MoveUp(ListState& s) {
-  Screen& screen = s.b.screen();
-  int32_t& current = s.b.log.current_entry;
-  if (current == 0) return ScreenResult::kStay;
-  MoveCursor(screen, 0, s.list_row);
-  DrawListLine(s.b, current);
-  --current;
-  if (--s.list_row < kFirstBodyRow) {
-    s.list_row = kFirstBodyRow;
-    MoveCursor(screen, 0, screen.options.LastBodyRow());
-    SendEscape(screen, screen.options.clr_line);
-    MoveCursor(screen, 0, kFirstBodyRow);
-    SendEscape(screen, screen.options.ins_a_line);
-  }
-  return ScreenResult::kShowLine;
-}
-
-ScreenResult MoveDown(ListState& s) {
-  Screen& screen = s.b.screen();
-  int32_t& current = s.b.log.current_entry;
-  if (current >= s.b.log.counts.entry_count - 1) return ScreenResult::kStay;
-  MoveCursor(screen, 0, s.list_row);
-  DrawListLine(s.b, current);
-  ++current;
-  if (++s.list_row > screen.options.LastBodyRow()) {
-    s.list_row = screen.options.LastBodyRow();
-    MoveCursor(screen, 0, kFirstBodyRow);
-    SendEscape(screen, screen.options.del_a_line);
-  }
-  return ScreenResult::kShowLine;
-}
-
-ScreenResult PageForward(ListState& s) {
-  int32_t& current = s.b.log.current_entry;
-  current = std::min(current + s.b.screen().options.PageRows(), s.b.log.counts.entry_count - 1);
-  return ScreenResult::kRedraw;
-}
-
-ScreenResult PageBack(ListState& s) {
-  int32_t& current = s.b.log.current_entry;
-  current = std::max(current - s.b.screen().options.PageRows(), 0);
-  return ScreenResult::kRedraw;
-}
 
 // The reader's way back to the list redraws it.
 ScreenResult OpenReader(ListState& s) {
@@ -184,59 +144,45 @@ ScreenResult OpenReader(ListState& s) {
   return result == ScreenResult::kBack ? ScreenResult::kRedraw : result;
 }
 
-struct ListCommand {
-  int command;
-  ScreenResult (*action)(ListState& s);
-};
+ScreenResult ToChooser(ListState&) {
+  return ScreenResult::kToChooser;
+}
 
-// The list's own commands; those it shares with the reader are in browse_commands.
-const ListCommand kListCommands[] = {
-    {CmdUp, MoveUp},
-    {CmdDown, MoveDown},
-    {CmdRight, PageForward},
-    {CmdLeft, PageBack},
+// The list's own commands; it moves as a scrolling list does, and the
+// commands it shares with the reader are in browse_commands.
+const CommandRow<ListState> kListCommands[] = {
     {CmdEnter, OpenReader},
     {CmdView, OpenReader},
-    {CmdEscape, [](ListState&) { return ScreenResult::kToChooser; }},
-    {CmdFiles, [](ListState&) { return ScreenResult::kToChooser; }},
+    {CmdEscape, ToChooser},
+    {CmdFiles, ToChooser},
 };
 
-ScreenResult Dispatch(ListState& s, int command) {
-  for (const ListCommand& c : kListCommands) {
-    if (c.command == command) return c.action(s);
-  }
+void DrawList(ListState& s) {
+  DrawListPage(s.b, s.list.row);
+}
+
+void DrawCurrent(ListState& s) {
+  ShowCurrentLine(s.b, s.list.row);
+}
+
+ScreenResult MoveOrSharedCommand(ListState& s, int command) {
+  if (const std::optional<ScreenResult> moved = MoveList(s.list, command)) return *moved;
   const int kind = ReadIndexRecord(s.b.log);
   auto redraw = [&] {
-    DrawListPage(s.b, s.list_row);
-    ShowCurrentLine(s.b, s.list_row);
+    DrawList(s);
+    DrawCurrent(s);
   };
   return RunBrowseCommand(s.b, command, kind, redraw).value_or(ScreenResult::kStay);
 }
 
+const CommandScreen<ListState> kListScreen = {kListCommands, MoveOrSharedCommand, DrawList,
+                                              DrawCurrent};
+
 }  // namespace
 
-ScreenResult RunEntryList(Run& run, OpenLog& log) {
-  ReaderPage page;
-  Browsing b{run, log, page};
-  return RunEntryList(b);
-}
-
 ScreenResult RunEntryList(Browsing& b) {
-  ListState state{b};
-  const ScreenLayer layer(b.screen(), [&] {
-    DrawListPage(b, state.list_row);
-    ShowCurrentLine(b, state.list_row);
-  });
-  ScreenResult result = ScreenResult::kRedraw;
-  for (;;) {
-    if (result == ScreenResult::kToChooser || result == ScreenResult::kEndProgram) return result;
-    if (result == ScreenResult::kRedraw) DrawListPage(b, state.list_row);
-    if (result == ScreenResult::kRedraw || result == ScreenResult::kShowLine) {
-      ShowCurrentLine(b, state.list_row);
-    }
-    FlushKeyboard(b.screen());
-    result = Dispatch(state, ReadCommand(b.screen()));
-  }
+  ListState state{b, ListOf(b, kFirstBodyRow)};
+  return RunCommandLoop(b.screen(), state, kListScreen);
 }
 
 }  // namespace vope

@@ -12,7 +12,6 @@
 namespace vope {
 
 // Returns kToChooser (leave the log for the file chooser) or kEndProgram.
-ScreenResult RunEntryList(Run& run, OpenLog& log);
 ScreenResult RunEntryList(Browsing& b);
 // Redraws the list so that current_entry stands on the row; current_entry stays.
 void DrawListPage(Browsing& b, int row);

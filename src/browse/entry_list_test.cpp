@@ -261,7 +261,7 @@ TEST_F(ListTest, YWithHighlightingOffDoesNothing) {
   world.console().Then([&] { world.console().ClearWritten(); });
   world.console().Key('y').Then([&] {
     EXPECT_EQ(world.console().writes(), 0);
-    EXPECT_EQ(world.run().youbun_index, 0);
+    EXPECT_EQ(world.choices().youbun_index, 0);
     EXPECT_EQ(world.display().keywords.count(), 0u);
   });
   world.console().Key(0x1B);

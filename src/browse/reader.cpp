@@ -2,6 +2,7 @@
 
 #include "base/text_utils.h"
 #include "browse/browse_commands.h"
+#include "console/command_loop.h"
 #include "console/dialogs.h"
 #include "console/highlight.h"
 #include "console/keys.h"
@@ -286,70 +287,70 @@ int ShowEntry(Browsing& b) {
 
 namespace {
 
-ScreenResult StepEntry(Browsing& b, int delta) {
+// The reader as its commands see it: the entry shown, of the kind ShowEntry read.
+struct ReaderState {
+  Browsing& b;
+  int kind = 0;
+};
+
+ScreenResult StepEntry(ReaderState& s, int delta) {
+  Browsing& b = s.b;
   const int32_t next = b.log.current_entry + delta;
   if (next < 0 || next >= b.log.counts.entry_count) return ScreenResult::kStay;
   b.log.current_entry = next;
   return ScreenResult::kRedraw;
 }
 
-ScreenResult Scroll(Browsing& b, ScrollStep step) {
-  ScrollBody(b, step);
+ScreenResult Scroll(ReaderState& s, ScrollStep step) {
+  ScrollBody(s.b, step);
   return ScreenResult::kStay;
 }
 
-struct ReaderCommand {
-  int command;
-  ScreenResult (*action)(Browsing& b);
-};
+bool Shown(const ReaderState& s, int flag) {
+  return (s.b.page.page_state & flag) != 0;
+}
 
 // The reader's own commands; those it shares with the list are in browse_commands.
-const ReaderCommand kReaderCommands[] = {
-    {CmdUp, [](Browsing& b) { return Scroll(b, ScrollStep::kLineBack); }},
-    {CmdDown, [](Browsing& b) { return Scroll(b, ScrollStep::kLineForward); }},
-    {CmdRight, [](Browsing& b) { return StepEntry(b, 1); }},
-    {CmdLeft, [](Browsing& b) { return StepEntry(b, -1); }},
+const CommandRow<ReaderState> kReaderCommands[] = {
+    {CmdUp, [](ReaderState& s) { return Scroll(s, ScrollStep::kLineBack); }},
+    {CmdDown, [](ReaderState& s) { return Scroll(s, ScrollStep::kLineForward); }},
+    {CmdRight, [](ReaderState& s) { return StepEntry(s, 1); }},
+    {CmdLeft, [](ReaderState& s) { return StepEntry(s, -1); }},
     {CmdEnter,
-     [](Browsing& b) {
-       return b.page.page_state & kEndMarkerShown ? StepEntry(b, 1)
-                                                  : Scroll(b, ScrollStep::kHalfPageForward);
+     [](ReaderState& s) {
+       return Shown(s, kEndMarkerShown) ? StepEntry(s, 1) : Scroll(s, ScrollStep::kHalfPageForward);
      }},
     {CmdSpace,
-     [](Browsing& b) {
-       return b.page.page_state & kFirstLineShown ? StepEntry(b, -1)
-                                                  : Scroll(b, ScrollStep::kHalfPageBack);
+     [](ReaderState& s) {
+       return Shown(s, kFirstLineShown) ? StepEntry(s, -1) : Scroll(s, ScrollStep::kHalfPageBack);
      }},
-    {CmdEscape, [](Browsing&) { return ScreenResult::kBack; }},
-    {CmdView, [](Browsing&) { return ScreenResult::kBack; }},
-    {CmdFiles, [](Browsing&) { return ScreenResult::kToChooser; }},
+    {CmdEscape, [](ReaderState&) { return ScreenResult::kBack; }},
+    {CmdView, [](ReaderState&) { return ScreenResult::kBack; }},
+    {CmdFiles, [](ReaderState&) { return ScreenResult::kToChooser; }},
 };
 
-ScreenResult Dispatch(Browsing& b, int command, int& kind) {
-  for (const ReaderCommand& c : kReaderCommands) {
-    if (c.command == command) return c.action(b);
-  }
-  // The answers of a message are shown one after the other, each drawn anew.
-  auto redraw = [&] {
-    kind = ShowEntry(b);
-    MoveCursor(b.screen(), 0, 0);
-  };
-  return RunBrowseCommand(b, command, kind, redraw).value_or(ScreenResult::kStay);
+void DrawEntry(ReaderState& s) {
+  s.kind = ShowEntry(s.b);
+  MoveCursor(s.b.screen(), 0, 0);
 }
+
+// The reader has no line of its own to mark.
+void NoCurrentLine(ReaderState&) {}
+
+// The answers of a message are shown one after the other, each drawn anew.
+ScreenResult SharedCommand(ReaderState& s, int command) {
+  return RunBrowseCommand(s.b, command, s.kind, [&] { DrawEntry(s); })
+      .value_or(ScreenResult::kStay);
+}
+
+const CommandScreen<ReaderState> kReaderScreen = {kReaderCommands, SharedCommand, DrawEntry,
+                                                  NoCurrentLine};
 
 }  // namespace
 
 ScreenResult RunReader(Browsing& b) {
-  const ScreenLayer layer(b.screen(), [&] {
-    ShowEntry(b);
-    MoveCursor(b.screen(), 0, 0);
-  });
-  for (;;) {
-    int kind = ShowEntry(b);
-    MoveCursor(b.screen(), 0, 0);
-    ScreenResult result = ScreenResult::kStay;
-    while (result == ScreenResult::kStay) result = Dispatch(b, ReadCommand(b.screen()), kind);
-    if (result != ScreenResult::kRedraw) return result;
-  }
+  ReaderState state{b};
+  return RunCommandLoop(b.screen(), state, kReaderScreen);
 }
 
 }  // namespace vope

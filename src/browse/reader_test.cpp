@@ -230,7 +230,7 @@ TEST_F(ReaderTest, EachQuotedLineIsARowAsShown) {
   OpenBody({"a" + Repeat("日", 40), "a" + Repeat("字", 45), "b" + Repeat("日", 80) + "c"});
   ShowEntry();
   std::string quoted;
-  Writing w{world.run(), world.log(), LineTable};
+  Writing w{world.session(), world.write_state(), world.log(), LineTable};
   QuoteEntry(w, quoted);
   const std::string mark = world.settings().inyou[0];
   int row = kFirstBodyRow;
@@ -355,7 +355,7 @@ TEST_F(ReaderTest, DamagedIndexEndsTheProgram) {
   OpenBody({"x"});
   CloseEntryFiles(world.log());
   world.WriteFile(kIndexFileName, std::string("\x09\0\0\0\0\0\0", 7));
-  ASSERT_TRUE(OpenEntryFiles(world.log(), world.run().paths.index_path));
+  ASSERT_TRUE(OpenEntryFiles(world.log(), world.paths().index_path));
   EXPECT_EXIT(
       {
         world.console().Key('x');

@@ -3,6 +3,7 @@
 #include "base/text_utils.h"
 #include "config/config_file.h"
 #include "config/log_rows.h"
+#include "console/command_loop.h"
 #include "console/dialogs.h"
 #include "console/external.h"
 #include "console/help.h"
@@ -61,11 +62,11 @@ std::string Blanks(size_t used, size_t width) {
 
 // What a visit's commands work on.
 struct Visit {
-  Run& run;
+  Session& session;
   FileChooser& c;
   int chosen = kNoChoice;
-  Screen& screen() { return run.screen; }
-  int page() const { return ChooserPage(run.screen.options); }
+  Screen& screen() { return session.screen; }
+  int page() const { return ChooserPage(session.screen.options); }
   int count() const { return static_cast<int>(c.list.size()); }
   int cursor() const { return c.chooser_top + c.chooser_pos; }
   const ChooserEntry* entry() const {
@@ -146,12 +147,12 @@ ScreenResult Masks(Visit& v) {
 }
 
 ScreenResult Help(Visit& v) {
-  ShowHelp(v.screen(), v.run.paths.program_dir);
+  ShowHelp(v.screen(), v.session.paths.program_dir);
   return ScreenResult::kRedraw;
 }
 
 ScreenResult Credits(Visit& v) {
-  ShowCredits(v.screen(), CreditedHandle(v.run.settings));
+  ShowCredits(v.screen(), CreditedHandle(v.session.settings));
   return ScreenResult::kRedraw;
 }
 
@@ -159,7 +160,7 @@ ScreenResult Credits(Visit& v) {
 ScreenResult Edit(Visit& v) {
   const ChooserEntry* e = v.entry();
   if (e == nullptr || e->directory) return ScreenResult::kStay;
-  RunEditor(v.screen(), v.run.settings.editor, v.c.logdir + e->file.name);
+  RunEditor(v.screen(), v.session.settings.editor, v.c.logdir + e->file.name);
   v.Relist();
   return ScreenResult::kRedraw;
 }
@@ -181,12 +182,7 @@ ScreenResult Shell(Visit& v) {
   return ScreenResult::kRedraw;
 }
 
-struct ChooserCommand {
-  int command;
-  ScreenResult (*action)(Visit& v);
-};
-
-const ChooserCommand kChooserCommands[] = {
+const CommandRow<Visit> kChooserCommands[] = {
     {CmdUp, Up},        {CmdDown, Down},     {CmdRight, Right}, {CmdLeft, Left},
     {CmdEnter, Choose}, {CmdSpace, Choose},  {CmdQuit, Quit},   {CmdEscape, Quit},
     {CmdDrive, Drive},  {CmdMail, Masks},    {CmdHelp, Help},   {CmdAbout, Credits},
@@ -194,12 +190,19 @@ const ChooserCommand kChooserCommands[] = {
 };
 
 // Any other key is ignored.
-ScreenResult Dispatch(Visit& v, int command) {
-  for (const ChooserCommand& c : kChooserCommands) {
-    if (c.command == command) return c.action(v);
-  }
+ScreenResult Ignore(Visit&, int) {
   return ScreenResult::kStay;
 }
+
+void DrawListing(Visit& v) {
+  DrawChooser(v.screen(), v.c);
+}
+
+void DrawCursor(Visit& v) {
+  DrawChooserEntry(v.screen(), v.c, v.c.chooser_pos, true);
+}
+
+const CommandScreen<Visit> kChooserScreen = {kChooserCommands, Ignore, DrawListing, DrawCursor};
 
 char UpperLetter(char c) {
   std::string text(1, c);
@@ -316,33 +319,22 @@ void DrawChooser(Screen& screen, const FileChooser& c) {
   }
 }
 
-int RunChooser(Run& run, FileChooser& chooser) {
-  Visit v{run, chooser};
-  const ScreenLayer layer(run.screen, [&] {
-    DrawChooser(run.screen, chooser);
-    DrawChooserEntry(run.screen, chooser, chooser.chooser_pos, true);
-  });
-  ScreenResult result = ScreenResult::kRedraw;
-  for (;;) {
-    if (result == ScreenResult::kRedraw) DrawChooser(run.screen, chooser);
-    if (result == ScreenResult::kRedraw || result == ScreenResult::kShowLine) {
-      DrawChooserEntry(run.screen, chooser, chooser.chooser_pos, true);
-    }
-    result = Dispatch(v, ReadCommand(run.screen));
-    if (result == ScreenResult::kBack) return v.chosen;
-    if (result == ScreenResult::kEndProgram) return kNoChoice;
-  }
+int RunChooser(Session& session, FileChooser& chooser) {
+  Visit v{session, chooser};
+  // Choose leaves with kBack, a confirmed quit with kEndProgram.
+  const ScreenResult result = RunCommandLoop(session.screen, v, kChooserScreen);
+  return result == ScreenResult::kBack ? v.chosen : kNoChoice;
 }
 
-int BrowseLogDir(Run& run, FileChooser& c) {
-  TestDirectory(run.screen, c.logdir, run.paths.program_dir);
+int BrowseLogDir(Session& session, FileChooser& c) {
+  TestDirectory(session.screen, c.logdir, session.paths.program_dir);
   MakeCurrent(c, c.logdir);
   // The drive of the directory listed: its path's first byte ("/" on POSIX).
   if (!c.logdir.empty()) c.drive_letter = UpperLetter(c.logdir[0]);
   ListDirectory(c);
-  KeepCursorInList(c, ChooserPage(run.screen.options));
+  KeepCursorInList(c, ChooserPage(session.screen.options));
   for (;;) {
-    const int chosen = RunChooser(run, c);
+    const int chosen = RunChooser(session, c);
     if (chosen == kNoChoice) return kNoChoice;
     const ChooserEntry& entry = c.list[static_cast<size_t>(chosen - 1)];
     if (!entry.directory) return chosen;
@@ -354,8 +346,8 @@ int BrowseLogDir(Run& run, FileChooser& c) {
   }
 }
 
-bool ChooseLog(Run& run, FileChooser& chooser, OpenLog& log) {
-  const int chosen = BrowseLogDir(run, chooser);
+bool ChooseLog(Session& session, FileChooser& chooser, OpenLog& log) {
+  const int chosen = BrowseLogDir(session, chooser);
   if (chosen == kNoChoice) return false;
   const std::string& name = chooser.list[static_cast<size_t>(chosen - 1)].file.name;
   log.log_path = chooser.logdir + name;

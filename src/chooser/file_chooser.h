@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "config/session.h"
 #include "console/screen.h"
 #include "log/open_log.h"
 #include "platform/files.h"
-#include "write/run.h"
 
 namespace vope {
 
@@ -39,13 +39,13 @@ int ChooserPage(const ScreenOptions& options);
 
 // Runs the chooser; true after the user chose a file, with the log's log_path
 // (logdir and the name) and log_base_name (the name) set.
-bool ChooseLog(Run& run, FileChooser& chooser, OpenLog& log);
+bool ChooseLog(Session& session, FileChooser& chooser, OpenLog& log);
 // One visit: logdir tested, made current and listed; the chosen file's number
 // or kNoChoice.
-int BrowseLogDir(Run& run, FileChooser& chooser);
+int BrowseLogDir(Session& session, FileChooser& chooser);
 // The commands on one listing: kNoChoice (quit) or the number of the entry
 // picked, a file or a directory.
-int RunChooser(Run& run, FileChooser& chooser);
+int RunChooser(Session& session, FileChooser& chooser);
 // Lists logdir anew: the directories, then the files of each mask in turn.
 void ListDirectory(FileChooser& chooser);
 // Appends the directories or the ordinary files of logdir that match the mask.

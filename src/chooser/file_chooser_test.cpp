@@ -54,7 +54,7 @@ class ChooserTest : public ::testing::Test {
   bool Marked(int place) { return world.screen().Attributes(Row(place), Column(place)).underline; }
   std::string Shows(int row) { return world.screen().Row(row); }
   std::string LogsShown() { return std::filesystem::canonical(world.Path("logs")).string() + "/"; }
-  int Browse() { return BrowseLogDir(world.run(), chooser); }
+  int Browse() { return BrowseLogDir(world.session(), chooser); }
   // Nothing was written since the last check: the command had no effect.
   void ExpectNothingDrawn(std::string_view key) {
     world.console().Then([this] { world.console().ClearWritten(); });
@@ -183,7 +183,7 @@ TEST_F(ChooserTest, DirectoriesAreEnteredFromTheirFirstEntryAndTheCursorKeptBetw
   });
   world.console().Keys("6666\r");
   OpenLog log;
-  ASSERT_TRUE(ChooseLog(world.run(), chooser, log));
+  ASSERT_TRUE(ChooseLog(world.session(), chooser, log));
   EXPECT_EQ(log.log_base_name, "b.log");
   EXPECT_EQ(log.log_path, std::filesystem::canonical(world.Path("logs")).string() + "/b.log");
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(world.Path("logs")));
@@ -359,6 +359,18 @@ TEST_F(ChooserTest, HelpAndCreditsRedrawTheChooser) {
   EXPECT_EQ(Browse(), kNoChoice);
 }
 
+// A change of the terminal's size draws the chooser again, and only its rows.
+TEST_F(ChooserTest, TheChooserIsDrawnAgainWhenTheTerminalsSizeChanged) {
+  MakeFile("a.log");
+  world.console().Then([&] { world.Garble(); }).Key(kResizedKey).Then([&] {
+    EXPECT_NE(Shows(2).find("Now Dir"), std::string::npos);
+    EXPECT_EQ(Shows(24), std::string(80, '#'));  // the row below the body is not the chooser's
+  });
+  world.console().Key('q').Key('y');
+  OpenLog log;
+  EXPECT_FALSE(ChooseLog(world.session(), chooser, log));
+}
+
 TEST_F(ChooserTest, LongAndUtf8NamesStayInTheirCellsAndOpenByTheirHostNames) {
   MakeFile("averylongname.log", "long");
   MakeFile(U8(u8"日本語のファイル名.log"), "japanese");
@@ -372,7 +384,7 @@ TEST_F(ChooserTest, LongAndUtf8NamesStayInTheirCellsAndOpenByTheirHostNames) {
   });
   world.console().Keys("666\r");
   OpenLog log;
-  ASSERT_TRUE(ChooseLog(world.run(), chooser, log));
+  ASSERT_TRUE(ChooseLog(world.session(), chooser, log));
   std::string bytes;
   EXPECT_TRUE(ReadWholeFile(log.log_path, bytes));
   EXPECT_EQ(bytes, "accent");

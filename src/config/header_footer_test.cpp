@@ -21,7 +21,7 @@ std::string Entries(int count) {
 class HeaderFooterTest : public ::testing::Test {
  protected:
   void Load(bool shuffle = false) {
-    LoadHeaderFooter(world.display(), world.dir(), rows, shuffle, world.run().random, lists);
+    LoadHeaderFooter(world.display(), world.dir(), rows, shuffle, world.random(), lists);
   }
   std::vector<int16_t> Order(const EntryOrder& list) {
     return std::vector<int16_t>(list.order.begin(), list.order.begin() + list.count);
@@ -58,7 +58,7 @@ TEST_F(HeaderFooterTest, ShuffledOrdersArePermutationsThatDifferBetweenRuns) {
   world.WriteFile("foot.txt", Entries(20));
   std::vector<std::vector<int16_t>> orders;
   for (uint32_t seed : {1u, 2u}) {
-    world.run().random.Seed(seed);
+    world.random().Seed(seed);
     Load(true);
     std::vector<int16_t> order = Order(lists.headers);
     orders.push_back(order);
@@ -86,13 +86,13 @@ TEST_F(HeaderFooterTest, AMissingFooterFileEndsTheProgramAfterTheHeadersAreCount
 TEST_F(HeaderFooterTest, ShuffleNeverOpensACycleWithTheEntryThatEndedTheLast) {
   EntryOrder list{2, {0, 1}};
   for (uint32_t seed = 1; seed < 50; ++seed) {
-    world.run().random.Seed(seed);
+    world.random().Seed(seed);
     const int16_t last = list.order[1];
-    ShuffleOrder(list, world.run().random);
+    ShuffleOrder(list, world.random());
     EXPECT_NE(list.order[0], last) << seed;
   }
   EntryOrder none;
-  ShuffleOrder(none, world.run().random);
+  ShuffleOrder(none, world.random());
   EXPECT_EQ(none.count, 0);
 }
 

@@ -54,4 +54,11 @@ bool LoadKeywordsInto(Screen& screen, const Settings& settings, const std::strin
   return true;
 }
 
+bool LoadHitCountKeywords(Screen& screen, const Settings& settings, const std::string& program_dir,
+                          KeywordTable& table) {
+  int youbun_index = 0;  // not read for the hit-count file
+  return LoadKeywordsInto(screen, settings, program_dir, youbun_index, KeywordFile::kHitCount,
+                          table);
+}
+
 }  // namespace vope

@@ -25,5 +25,8 @@ void LoadKeywords(Screen& screen, const Settings& settings, const std::string& p
 // The same into another table; false when the file could not be opened.
 bool LoadKeywordsInto(Screen& screen, const Settings& settings, const std::string& program_dir,
                       int& youbun_index, KeywordFile which, KeywordTable& table);
+// The hit-count file into the table, which the choice of youbun file leaves alone.
+bool LoadHitCountKeywords(Screen& screen, const Settings& settings, const std::string& program_dir,
+                          KeywordTable& table);
 
 }  // namespace vope

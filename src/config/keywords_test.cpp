@@ -20,7 +20,7 @@ class KeywordFileTest : public ::testing::Test {
   }
   KeywordTable& table() { return world.display().keywords; }
   void LoadKeywords(KeywordFile which) {
-    vope::LoadKeywords(world.display(), world.settings(), world.dir(), world.run().youbun_index,
+    vope::LoadKeywords(world.display(), world.settings(), world.dir(), world.choices().youbun_index,
                        which);
   }
   TestWorld world;
@@ -88,7 +88,7 @@ TEST_F(KeywordFileTest, YStepsThroughTheFilesAndTheTitleNamesThem) {
   const std::pair<int, std::string> steps[] = {{1, "2"}, {2, "3"}, {0, "1"}, {1, "2"}};
   for (const auto& [index, word] : steps) {
     LoadKeywords(KeywordFile::kNext);
-    EXPECT_EQ(world.run().youbun_index, index);
+    EXPECT_EQ(world.choices().youbun_index, index);
     EXPECT_EQ(Table(), std::vector<std::string>{word});
   }
   DrawTitleBar(world.display());
@@ -104,7 +104,7 @@ TEST_F(KeywordFileTest, AMissingFileKeepsTheTable) {
   });
   world.console().Key('x');
   LoadKeywords(KeywordFile::kNext);
-  EXPECT_EQ(world.run().youbun_index, 1);
+  EXPECT_EQ(world.choices().youbun_index, 1);
   EXPECT_EQ(Table(), std::vector<std::string>{"ねこ"});
 }
 

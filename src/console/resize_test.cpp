@@ -1,10 +1,7 @@
-// A change of the terminal's size draws the screen again, boxes over it too,
-// and a terminal that became too small is told to grow first.
+// A change of the terminal's size draws the screen's layers again, boxes over
+// it too, and a terminal that became too small is told to grow first.
 #include <gtest/gtest.h>
 
-#include "browse/entry_list.h"
-#include "browse/reader.h"
-#include "chooser/file_chooser.h"
 #include "console/dialogs.h"
 #include "console/keys.h"
 #include "support/stderr_console.h"
@@ -13,65 +10,37 @@
 namespace vope {
 namespace {
 
-using testing::LogBuilder;
 using testing::TestWorld;
 using testing::U8;
 
 class ResizeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    LogBuilder log;
-    log.Message({1, "A1", "ねこ", 3, "b", "題1", {"本文の一行目"}});
-    log.Message({2, "A1", "ねこ", 3, "b", "題2", {"二通目"}});
-    world.ScanAndOpen(log);
-  }
-  // What a terminal does to the rows when its size changes.
-  void Garble() {
-    for (int r = 0; r < 25; ++r) {
-      MoveCursor(world.display(), 0, r);
-      Print(world.display(), std::string(80, '#'));
-    }
-  }
   std::string Row(int r) { return world.screen().Row(r); }
   TestWorld world;
 };
 
-TEST_F(ResizeTest, TheListIsDrawnAgain) {
-  world.console().Then([&] { Garble(); }).Key(kResizedKey).Then([&] {
-    EXPECT_EQ(Row(4).substr(0, 9), "M003 0001");
-    EXPECT_EQ(Row(5).substr(0, 9), "M003 0002");
-    EXPECT_EQ(Row(6), "");
-    EXPECT_EQ(Row(1), "Message  #1 is from: A1 " + U8(u8"ねこ"));
+// The screen's layers are drawn again, the bottom one first, when its size
+// changed; a terminal too small for them is cleared and waits until it grew.
+TEST_F(ResizeTest, TheLayersAreDrawnAgainBottomFirstOnceThereIsRoom) {
+  Screen& screen = world.display();
+  const ScreenLayer page(screen, [&] {
+    PrepareScreen(screen, PrepareMode::kStandard);
+    MoveCursor(screen, 0, kFirstBodyRow);
+    Print(screen, "the page");
   });
-  world.console().Key(0x1B);
-  EXPECT_EQ(RunEntryList(world.browsing()), ScreenResult::kToChooser);
-}
-
-TEST_F(ResizeTest, ABoxIsDrawnAgainOverItsScreen) {
-  world.console().Key('\r').Key('q').Then([&] { Garble(); }).Key(kResizedKey).Then([&] {
-    EXPECT_EQ(Row(4), U8(u8"本文の一行目"));  // the reader behind the question
+  auto page_and_box_shown = [&] {
+    EXPECT_EQ(Row(4), "the page");
     EXPECT_NE(Row(11).find(U8(u8"終了してよろしいですか？")), std::string::npos);
-    EXPECT_NE(Row(13).find(U8(u8"はい")), std::string::npos);
-  });
-  world.console().Key('y');
-  EXPECT_EQ(RunEntryList(world.browsing()), ScreenResult::kEndProgram);
-}
-
-TEST_F(ResizeTest, ATooSmallTerminalIsToldToGrowFirst) {
+    EXPECT_EQ(Row(20), "");
+  };
+  world.console().Then([&] { world.Garble(); }).Key(kResizedKey).Then(page_and_box_shown);
   world.console().Then([&] { world.console().SetSize(70, 25); }).Key(kResizedKey).Then([&] {
-    // × takes two columns; the terminal draws it in one and the second stays blank.
-    EXPECT_EQ(Row(0), U8(u8"画面を80桁× 25行以上にして下さい（ESCで終了）"));
-    for (int r = 1; r < 25; ++r) EXPECT_EQ(Row(r), "") << r;  // the list is cleared away
+    EXPECT_NE(Row(0).find(U8(u8"以上にして下さい")), std::string::npos);
+    EXPECT_EQ(Row(4), "");
   });
-  // Other keys wait, an extended key too: Page Down's code is the byte of Q.
-  world.console().Key('x').Extended(0x51).Key(' ');
-  world.console().Then([&] { world.console().SetSize(80, 24); }).Key(kResizedKey);
-  world.console().Then([&] { world.console().SetSize(100, 30); }).Key(kResizedKey).Then([&] {
-    EXPECT_NE(Row(0).find(U8(u8"ＶＯＰＥ")), std::string::npos);
-    EXPECT_EQ(Row(4).substr(0, 9), "M003 0001");
-  });
-  world.console().Key(0x1B);
-  EXPECT_EQ(RunEntryList(world.browsing()), ScreenResult::kToChooser);
+  world.console().Then([&] { world.console().SetSize(80, 25); }).Key(kResizedKey);
+  world.console().Then(page_and_box_shown).Key('y');
+  EXPECT_EQ(ConfirmQuit(screen), kYes);
 }
 
 // ESC, Q and Ctrl-C leave the wait as an abort ends the run, also where no
@@ -102,18 +71,6 @@ TEST_F(ResizeTest, TheWaitForRoomIsLeftWithEscQOrCtrlC) {
   }
 }
 
-// After a stop the shell has drawn on the screen: the program draws it anew.
-TEST_F(ResizeTest, CtrlZStopsAndTheScreenIsDrawnAgainAfter) {
-  world.console().Key('\r').Key('q').Then([&] { Garble(); }).Key(kSuspendKey).Then([&] {
-    EXPECT_EQ(world.console().suspends(), 1);
-    EXPECT_EQ(Row(4), U8(u8"本文の一行目"));
-    EXPECT_NE(Row(11).find(U8(u8"終了してよろしいですか？")), std::string::npos);
-    EXPECT_EQ(Row(20), "");
-  });
-  world.console().Key('y');
-  EXPECT_EQ(RunEntryList(world.browsing()), ScreenResult::kEndProgram);
-}
-
 // Taking the screen again after a stop hides the cursor; the field shows it.
 TEST_F(ResizeTest, TheLineInputShowsItsCursorAgainAfterAStop) {
   std::string text;
@@ -125,19 +82,6 @@ TEST_F(ResizeTest, TheLineInputShowsItsCursorAgainAfterAStop) {
   world.console().Key('\r');
   EXPECT_EQ(InputLine(world.display(), "mask", "", 10, text), kInputEnter);
   EXPECT_EQ(text, "ab");
-}
-
-TEST_F(ResizeTest, TheFileChooserIsDrawnAgain) {
-  world.WriteFile("a.log", "");
-  FileChooser chooser;
-  chooser.logdir = world.dir();
-  chooser.masks = {"*.log"};
-  world.console().Then([&] { Garble(); }).Key(kResizedKey).Then([&] {
-    EXPECT_NE(Row(2).find("Now Dir"), std::string::npos);
-    EXPECT_EQ(Row(24), std::string(80, '#'));  // the row below the body is not the chooser's
-  });
-  world.console().Key('q').Key('y');
-  EXPECT_FALSE(ChooseLog(world.run(), chooser, world.log()));
 }
 
 }  // namespace

@@ -540,7 +540,7 @@ Outcome ScanOutcome(TestWorld& world, const std::string& name, const std::string
   log = OpenLog{};
   log.log_path = world.Path("fixture.log");
   NoteProgress progress;
-  const ScanResult result = ScanLog(log, world.run().paths.index_path, lm_writing, progress, sizes);
+  const ScanResult result = ScanLog(log, world.paths().index_path, lm_writing, progress, sizes);
   EXPECT_EQ(result, ScanResult::kDone) << name;
   Outcome o{name, lm_writing};
   o.entries = log.counts.entry_count;

@@ -36,7 +36,7 @@ class ScanTest : public ::testing::Test {
     world.log().log_path = world.Path("test.log");
     world.log().counts = EntryCounts{};
     progress = NoteProgress{};
-    EXPECT_EQ(ScanLog(world.log(), world.run().paths.index_path, lm_writing, progress),
+    EXPECT_EQ(ScanLog(world.log(), world.paths().index_path, lm_writing, progress),
               ScanResult::kDone);
     EXPECT_EQ(progress.finished, entry_count);
     const std::string index = world.ReadFile(kIndexFileName);
@@ -245,7 +245,7 @@ TEST_F(ScanTest, TellsTheCountAfterEveryEntryLineRecordedOrNot) {
 TEST_F(ScanTest, MissingLogAndIndexThatCannotBeCreated) {
   world.log().log_path = world.Path("missing.log");
   NoteProgress none;
-  EXPECT_EQ(ScanLog(world.log(), world.run().paths.index_path, 0, none), ScanResult::kLogMissing);
+  EXPECT_EQ(ScanLog(world.log(), world.paths().index_path, 0, none), ScanResult::kLogMissing);
   world.WriteFile("a.log", "x\r\n");
   world.log().log_path = world.Path("a.log");
   EXPECT_EQ(ScanLog(world.log(), world.Path("no/such/dir/vopelog.tmp"), 0, none),
@@ -257,7 +257,7 @@ TEST_F(ScanTest, IndexThatCannotBeWritten) {
   for (int i = 0; i < 20000; ++i) log.Message({});
   log.WriteTo(world.Path("a.log"));
   world.log().log_path = world.Path("a.log");
-  const std::string index_path = world.run().paths.index_path;
+  const std::string index_path = world.paths().index_path;
   OpenLog& open = world.log();
   // A full disk: no file of this process may grow beyond 1 KB.
   EXPECT_EXIT(

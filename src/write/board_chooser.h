@@ -6,8 +6,8 @@
 
 #include <string_view>
 
+#include "console/screen.h"
 #include "log/open_log.h"
-#include "write/run.h"
 
 namespace vope {
 
@@ -16,7 +16,7 @@ constexpr int kBoardCancel = -2;  // ESC or F
 constexpr int kNoBoardList = -3;  // the log holds no board list
 
 // The chosen board's number (0 to 999), or kBoardQuit, kBoardCancel or kNoBoardList.
-int ChooseBoard(Run& run, OpenLog& log, std::string_view prompt);
+int ChooseBoard(Screen& screen, OpenLog& log, std::string_view prompt);
 // The row's result line, its first 48 bytes cut at their last blank, then
 // blanks up to column 80.
 void PrintBoardLine(Screen& screen, OpenLog& log, int row);

@@ -20,7 +20,9 @@ LogBuilder Boards(const std::vector<int>& numbers) {
 
 class BoardChooserTest : public ::testing::Test {
  protected:
-  int Choose() { return ChooseBoard(world.run(), world.log(), "書き込むボードを選んで下さい。"); }
+  int Choose() {
+    return ChooseBoard(world.display(), world.log(), "書き込むボードを選んで下さい。");
+  }
   std::string Row(int r) { return world.screen().Row(r); }
   std::string BoardRow(int n) {
     char number[8];
@@ -96,9 +98,13 @@ TEST_F(BoardChooserTest, UpOnTheFirstRowScrollsTheListDownAndDownScrollsItUp) {
   world.console().Key('6').Then([&] {
     EXPECT_EQ(Row(4), BoardRow(21));
     EXPECT_EQ(Row(23), BoardRow(40));
+    world.console().ClearWritten();
   });
   // The last two rows after each scroll: the body's last, and the row below it, empty.
   world.console().Key('8').Then([&] {
+    // A row inserted at the top, then the row pushed below the body cleared.
+    EXPECT_NE(world.console().written().find("\x1b[5;1H\x1b[L\x1b[25;1H\x1b[2K"),
+              std::string::npos);
     EXPECT_EQ(Row(4), BoardRow(20));
     EXPECT_EQ(Row(5), BoardRow(21));
     EXPECT_TRUE(world.screen().Attributes(4, 0).underline);

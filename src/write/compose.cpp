@@ -22,7 +22,7 @@ constexpr const char* kTitlePlace = "タイトル行\n";
 constexpr const char* kOneLinePlace = "１行メッセージ\n";
 
 void ReadHeaderWithMembers(Writing& w) {
-  ReadEntryHeader(w.log, w.run.screen, w.run.settings, w.run.paths.program_dir, MemberLookup::kUse);
+  ReadHeader(w, MemberLookup::kUse);
 }
 
 void Redraw(Writing& w) {
@@ -45,8 +45,8 @@ bool WriteDraft(Writing& w, const std::string& path, const std::string& bytes) {
 // never overwritten. False, after a box, when the text is not ready: the
 // editor is then not to be started.
 bool PrepareDraft(Writing& w, const std::string& text, const std::string& bytes = "") {
-  const Paths& paths = w.run.paths;
-  if (!KeepLeftoverDraft(w.screen(), paths.text_file, KeptTextsOf(w.run),
+  const Paths& paths = w.session.paths;
+  if (!KeepLeftoverDraft(w.screen(), paths.text_file, KeptTextsOf(paths, w.state),
                          KeepReason::kLeftBehind)) {
     return false;
   }
@@ -69,7 +69,7 @@ bool IsOneLineBoard(Writing& w, int board) {
 
 int PiecesAdded(const Writing& w) {
   int pieces = 0;
-  for (int16_t count : w.run.counts) pieces += count;
+  for (int16_t count : w.state.counts) pieces += count;
   return pieces;
 }
 
@@ -127,15 +127,18 @@ void UseChosenBoard(Writing& w, int board) {
 }
 
 void MoveReply(Writing& w) {
-  const int destination = ChooseBoard(w.run, w.log, "移動先のボードを選んで下さい。");
+  const int destination = ChooseBoard(w.screen(), w.log, "移動先のボードを選んで下さい。");
   if (destination < 0) return;
   ReadHeaderWithMembers(w);
-  const Paths& paths = w.run.paths;
-  if (!WriteDraft(w, paths.message_file, WithCrLf(w.run.settings.mr_title + "\n"))) return;
-  if (ReadIndexRecord(w.log) == kOneLineBoard) w.header().title = w.header().brd_name;
+  const Paths& paths = w.session.paths;
+  if (!WriteDraft(w, paths.message_file, WithCrLf(w.session.settings.mr_title + "\n"))) return;
+  // A one-line board's entry has no title: the board's name stands for it.
+  MacroFields fields = FieldsOfEntry(w);
+  if (fields.kind == kOneLineBoard) fields.title = fields.brd_name;
   std::string opening;
   if (auto title_template = TextInFile::Open(paths.message_file)) {
-    WriteMacro(w, opening, *title_template, MacroPart::kBody);
+    RunValues run = RunValuesOf(w);
+    WriteMacro(run, fields, opening, *title_template, MacroPart::kBody);
   }
   DeleteFile(paths.message_file);
   w.header().sec = static_cast<int16_t>(destination);
@@ -147,15 +150,14 @@ void NewPost(Writing& w) {
   const int kind = ReadIndexRecord(w.log);
   if (kind == kBoardMessage || kind == kOneLineBoard) {
     if (AskYesNo(w.screen(), "新規書き込みをしますか？", "") != kYes) return;
-    ReadEntryHeader(w.log, w.run.screen, w.run.settings, w.run.paths.program_dir,
-                    MemberLookup::kNone);
+    ReadHeader(w, MemberLookup::kNone);
     const std::string question = Format("%s に書き込みますか？", w.header().brd_name.c_str());
     if (AskYesNo(w.screen(), question, "") == kYes) {
       PostTo(w, ComposeKind::kNewPostHere);
       return;
     }
   }
-  const int board = ChooseBoard(w.run, w.log, "書き込むボードを選んで下さい。");
+  const int board = ChooseBoard(w.screen(), w.log, "書き込むボードを選んで下さい。");
   if (board < 0) return;
   UseChosenBoard(w, board);
   PostTo(w, ComposeKind::kNewPostChosen);
@@ -164,9 +166,9 @@ void NewPost(Writing& w) {
 }  // namespace
 
 std::optional<EditedDraft> EditDraft(Writing& w) {
-  const std::string& path = w.run.paths.text_file;
-  DraftConversion& draft = w.run.draft;
-  draft = DraftConversion(w.run.convert_drafts);
+  const std::string& path = w.session.paths.text_file;
+  DraftConversion& draft = w.state.draft;
+  draft = DraftConversion(w.state.convert_drafts);
   std::string text;
   int going = 0, coming = 0;
   if (ReadWholeFile(path, text)) {
@@ -176,7 +178,7 @@ std::optional<EditedDraft> EditDraft(Writing& w) {
       return std::nullopt;
     }
   }
-  RunEditor(w.screen(), w.run.settings.editor, path);
+  RunEditor(w.screen(), w.session.settings.editor, path);
   EditedDraft edited;
   if (!ReadWholeFile(path, text)) return edited;
   edited.untouched = draft.Untouched(text);
@@ -240,7 +242,7 @@ void ComposeMail(Writing& w, int kind, bool new_mail) {
     Redraw(w);
     return;
   }
-  if (EditAndFinish(w, k)) DeleteFile(w.run.paths.text_file);
+  if (EditAndFinish(w, k)) DeleteFile(w.session.paths.text_file);
   Redraw(w);
 }
 
@@ -253,7 +255,7 @@ void ComposePost(Writing& w, int mode) {
 }
 
 bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited) {
-  const Paths& paths = w.run.paths;
+  const Paths& paths = w.session.paths;
   Screen& screen = w.screen();
   bool added = false;
   bool build_failed = false;
@@ -288,16 +290,17 @@ bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited) {
   return !build_failed;
 }
 
-ScreenResult RunNoEntries(Run& run, OpenLog& log) {
-  PrepareScreen(run.screen, PrepareMode::kNoRule);
-  ShowMessage(run.screen, "", "メッセージが見つかりませんでした。", "", Wait::kForKey);
+ScreenResult RunNoEntries(Session& session, WriteState& state, OpenLog& log) {
+  Screen& screen = session.screen;
+  PrepareScreen(screen, PrepareMode::kNoRule);
+  ShowMessage(screen, "", "メッセージが見つかりませんでした。", "", Wait::kForKey);
   const LineTable no_lines;
-  Writing w{run, log, no_lines};
+  Writing w{session, state, log, no_lines};
   for (;;) {
-    const int board = ChooseBoard(run, log, "書き込むボードを選んで下さい。");
+    const int board = ChooseBoard(screen, log, "書き込むボードを選んで下さい。");
     if (board == kNoBoardList) return ScreenResult::kToChooser;
     if (board < 0) {
-      if (ConfirmQuit(run.screen) == kYes) return ScreenResult::kEndProgram;
+      if (ConfirmQuit(screen) == kYes) return ScreenResult::kEndProgram;
       continue;
     }
     UseChosenBoard(w, board);

@@ -41,6 +41,6 @@ bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited = {});
 std::optional<EditedDraft> EditDraft(Writing& w);
 // A log without entries: new posts to boards chosen from its board list.
 // Returns kToChooser or kEndProgram.
-ScreenResult RunNoEntries(Run& run, OpenLog& log);
+ScreenResult RunNoEntries(Session& session, WriteState& state, OpenLog& log);
 
 }  // namespace vope

@@ -36,9 +36,9 @@ class ComposeTest : public ::testing::Test {
   }
   std::string Row(int r) { return world.screen().Row(r); }
   bool Shows(int row, const char8_t* text) { return Row(row).find(U8(text)) != std::string::npos; }
-  Writing w{world.run(), world.log(), lines};
   TestWorld world;
   LineTable lines;
+  Writing w{world.session(), world.write_state(), world.log(), lines};
 };
 
 TEST_F(ComposeTest, AnEditorThatEmptiesOrRemovesTheTextAddsNothing) {
@@ -51,7 +51,7 @@ TEST_F(ComposeTest, AnEditorThatEmptiesOrRemovesTheTextAddsNothing) {
     ReplyToEntry(w, ComposeKind::kNormalReply);
     EXPECT_FALSE(world.Exists("vope.up")) << editor;
     EXPECT_FALSE(world.Exists("vopetxt.tmp")) << editor;
-    EXPECT_EQ(world.run().counts[kNormalReplies], 0);
+    EXPECT_EQ(world.write_state().counts[kNormalReplies], 0);
   }
 }
 
@@ -130,7 +130,7 @@ TEST_F(ComposeTest, OneLinePostsThatFailKeepTheLinesNotYetPosted) {
         world.console().Key('x');
         FillTheDisk(100);  // room for one post only
         FinishCompose(w, ComposeKind::kOneLinePost);
-        const bool one = world.run().counts[kOneLineBoardPosts] == 1;
+        const bool one = world.write_state().counts[kOneLineBoardPosts] == 1;
         const bool rest_kept =
             world.ReadFile("vopetxt.sav") == kNotAddedHeading + std::string("second\r\nthird\r\n");
         _exit(one && rest_kept ? 0 : 1);
@@ -144,7 +144,7 @@ TEST_F(ComposeTest, ADraftThatCannotBeWrittenIsSaidAndNotEdited) {
   Editor("touch \"$0.ran\"");
   // The reply's draft is its title line "こんにちは": 12 bytes in Shift-JIS, 16 in UTF-8.
   for (const auto& [convert, room] : {std::pair{false, 4ul}, {true, 14ul}}) {
-    world.run().convert_drafts = convert;
+    world.write_state().convert_drafts = convert;
     world.log().current_entry = kMessage;
     EXPECT_EXIT(
         {
@@ -172,7 +172,7 @@ TEST_F(ComposeTest, ADraftThatCannotBeWrittenIsSaidAndNotEdited) {
 // The edited text cannot be written back in Shift-JIS, nor kept: it stays as
 // the editor saved it, and the next compose keeps it before anything else.
 TEST_F(ComposeTest, AnEditedTextThatCannotBeWrittenBackStaysUntilItIsKept) {
-  world.run().convert_drafts = true;
+  world.write_state().convert_drafts = true;
   Editor(
       "i=0; while [ $i -lt 100 ]; do echo a >> \"$1\"; i=$((i+1)); done; cp \"$1\" \"$0.saved\"");
   world.log().current_entry = kMessage;
@@ -230,7 +230,7 @@ TEST_F(ComposeTest, TheDraftComesBackInTheCharsetItWasSavedIn) {
       {false, "t\r\n", ":", "t\r\n", 0, true},
   };
   for (const Case& c : cases) {
-    world.run().convert_drafts = c.convert;
+    world.write_state().convert_drafts = c.convert;
     world.WriteFile("vopetxt.tmp", c.prepared);
     Editor(c.editor);
     const std::optional<EditedDraft> edited = EditDraft(w);
@@ -262,10 +262,10 @@ TEST_F(ComposeTest, AnUntouchedDraftIsAskedAboutStartingOnNo) {
       {true, "printf 'x\\n' >> \"$1\"", true},
   };
   for (const Case& c : cases) {
-    world.run().convert_drafts = c.convert;
+    world.write_state().convert_drafts = c.convert;
     Editor(c.editor);
     world.log().current_entry = kMail;
-    const int before = world.run().counts[kNewPosts];
+    const int before = world.write_state().counts[kNewPosts];
     world.console().Key('\r').Then([&] {
       EXPECT_TRUE(Shows(11, u8"アップファイルに追加しますか？"));
       // The no of the word set marked, the yes not.
@@ -273,7 +273,7 @@ TEST_F(ComposeTest, AnUntouchedDraftIsAskedAboutStartingOnNo) {
     });
     world.console().Key('\r').Key('x');
     ComposePost(w, kNewPostMode);
-    EXPECT_EQ(world.run().counts[kNewPosts] - before, c.added ? 1 : 0) << c.editor;
+    EXPECT_EQ(world.write_state().counts[kNewPosts] - before, c.added ? 1 : 0) << c.editor;
     EXPECT_FALSE(world.Exists("vopetxt.tmp"));
   }
 }
@@ -285,9 +285,10 @@ TEST_F(ComposeTest, NoEntriesOffersNewPostsUntilTheUserQuits) {
   world.console().Key('\r').Key('y').Key('x');  // a post to board 3
   world.console().Key('q').Key('n');            // quit? no
   world.console().Key(0x1B).Key('y');           // quit? yes
-  EXPECT_EQ(RunNoEntries(world.run(), world.log()), ScreenResult::kEndProgram);
+  EXPECT_EQ(RunNoEntries(world.session(), world.write_state(), world.log()),
+            ScreenResult::kEndProgram);
   EXPECT_EQ(world.ReadFile("vope.up"), "WRIT 3 [タイトル行]\r\nadded\r\nフッタ\r\n");
-  EXPECT_EQ(world.run().counts[kNewPosts], 1);
+  EXPECT_EQ(world.write_state().counts[kNewPosts], 1);
   EXPECT_EQ(world.log().entry_header.brd_name.substr(0, 6), "ホビー");
 }
 
@@ -296,7 +297,8 @@ TEST_F(ComposeTest, NoEntriesWithoutABoardListGoesBackToTheChooser) {
   world.console().Key('x').Then(
       [&] { EXPECT_TRUE(Shows(11, u8"ボード情報がログファイル中にありません。")); });
   world.console().Key('x');
-  EXPECT_EQ(RunNoEntries(world.run(), world.log()), ScreenResult::kToChooser);
+  EXPECT_EQ(RunNoEntries(world.session(), world.write_state(), world.log()),
+            ScreenResult::kToChooser);
 }
 
 }  // namespace

@@ -52,15 +52,13 @@ constexpr std::array<const char*, 23> kMacroVariables = {
 };
 constexpr std::string_view kRandName = "rand";
 
-// One expansion: what it reads once at its start, and the keyword count,
-// computed when first asked for.
+// One expansion: the run's values, the piece's fields, and the time read at its start.
 struct Expansion {
-  Writing& w;
+  RunValues& run;
+  const MacroFields& fields;
   std::string& out;
   MacroPart part;
   LocalTime now;
-  int kind = 0;
-  int hits = -1;
 };
 
 Variable VariableOf(std::string name) {
@@ -91,7 +89,7 @@ int32_t RandUpper(std::string_view rest) {
 }
 
 void WriteRand(Expansion& e, std::string_view name) {
-  const int32_t lower = e.w.run.settings.head_random;
+  const int32_t lower = e.run.session.settings.head_random;
   const int32_t upper = RandUpper(name.substr(kRandName.size()));
   // The range is a 32-bit value as well, and it wraps.
   int32_t range =
@@ -101,15 +99,16 @@ void WriteRand(Expansion& e, std::string_view name) {
     return;
   }
   range = std::min(range, kRandomMax);
-  e.out += Format("%d", e.w.run.random.Next() % range + lower);
+  e.out += Format("%d", e.run.state.random.Next() % range + lower);
 }
 
 void WriteMessageFile(Expansion& e) {
-  const std::string& path = e.w.run.paths.message_file;
+  Screen& screen = e.run.session.screen;
+  const std::string& path = e.run.session.paths.message_file;
   auto file = TextInFile::Open(path);
   if (!file) {
-    ShowNotFound(e.w.screen(), "(WriteMacro関数内)", path);
-    AbortProgram(e.w.screen(), AbortMode::kFatalBox);
+    ShowNotFound(screen, "(WriteMacro関数内)", path);
+    AbortProgram(screen, AbortMode::kFatalBox);
   }
   for (int c = file->ReadChar(); c >= 0; c = file->ReadChar()) e.out += static_cast<char>(c);
 }
@@ -119,26 +118,30 @@ bool NumberedKind(int kind) {
 }
 
 void WriteSection(Expansion& e) {
-  const int sec = e.w.header().sec;
+  const int sec = e.fields.sec;
+  const int kind = e.fields.kind;
   if (e.part == MacroPart::kTemplate) {
     e.out += Format("%d", sec);
-  } else if (e.kind == kBoardMessage || e.kind == kOneLineBoard) {
+  } else if (kind == kBoardMessage || kind == kOneLineBoard) {
     e.out += Format("M%d", sec);
-  } else if (e.kind == kPrivateMail) {
+  } else if (kind == kPrivateMail) {
     e.out += "MAIL";
-  } else if (e.kind == kNewFileNotice) {
+  } else if (kind == kNewFileNotice) {
     e.out += Format("F%d", sec);
   }
 }
 
+// Counted when a stage of the piece first asks, then kept with the piece.
 int Hits(Expansion& e) {
-  if (e.hits < 0) e.hits = CountKeywordHits(e.w);
-  return e.hits;
+  KeywordHits* hits = e.fields.hits.get();
+  if (hits == nullptr) return 0;
+  if (!hits->count) hits->count = CountKeywordHits(e.run.session, hits->lines);
+  return *hits->count;
 }
 
 void WriteVariable(Expansion& e, const std::string& name) {
-  const Settings& s = e.w.run.settings;
-  const EntryHeader& h = e.w.header();
+  const Settings& s = e.run.session.settings;
+  const MacroFields& h = e.fields;
   const LocalTime& t = e.now;
   const bool body = e.part == MacroPart::kBody;
   switch (VariableOf(name)) {
@@ -146,7 +149,7 @@ void WriteVariable(Expansion& e, const std::string& name) {
       e.out += '%';
       break;
     case kNum:
-      if (h.num >= 1 && NumberedKind(e.kind)) e.out += Format("%d", h.num);
+      if (h.num >= 1 && NumberedKind(h.kind)) e.out += Format("%d", h.num);
       break;
     case kSec:
       WriteSection(e);
@@ -224,8 +227,8 @@ bool IsHeaderOrFooter(MacroPart part) {
 
 // Reads past the separator line that opens the chosen entry. An empty list
 // writes nothing; a file without the entry's separator ends the program.
-bool FindEntry(Writing& w, TextInFile& in, MacroPart part) {
-  const int entry = PickHeaderFooter(w, part);
+bool FindEntry(RunValues& run, TextInFile& in, MacroPart part) {
+  const int entry = PickHeaderFooter(run, part);
   int separators = 0;
   std::string line;
   while (in.ReadLine(line, kTemplateLineRead)) {
@@ -234,9 +237,10 @@ bool FindEntry(Writing& w, TextInFile& in, MacroPart part) {
     if (entry < 0) return false;  // a file with separators but no counted entry
     if (++separators == entry + 1) return true;
   }
-  ShowMessage(w.screen(), "エラー", "ヘッダーもしくはフッターファイルが",
+  Screen& screen = run.session.screen;
+  ShowMessage(screen, "エラー", "ヘッダーもしくはフッターファイルが",
               "正しく「#」で囲まれていません", Wait::kForKey);
-  AbortProgram(w.screen(), AbortMode::kFatalBox);
+  AbortProgram(screen, AbortMode::kFatalBox);
 }
 
 // The name up to the closing "%"; false when the template ends first.
@@ -249,12 +253,46 @@ bool ReadMacroName(TextInFile& in, std::string& name) {
   return false;
 }
 
+// The entry's display lines that do not begin with one of the configured quote marks.
+std::vector<std::string> UnquotedLines(Writing& w) {
+  std::vector<std::string> lines;
+  if (!w.log.log) return lines;
+  const Settings& s = w.session.settings;
+  for (int i = 0; i < w.lines.count; ++i) {
+    std::string line = ReadBodyLine(*w.log.log, w.lines, i);
+    const bool quoted = std::any_of(
+        s.inyou.begin(), s.inyou.begin() + s.quote_count,
+        [&](const std::string& mark) { return line.compare(0, mark.size(), mark) == 0; });
+    if (!quoted) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 }  // namespace
 
-void WriteMacro(Writing& w, std::string& out, TextInFile& in, MacroPart part) {
-  Expansion e{w, out, part, w.run.clock()};
-  e.kind = ReadIndexRecord(w.log);
-  if (IsHeaderOrFooter(part) && !FindEntry(w, in, part)) return;
+RunValues RunValuesOf(Writing& w) {
+  return RunValues{w.session, w.state, w.log.lists};
+}
+
+MacroFields FieldsOfEntry(Writing& w) {
+  const EntryHeader& h = w.header();
+  MacroFields fields;
+  fields.kind = ReadIndexRecord(w.log);
+  fields.sec = h.sec;
+  fields.num = h.num;
+  fields.id = h.id;
+  fields.handle = h.handle;
+  fields.title = h.title;
+  fields.keisyo = h.keisyo;
+  fields.brd_name = h.brd_name;
+  fields.hits = std::make_shared<KeywordHits>(KeywordHits{UnquotedLines(w), std::nullopt});
+  return fields;
+}
+
+void WriteMacro(RunValues& run, const MacroFields& fields, std::string& out, TextInFile& in,
+                MacroPart part) {
+  Expansion e{run, fields, out, part, run.state.clock()};
+  if (IsHeaderOrFooter(part) && !FindEntry(run, in, part)) return;
   int prev = '\n';
   std::string text;
   for (int c = in.ReadChar(); c >= 0; c = in.ReadChar()) {
@@ -266,7 +304,8 @@ void WriteMacro(Writing& w, std::string& out, TextInFile& in, MacroPart part) {
     if (prev == '\n' && c == '#' && IsHeaderOrFooter(part)) return;  // the entry ends
     if (c == '%') {
       if (!ReadMacroName(in, text)) {
-        ShowMessage(w.screen(), "エラー", "マクロコマンドがただしく「%」で囲まれていませんので",
+        ShowMessage(run.session.screen, "エラー",
+                    "マクロコマンドがただしく「%」で囲まれていませんので",
                     "このままでは正常にアップファイルが作成できません。", Wait::kForKey);
         return;
       }
@@ -279,10 +318,11 @@ void WriteMacro(Writing& w, std::string& out, TextInFile& in, MacroPart part) {
   }
 }
 
-int PickHeaderFooter(Writing& w, MacroPart part) {
-  HeaderFooterLists& lists = w.log.lists;
-  HeaderFooterPositions& positions = w.run.positions;
-  const bool paired = w.run.settings.paired_flag != 0;
+int PickHeaderFooter(RunValues& run, MacroPart part) {
+  HeaderFooterLists& lists = run.lists;
+  HeaderFooterPositions& positions = run.state.positions;
+  const Settings& s = run.session.settings;
+  const bool paired = s.paired_flag != 0;
   const bool header = part == MacroPart::kHeader;
   // Paired, the list with fewer entries (the footer list when they are even)
   // supplies the index for both, and only the footer moves it on.
@@ -295,28 +335,21 @@ int PickHeaderFooter(Writing& w, MacroPart part) {
   if (!paired || !header) {
     if (++pos >= list.count) {
       pos = 0;
-      if (w.run.settings.shuffle_flag != 0) ShuffleOrder(list, w.run.random);
+      if (s.shuffle_flag != 0) ShuffleOrder(list, run.state.random);
     }
   }
   return entry;
 }
 
-int CountKeywordHits(Writing& w) {
-  Run& run = w.run;
+int CountKeywordHits(Session& session, const std::vector<std::string>& lines) {
   KeywordTable counting;
-  const bool loaded = LoadKeywordsInto(run.screen, run.settings, run.paths.program_dir,
-                                       run.youbun_index, KeywordFile::kHitCount, counting);
+  const bool loaded =
+      LoadHitCountKeywords(session.screen, session.settings, session.paths.program_dir, counting);
   // Without the hit-count file the keywords in use count; the highlighting's
   // table is never touched.
-  const KeywordTable& keywords = loaded ? counting : run.screen.keywords;
-  const Settings& s = run.settings;
+  const KeywordTable& keywords = loaded ? counting : session.screen.keywords;
   int hits = 0;
-  for (int i = 0; i < w.lines.count; ++i) {
-    const std::string line = ReadBodyLine(*w.log.log, w.lines, i);
-    const bool quoted = std::any_of(
-        s.inyou.begin(), s.inyou.begin() + s.quote_count,
-        [&](const std::string& mark) { return line.compare(0, mark.size(), mark) == 0; });
-    if (quoted) continue;
+  for (const std::string& line : lines) {
     for (size_t pos = 0; pos < line.size();) {
       const int k = FindKeywordAt(keywords, line, pos);
       if (k < 0) {

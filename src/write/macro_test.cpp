@@ -4,6 +4,7 @@
 
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "config/keywords.h"
 #include "platform/charset.h"
@@ -34,11 +35,13 @@ class MacroTest : public ::testing::Test {
     BuildLineTable(*log.log, kind, lines);
   }
   std::string Expand(MacroPart part, const std::string& text) {
+    return Expand(FieldsOfEntry(w), part, text);
+  }
+  std::string Expand(const MacroFields& fields, MacroPart part, const std::string& text) {
     world.WriteFile("t.txt", text);
     auto in = TextInFile::Open(world.Path("t.txt"));
     std::string out;
-    Writing w{world.run(), world.log(), lines};
-    WriteMacro(w, out, *in, part);
+    WriteMacro(run, fields, out, *in, part);
     return out;
   }
   std::string Expand(int entry, MacroPart part, const std::string& text) {
@@ -48,6 +51,8 @@ class MacroTest : public ::testing::Test {
   const EntryHeader& h() { return world.log().entry_header; }
   TestWorld world;
   LineTable lines;
+  Writing w{world.session(), world.write_state(), world.log(), lines};
+  RunValues run = RunValuesOf(w);
 };
 
 struct MacroCase {
@@ -97,7 +102,7 @@ TEST_F(MacroTest, MonthWeekdayAndEraNamesFromTheSettings) {
 }
 
 TEST_F(MacroTest, TheClockIsWrittenWithTwoDigitsEvenOnTheFifth) {
-  world.run().clock = [] {
+  world.write_state().clock = [] {
     LocalTime t = testing::FixedTime();
     t.month = 2;
     t.day = 5;
@@ -128,7 +133,7 @@ TEST_F(MacroTest, AnEmptyListWritesNothingAndAFileWithoutSeparatorsEndsTheProgra
       },
       ::testing::ExitedWithCode(255), "");
   world.log().lists.headers = EntryOrder{2, {0, 1}};
-  world.run().positions.header_pos = 1;
+  world.write_state().positions.header_pos = 1;
   EXPECT_EXIT(
       {
         world.console().Key('x').Key('x');
@@ -152,7 +157,7 @@ TEST_F(MacroTest, LongCommentAndSeparatorLinesAreWholeLines) {
       Expand(kMessage, MacroPart::kTemplate, ";" + std::string(200, 'c') + " %num%\r\nkept\r\n"),
       "kept\n");
   world.log().lists.headers = EntryOrder{2, {0, 1}};
-  world.run().positions.header_pos = 1;
+  world.write_state().positions.header_pos = 1;
   const std::string file = "#\r\nfirst\r\n#" + std::string(100, 's') + "\r\nsecond\r\n#\r\n";
   EXPECT_EQ(Expand(kMessage, MacroPart::kHeader, file), "second\n");
 }
@@ -196,13 +201,13 @@ TEST_F(MacroTest, TimeMessageOfThePresentTime) {
   s.time_mes = {
       {0, 500, 1059, "おはよう"}, {7, 2100, 2359, "土曜の夜"}, {0, 1800, 2359, "こんばんは"}};
   EXPECT_EQ(Expand(kMessage, MacroPart::kTemplate, "%tm%"), "土曜の夜");
-  world.run().clock = [] {
+  world.write_state().clock = [] {
     LocalTime t = testing::FixedTime();
     t.weekday = 0;
     return t;
   };
   EXPECT_EQ(Expand(kMessage, MacroPart::kTemplate, "%tm%"), "こんばんは");
-  world.run().clock = [] {
+  world.write_state().clock = [] {
     LocalTime t = testing::FixedTime();
     t.hour = 11;
     return t;
@@ -225,6 +230,46 @@ TEST_F(MacroTest, KeywordLevelCountsUnquotedLinesWithTheHitCountFile) {
   // The highlighting's table is the one it was.
   ASSERT_EQ(world.display().keywords.count(), 1u);
   EXPECT_EQ(world.display().keywords[0], "いぬ");
+}
+
+// The hit-count file is read once for a piece: each stage of it prints the
+// same count, even when the file went in between; the next piece counts anew.
+TEST_F(MacroTest, KeywordHitsAreCountedOnceForAPiece) {
+  const std::string hit_count_file = HostFromSjis(kHitCountFileName);
+  world.WriteFile(hit_count_file, "ねこ\r\n");
+  world.display().keywords.Add("います");
+  world.log().lists.headers = EntryOrder{1, {0}};
+  Stand(kMessage);
+  const MacroFields piece = FieldsOfEntry(w);
+  EXPECT_EQ(Expand(piece, MacroPart::kHeader, "#\r\n%you_cnt%\r\n"), "4\n");
+  std::remove(world.Path(hit_count_file).c_str());
+  world.console().ClearWritten();
+  MacroFields signed_piece = piece;
+  signed_piece.id = "A09999";
+  EXPECT_EQ(Expand(signed_piece, MacroPart::kTemplate, "%you_cnt% %you_level%"), "4 3");
+  EXPECT_EQ(world.console().written(), "");  // neither a box nor the title bar
+  world.console().Key('x');                  // the missing file's box
+  EXPECT_EQ(Expand(FieldsOfEntry(w), MacroPart::kTemplate, "%you_cnt%"), "1");
+}
+
+// An expansion prints the piece's fields: it reads no index record, leaves
+// the log where it stands and the entry's header as it was.
+TEST_F(MacroTest, AnExpansionPrintsItsFieldsAndTouchesNeitherTheLogNorTheHeader) {
+  world.log().lists.headers = EntryOrder{1, {0}};
+  Stand(kMessage);
+  MacroFields piece = FieldsOfEntry(w);
+  piece.sec = 40;
+  piece.id = "Z00000";
+  world.log().current_entry = kMail;  // the index now names an entry of another kind
+  const EntryHeader before = h();
+  world.log().log->Seek(5);
+  EXPECT_EQ(Expand(piece, MacroPart::kHeader, "#\r\n%sec% %num% %id% %handle% %title%\r\n"),
+            "M40 1230 Z00000 ねこまた こんにちは\n");
+  EXPECT_EQ(world.log().log->Tell(), 5);
+  auto fields = [](const EntryHeader& e) {
+    return std::tie(e.sec, e.num, e.id, e.handle, e.title, e.keisyo, e.brd_name);
+  };
+  EXPECT_EQ(fields(h()), fields(before));
 }
 
 TEST_F(MacroTest, MesInsertsTheMessageFileEachTime) {
@@ -252,17 +297,16 @@ TEST_F(MacroTest, HeaderAndFooterPicks) {
       {2, 3, 2, {{0, 0}, {1, 1}, {0, 0}, {1, 1}}}, {2, 2, 3, {{0, 0}, {1, 1}, {0, 0}}},
       {1, 1, 1, {{0, 0}, {0, 0}, {0, 0}}},
   };
-  Writing w{world.run(), world.log(), lines};
   for (const PickCase& c : cases) {
     world.settings().shuffle_flag = c.is_random % 2;
     world.settings().paired_flag = c.is_random / 2;
-    world.run().positions = {};
+    world.write_state().positions = {};
     HeaderFooterLists& lists = world.log().lists;
     lists.headers = EntryOrder{c.headers, {0, 1, 2}};
     lists.footers = EntryOrder{c.footers, {0, 1, 2}};
     for (const auto& [header, footer] : c.pieces) {
-      EXPECT_EQ(PickHeaderFooter(w, MacroPart::kHeader), header) << c.is_random;
-      EXPECT_EQ(PickHeaderFooter(w, MacroPart::kFooter), footer) << c.is_random;
+      EXPECT_EQ(PickHeaderFooter(run, MacroPart::kHeader), header) << c.is_random;
+      EXPECT_EQ(PickHeaderFooter(run, MacroPart::kFooter), footer) << c.is_random;
     }
   }
 }
@@ -270,40 +314,37 @@ TEST_F(MacroTest, HeaderAndFooterPicks) {
 // Paired lists of equal size take their index from the footer list, whose
 // shuffled order differs from the header list's.
 TEST_F(MacroTest, PairedListsOfEqualSizeFollowTheFooterOrder) {
-  Writing w{world.run(), world.log(), lines};
   world.settings().paired_flag = 1;
   world.settings().shuffle_flag = 1;
   world.log().lists.headers = EntryOrder{3, {2, 0, 1}};
   world.log().lists.footers = EntryOrder{3, {1, 2, 0}};
   for (int expected : {1, 2, 0}) {
-    EXPECT_EQ(PickHeaderFooter(w, MacroPart::kHeader), expected);
-    EXPECT_EQ(PickHeaderFooter(w, MacroPart::kFooter), expected);
+    EXPECT_EQ(PickHeaderFooter(run, MacroPart::kHeader), expected);
+    EXPECT_EQ(PickHeaderFooter(run, MacroPart::kFooter), expected);
   }
-  EXPECT_EQ(world.run().positions.header_pos, 0);  // the header list never moved
+  EXPECT_EQ(world.write_state().positions.header_pos, 0);  // the header list never moved
 }
 
 TEST_F(MacroTest, FootersAloneStillMoveThePairedList) {
-  Writing w{world.run(), world.log(), lines};
   world.settings().paired_flag = 1;
   world.log().lists.headers = EntryOrder{3, {0, 1, 2}};
   world.log().lists.footers = EntryOrder{3, {0, 1, 2}};
-  EXPECT_EQ(PickHeaderFooter(w, MacroPart::kFooter), 0);
-  EXPECT_EQ(PickHeaderFooter(w, MacroPart::kHeader), 1);
-  EXPECT_EQ(PickHeaderFooter(w, MacroPart::kFooter), 1);
+  EXPECT_EQ(PickHeaderFooter(run, MacroPart::kFooter), 0);
+  EXPECT_EQ(PickHeaderFooter(run, MacroPart::kHeader), 1);
+  EXPECT_EQ(PickHeaderFooter(run, MacroPart::kFooter), 1);
 }
 
 TEST_F(MacroTest, AShuffledCycleNeverStartsWithTheEntryThatEndedTheLast) {
-  Writing w{world.run(), world.log(), lines};
   world.settings().shuffle_flag = 1;
-  world.run().random.Seed(5);
+  world.random().Seed(5);
   EntryOrder& footers = world.log().lists.footers;
   footers = EntryOrder{4, {0, 1, 2, 3}};
-  ShuffleOrder(footers, world.run().random);
+  ShuffleOrder(footers, world.random());
   int previous = -1;
   for (int cycle = 0; cycle < 50; ++cycle) {
     std::set<int> seen;
     for (int i = 0; i < 4; ++i) {
-      const int entry = PickHeaderFooter(w, MacroPart::kFooter);
+      const int entry = PickHeaderFooter(run, MacroPart::kFooter);
       if (i == 0) {
         EXPECT_NE(entry, previous) << cycle;
       }
@@ -315,13 +356,12 @@ TEST_F(MacroTest, AShuffledCycleNeverStartsWithTheEntryThatEndedTheLast) {
 }
 
 TEST_F(MacroTest, APositionBeyondASmallerListStartsAgain) {
-  Writing w{world.run(), world.log(), lines};
-  world.run().positions.footer_pos = 5;
+  world.write_state().positions.footer_pos = 5;
   world.log().lists.footers = EntryOrder{2, {0, 1}};
-  EXPECT_EQ(PickHeaderFooter(w, MacroPart::kFooter), 0);
-  EXPECT_EQ(PickHeaderFooter(w, MacroPart::kFooter), 1);
+  EXPECT_EQ(PickHeaderFooter(run, MacroPart::kFooter), 0);
+  EXPECT_EQ(PickHeaderFooter(run, MacroPart::kFooter), 1);
   world.log().lists.footers = EntryOrder{};
-  EXPECT_EQ(PickHeaderFooter(w, MacroPart::kFooter), -1);
+  EXPECT_EQ(PickHeaderFooter(run, MacroPart::kFooter), -1);
 }
 
 }  // namespace

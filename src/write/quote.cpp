@@ -16,7 +16,7 @@ bool IsEmptyLine(std::string_view text) {
 // row of the reader: nothing is moved from one line to the next.
 void QuoteEntry(Writing& w, std::string& out) {
   if (!w.log.log) return;
-  const std::string& mark = w.run.settings.inyou[0];
+  const std::string& mark = w.session.settings.inyou[0];
   for (int i = 0; i < w.lines.count; ++i) {
     std::string text = ReadBodyLine(*w.log.log, w.lines, i);
     if (IsEmptyLine(text)) continue;

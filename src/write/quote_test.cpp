@@ -29,7 +29,7 @@ class QuoteTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) open.log->ReadLine(81);
     BuildLineTable(*open.log, kBoardMessage, lines);
     std::string out;
-    Writing w{world.run(), open, lines};
+    Writing w{world.session(), world.write_state(), open, lines};
     QuoteEntry(w, out);
     return out;
   }
@@ -93,7 +93,7 @@ TEST_F(QuoteTest, TheFirstConfiguredQuoteMark) {
 TEST_F(QuoteTest, ATelegramHasNothingToQuote) {
   world.ScanAndOpen(LogBuilder().Telegram("A1", "a", "text"));
   std::string out;
-  Writing w{world.run(), world.log(), lines};
+  Writing w{world.session(), world.write_state(), world.log(), lines};
   QuoteEntry(w, out);
   EXPECT_EQ(out, "");
 }

@@ -46,9 +46,9 @@ TEST(UpFileSummary, WhatIsWrittenWithAndWithoutConsoleOn) {
   for (const Case& c : cases) {
     TestWorld world;
     world.options().console_on = c.console_on;
-    if (c.added) AddSomePieces(world.run().counts);
+    if (c.added) AddSomePieces(world.write_state().counts);
     world.console().ClearWritten();
-    ShowUpFileSummary(world.display(), world.run().counts,
+    ShowUpFileSummary(world.display(), world.write_state().counts,
                       c.added ? kUpFiles : std::vector<std::string>{});
     EXPECT_EQ(world.console().written(), c.written) << c.console_on << " " << c.added;
   }
@@ -60,8 +60,8 @@ TEST(UpFileSummary, TheShellScreenComesBackWithTheLinesBelowIt) {
     world.screen().Feed("$ ls\r\nvope.cfg\r\n$ vope a.log\r\n");
     TakeScreen(world.display());
     PrepareScreen(world.display(), PrepareMode::kStandard);
-    if (added) AddSomePieces(world.run().counts);
-    ShowUpFileSummary(world.display(), world.run().counts,
+    if (added) AddSomePieces(world.write_state().counts);
+    ShowUpFileSummary(world.display(), world.write_state().counts,
                       added ? kUpFiles : std::vector<std::string>{});
     const testing::VirtualScreen& screen = world.screen();
     EXPECT_FALSE(screen.AltScreen());

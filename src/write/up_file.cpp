@@ -34,7 +34,7 @@ std::string CopyRest(TextInFile& in) {
 
 const BbsRow& OwnRow(const Writing& w) {
   static const BbsRow kNoRow;
-  const std::vector<BbsRow>& rows = w.run.settings.bbs;
+  const std::vector<BbsRow>& rows = w.session.settings.bbs;
   const int row = w.log.rows.bbs_row;
   return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row] : kNoRow;
 }
@@ -46,80 +46,115 @@ void EndUnlessOpened(Writing& w, bool opened, const std::string& path) {
   AbortProgram(w.screen(), AbortMode::kFatalBox);
 }
 
-// The steps of the build routines.
-FileStatus Header(Writing& w) {
-  return WriteUpFile(w, w.run.paths.program_dir, w.log.rows.head_file, "", w.run.paths.message_file,
-                     MacroPart::kHeader, false);
+// The piece's body: the text as the user left it; with take_title its first
+// line becomes the piece's title and the body starts with the second.
+std::string CopyBody(Writing& w, MacroFields& piece, bool take_title) {
+  const std::string& path = w.session.paths.text_file;
+  auto text = TextInFile::Open(path);
+  EndUnlessOpened(w, text != nullptr, path);
+  if (take_title) piece.title = TakeTitleLine(*text);
+  return CopyRest(*text);
 }
 
-FileStatus Body(Writing& w, bool take_title) {
-  return WriteUpFile(w, "", w.run.paths.text_file, "", w.run.paths.message_file, MacroPart::kBody,
-                     take_title);
+// A header, footer or up-file template of the program directory, expanded
+// for the piece.
+std::string ExpandTemplate(Writing& w, const MacroFields& piece, const std::string& name,
+                           MacroPart part) {
+  const std::string path = w.session.paths.program_dir + name;
+  auto source = TextInFile::OpenResource(path);
+  EndUnlessOpened(w, source != nullptr, path);
+  std::string expanded;
+  RunValues run = RunValuesOf(w);
+  WriteMacro(run, piece, expanded, *source, part);
+  return expanded;
 }
 
-void OwnIdAndHandle(Writing& w) {
-  w.header().handle = OwnRow(w).user_handle;
-  w.header().id = OwnRow(w).user_id;
+// The message file is the program's own and only needs to be read back.
+FileStatus AppendToMessage(Writing& w, const std::string& text) {
+  return AppendTemporaryFile(w.session.paths.message_file, WithCrLf(text));
 }
 
-FileStatus Footer(Writing& w) {
-  return WriteUpFile(w, w.run.paths.program_dir, w.log.rows.foot_file, "", w.run.paths.message_file,
-                     MacroPart::kFooter, false);
+// The up file must hold the piece on the disk before it is counted.
+FileStatus AppendToUpFile(Writing& w, const std::string& text) {
+  return AppendWhole(UpFilePath(w), WithCrLf(text), FileOwner::kUser);
 }
 
-FileStatus Template(Writing& w, const std::string& name) {
-  return WriteUpFile(w, w.run.paths.program_dir, name, w.run.up_dir, w.log.rows.up_file,
-                     MacroPart::kTemplate, false);
+// The stages of the build routines.
+FileStatus Header(Writing& w, const MacroFields& piece) {
+  return AppendToMessage(w, ExpandTemplate(w, piece, w.log.rows.head_file, MacroPart::kHeader));
+}
+
+FileStatus Body(Writing& w, MacroFields& piece, bool take_title) {
+  return AppendToMessage(w, CopyBody(w, piece, take_title));
+}
+
+FileStatus Footer(Writing& w, const MacroFields& piece) {
+  return AppendToMessage(w, ExpandTemplate(w, piece, w.log.rows.foot_file, MacroPart::kFooter));
+}
+
+FileStatus Template(Writing& w, const MacroFields& piece, const std::string& name) {
+  return AppendToUpFile(w, ExpandTemplate(w, piece, name, MacroPart::kTemplate));
+}
+
+// A mail, a new-file notice and a one-line-board entry get no header.
+bool HasHeader(int kind) {
+  return kind != kPrivateMail && kind != kNewFileNotice && kind != kOneLineBoard;
+}
+
+// The piece as the writer signs it: the ID and handle of the log's own row.
+MacroFields Signed(const Writing& w, MacroFields piece) {
+  piece.id = OwnRow(w).user_id;
+  piece.handle = OwnRow(w).user_handle;
+  return piece;
 }
 
 // The message file starts empty for every build.
 FileStatus StartMessage(Writing& w) {
-  return WriteTemporaryFile(w.run.paths.message_file, "");
+  return WriteTemporaryFile(w.session.paths.message_file, "");
 }
 
 // The whole draft is kept.
 bool DraftNotAdded(Writing& w, const std::string& file, FileStatus failure) {
   std::string text;
-  ReadWholeFile(w.run.paths.text_file, text);
+  ReadWholeFile(w.session.paths.text_file, text);
   return KeepUnwrittenText(w, file, failure, text);
 }
 
 // The message in the message file: the header (for the kinds that have one),
-// the body, the writer's own ID and handle, the footer. Returns false after
-// the box when the message file did not take it.
-bool BuildMessage(Writing& w, bool with_header, bool take_title) {
+// the body, the footer signed by the writer; with take_title the piece's
+// title is the text's first line from the body on. Returns false after the
+// box when the message file did not take it.
+bool BuildMessage(Writing& w, MacroFields& piece, bool with_header, bool take_title) {
   FileStatus status = StartMessage(w);
-  if (status && with_header) status = Header(w);
-  if (status) status = Body(w, take_title);
-  if (status) {
-    OwnIdAndHandle(w);
-    status = Footer(w);
-  }
-  return status || DraftNotAdded(w, w.run.paths.message_file, status);
+  if (status && with_header && HasHeader(piece.kind)) status = Header(w, piece);
+  if (status) status = Body(w, piece, take_title);
+  if (status) status = Footer(w, Signed(w, piece));
+  return status || DraftNotAdded(w, w.session.paths.message_file, status);
 }
 
 // The template of the kind onto the up file, counted when it arrived whole.
-bool AppendPiece(Writing& w, const std::string& template_name, UpFileCount counter) {
-  const FileStatus status = Template(w, template_name);
+bool AppendPiece(Writing& w, const MacroFields& piece, const std::string& template_name,
+                 UpFileCount counter) {
+  const FileStatus status = Template(w, piece, template_name);
   if (!status) return DraftNotAdded(w, UpFilePath(w), status);
-  ++w.run.counts[counter];
+  ++w.state.counts[counter];
   return true;
 }
 
 }  // namespace
 
 std::string UpFilePath(const Writing& w) {
-  return w.run.up_dir + w.log.rows.up_file;
+  return w.state.up_dir + w.log.rows.up_file;
 }
 
-KeptTexts KeptTextsOf(const Run& run) {
-  return KeptTexts{run.paths.kept_file, run.convert_drafts, run.clock()};
+KeptTexts KeptTextsOf(const Paths& paths, const WriteState& state) {
+  return KeptTexts{paths.kept_file, state.convert_drafts, state.clock()};
 }
 
 bool KeepUnwrittenText(Writing& w, const std::string& file, FileStatus failure,
                        std::string_view text) {
-  const std::string& text_file = w.run.paths.text_file;
-  const KeptTexts kept = KeptTextsOf(w.run);
+  const std::string& text_file = w.session.paths.text_file;
+  const KeptTexts kept = KeptTextsOf(w.session.paths, w.state);
   const FileStatus keeping = KeepText(kept, text, KeepReason::kNotAdded);
   if (keeping) RemoveFile(text_file);
   const char* what =
@@ -129,67 +164,51 @@ bool KeepUnwrittenText(Writing& w, const std::string& file, FileStatus failure,
   return false;
 }
 
-FileStatus WriteUpFile(Writing& w, const std::string& source_dir, const std::string& source_name,
-                       const std::string& dest_dir, const std::string& dest_name, MacroPart part,
-                       bool take_title) {
-  if (part == MacroPart::kHeader) {
-    const int kind = ReadIndexRecord(w.log);
-    if (kind == kPrivateMail || kind == kNewFileNotice || kind == kOneLineBoard) return {};
-  }
-  const std::string source_path = source_dir + source_name;
-  const std::string dest_path = dest_dir + dest_name;
-  auto source = part == MacroPart::kBody ? TextInFile::Open(source_path)
-                                         : TextInFile::OpenResource(source_path);
-  EndUnlessOpened(w, source != nullptr, source_path);
-  if (take_title) w.header().title = TakeTitleLine(*source);
-  std::string piece;
-  if (part == MacroPart::kBody) {
-    piece = CopyRest(*source);
-  } else {
-    WriteMacro(w, piece, *source, part);
-  }
-  // The message file is the program's own and only needs to be read back;
-  // the up file must hold the piece on the disk before it is counted.
-  if (dest_path == w.run.paths.message_file) return AppendTemporaryFile(dest_path, WithCrLf(piece));
-  return AppendWhole(dest_path, WithCrLf(piece), FileOwner::kUser);
-}
-
 bool AssembleNormalReply(Writing& w) {
-  if (!BuildMessage(w, true, false)) return false;
-  return AppendPiece(w, kNormalReplyTemplate, kNormalReplies);
+  MacroFields piece = FieldsOfEntry(w);
+  if (!BuildMessage(w, piece, true, false)) return false;
+  return AppendPiece(w, Signed(w, piece), kNormalReplyTemplate, kNormalReplies);
 }
 
 bool AssembleTitleChangeReply(Writing& w) {
-  if (!BuildMessage(w, true, true)) return false;
-  return AppendPiece(w, w.log.rows.tres_file, kTitleChangeReplies);
+  MacroFields piece = FieldsOfEntry(w);
+  if (!BuildMessage(w, piece, true, true)) return false;
+  return AppendPiece(w, Signed(w, piece), w.log.rows.tres_file, kTitleChangeReplies);
 }
 
+// The footer names the writer; the template sees the addressee's ID and the
+// writer's handle.
 bool AssembleMail(Writing& w, ComposeKind kind) {
-  // The footer names the writer; the template sees the addressee's ID.
-  const std::string addressee = w.header().id;
-  if (!BuildMessage(w, kind == ComposeKind::kMailReplyToPost, true)) return false;
-  w.header().id = addressee;
-  return AppendPiece(w, kMailTemplate, kind == ComposeKind::kNewMail ? kNewMails : kMailReplies);
+  MacroFields piece = FieldsOfEntry(w);
+  if (!BuildMessage(w, piece, kind == ComposeKind::kMailReplyToPost, true)) return false;
+  MacroFields mail = Signed(w, piece);
+  mail.id = piece.id;
+  return AppendPiece(w, mail, kMailTemplate,
+                     kind == ComposeKind::kNewMail ? kNewMails : kMailReplies);
 }
 
 bool AssembleNewPost(Writing& w) {
-  if (!BuildMessage(w, false, true)) return false;
-  return AppendPiece(w, kNewPostTemplate, kNewPosts);
+  MacroFields piece = FieldsOfEntry(w);
+  if (!BuildMessage(w, piece, false, true)) return false;
+  return AppendPiece(w, Signed(w, piece), kNewPostTemplate, kNewPosts);
 }
 
+// The stages see the moved entry as its header is read again; the template
+// sees the destination board.
 bool AssembleMoveReply(Writing& w) {
-  Run& run = w.run;
   const int16_t destination = w.header().sec;
-  ReadEntryHeader(w.log, run.screen, run.settings, run.paths.program_dir, MemberLookup::kUse);
-  if (!BuildMessage(w, true, true)) return false;
-  w.header().sec = destination;
-  return AppendPiece(w, kMoveReplyTemplate, kMoveReplies);
+  ReadHeader(w, MemberLookup::kUse);
+  MacroFields piece = FieldsOfEntry(w);
+  if (!BuildMessage(w, piece, true, true)) return false;
+  MacroFields moved = Signed(w, piece);
+  moved.sec = destination;
+  return AppendPiece(w, moved, kMoveReplyTemplate, kMoveReplies);
 }
 
 bool AssembleOneLinePosts(Writing& w) {
-  const std::string& path = w.run.paths.text_file;
+  const std::string& path = w.session.paths.text_file;
   const FileStatus started = StartMessage(w);
-  if (!started) return DraftNotAdded(w, w.run.paths.message_file, started);
+  if (!started) return DraftNotAdded(w, w.session.paths.message_file, started);
   auto text = TextInFile::Open(path);
   EndUnlessOpened(w, text != nullptr, path);
   // One post a line, whatever its length; a line longer than a title is
@@ -200,11 +219,13 @@ bool AssembleOneLinePosts(Writing& w) {
     for (std::string& piece : SplitAtLimit(line, kTitleLimit)) posts.push_back(std::move(piece));
   }
   text.reset();
+  const MacroFields fields = FieldsOfEntry(w);
   for (size_t i = 0; i < posts.size(); ++i) {
-    w.header().title = posts[i];
-    const FileStatus status = Template(w, kOneLinePostTemplate);
+    MacroFields post = fields;
+    post.title = posts[i];
+    const FileStatus status = Template(w, post, kOneLinePostTemplate);
     if (status) {
-      ++w.run.counts[kOneLineBoardPosts];
+      ++w.state.counts[kOneLineBoardPosts];
       continue;
     }
     // The posts not yet added are the text that is kept.

@@ -1,8 +1,10 @@
 // The up-file writer: a finished text becomes one piece of the up file. The
-// message (a header entry, the user's text, the writer's own ID and handle, a
-// footer entry) is built in the message file; then the compose kind's
-// template, which takes the message in through mes, is expanded and appended
-// to the up file whole, so that a failure never leaves half a piece.
+// message (a header entry, the user's text, a footer entry signed with the
+// writer's own ID and handle) is built in the message file; then the compose
+// kind's template, which takes the message in through mes, is expanded and
+// appended to the up file whole, so that a failure never leaves half a piece.
+// Each build takes the fields of the piece from the entry's header once; its
+// stages print copies of them.
 #pragma once
 
 #include <string>
@@ -36,7 +38,7 @@ constexpr const char* kOneLinePostTemplate = "vopealin.txt";
 // The up file of the log: the up directory and the rows' up-file name.
 std::string UpFilePath(const Writing& w);
 // Where the run keeps texts, in the editor's charset, stamped now.
-KeptTexts KeptTextsOf(const Run& run);
+KeptTexts KeptTextsOf(const Paths& paths, const WriteState& state);
 // After a text could not be written to a file (the up file, or a file of the
 // program's own on the way there): the text is kept, the draft it came from
 // is removed once it is, and a box names the file, the reason and where the
@@ -44,21 +46,13 @@ KeptTexts KeptTextsOf(const Run& run);
 bool KeepUnwrittenText(Writing& w, const std::string& file, FileStatus failure,
                        std::string_view text);
 
-// Copies (kBody) or expands the source onto the destination: the up file gets
-// it whole and on the disk, or is left as it was; the message file is
-// appended to without following a link. With take_title the source's first
-// line goes into title and the body starts with its second line. A header is
-// not written for a mail, a new-file notice or a one-line-board entry. A
-// source that cannot be opened ends the program after its boxes. Returns the
-// destination's failure.
-FileStatus WriteUpFile(Writing& w, const std::string& source_dir, const std::string& source_name,
-                       const std::string& dest_dir, const std::string& dest_name, MacroPart part,
-                       bool take_title);
-
 // The build routines; each returns whether its pieces reached the up file and
 // were counted. When one does not, a box names the file that failed (the
 // message file or the up file) and why, and the user's text (of one-line
-// posts, the lines not yet added) is kept at the end of vopetxt.sav.
+// posts, the lines not yet added) is kept at the end of vopetxt.sav. A
+// header, footer, template or text that cannot be opened ends the program
+// after its boxes. A mail, a new-file notice and a one-line-board entry get
+// no header.
 bool AssembleNormalReply(Writing& w);
 bool AssembleTitleChangeReply(Writing& w);
 // kind: kMailReply, kNewMail or kMailReplyToPost.

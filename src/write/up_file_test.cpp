@@ -39,10 +39,10 @@ class UpFileTest : public ::testing::Test {
   }
   void Text(const std::string& text) { world.WriteFile("vopetxt.tmp", text); }
   std::string UpFile() { return world.ReadFile("vope.up"); }
-  int Count(UpFileCount counter) { return world.run().counts[counter]; }
-  Writing w{world.run(), world.log(), lines};
+  int Count(UpFileCount counter) { return world.write_state().counts[counter]; }
   TestWorld world;
   LineTable lines;
+  Writing w{world.session(), world.write_state(), world.log(), lines};
 };
 
 TEST_F(UpFileTest, NormalReplyHasTheEntrysHeaderAndTheWritersFooter) {
@@ -53,6 +53,8 @@ TEST_F(UpFileTest, NormalReplyHasTheEntrysHeaderAndTheWritersFooter) {
             "RESP 12 1230 [こんにちは] A09999\r\n"
             "H M12 1230 ねこまた\r\n＞本文\r\nお返事です\r\nF A09999 じぶん\r\nEND\r\n");
   EXPECT_EQ(Count(kNormalReplies), 1);
+  // The footer and the template printed copies: the entry's header is as it was read.
+  EXPECT_EQ(world.log().entry_header.id + " " + world.log().entry_header.handle, "A01234 ねこまた");
 }
 
 TEST_F(UpFileTest, TitleChangeReplyTakesItsTitleFromTheTextsFirstLine) {

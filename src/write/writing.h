@@ -1,20 +1,25 @@
-// What the writing side works on: the run, the open log (whose current entry
-// and entry_header the flows read and set) and the LineTable of the current
-// entry, which quoting and the keyword count read.
+// What the writing side works on: the session, the writing state, the open
+// log (whose current entry and entry_header the flows read and set) and the
+// LineTable of the current entry, which quoting and the keyword count read.
 #pragma once
 
+#include "config/session.h"
 #include "log/body_lines.h"
 #include "log/open_log.h"
-#include "write/run.h"
+#include "write/write_state.h"
 
 namespace vope {
 
 struct Writing {
-  Run& run;
+  Session& session;
+  WriteState& state;
   OpenLog& log;
   const LineTable& lines;
-  Screen& screen() { return run.screen; }
+  Screen& screen() { return session.screen; }
   EntryHeader& header() { return log.entry_header; }
 };
+
+// ReadEntryHeader for current_entry into the log's entry_header; returns its kind.
+int ReadHeader(Writing& w, MemberLookup lookup);
 
 }  // namespace vope

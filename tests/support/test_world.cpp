@@ -102,22 +102,22 @@ LocalTime FixedTime() {
 }
 
 TestWorld::TestWorld(int rows)
-    : working_directory_(std::filesystem::current_path()), console_(rows), run_(console_) {
+    : working_directory_(std::filesystem::current_path()), console_(rows), session_(console_) {
   char pattern[] = "/tmp/vope_test_XXXXXX";
   const char* made = mkdtemp(pattern);
   EXPECT_NE(made, nullptr);
   dir_ = std::string(made != nullptr ? made : "/tmp") + "/";
   WriteStandardProgramFiles(dir_);
-  Settings& s = run_.settings;
+  Settings& s = session_.settings;
   UseTerminalEscapes(s);
   s.editor = "true";
   s.youbun = {"test.you"};
   s.youbun_color = {"[33m", "[36m"};
   s.bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
-  run_.paths.program_dir = dir_;
-  run_.paths.SetTempDir(dir_);
-  run_.up_dir = dir_;
-  run_.clock = [] { return FixedTime(); };
+  session_.paths.program_dir = dir_;
+  session_.paths.SetTempDir(dir_);
+  write_state_.up_dir = dir_;
+  write_state_.clock = [] { return FixedTime(); };
   ApplySettings();
 }
 
@@ -130,7 +130,14 @@ TestWorld::~TestWorld() {
 }
 
 void TestWorld::ApplySettings() {
-  run_.screen.options = ScreenOptionsFrom(run_.settings, run_.youbun_index);
+  session_.screen.options = ScreenOptionsFrom(session_.settings, choices_.youbun_index);
+}
+
+void TestWorld::Garble() {
+  for (int r = 0; r < kMinScreenRows; ++r) {
+    MoveCursor(display(), 0, r);
+    Print(display(), std::string(kScreenColumns, '#'));
+  }
 }
 
 void TestWorld::WriteFile(std::string_view name, std::string_view bytes) const {
@@ -155,9 +162,9 @@ void TestWorld::ScanAndOpen(const LogBuilder& log, std::string_view name) {
   log_.log_base_name = BaseNameOf(log_.log_path);
   log_.counts = EntryCounts{};
   console_.Key('x');  // the count screen's key
-  ASSERT_TRUE(ScanWithCounts(run_, log_));
+  ASSERT_TRUE(ScanWithCounts(session_, log_));
   log_.current_entry = 0;
-  ASSERT_TRUE(OpenEntryFiles(log_, run_.paths.index_path));
+  ASSERT_TRUE(OpenEntryFiles(log_, session_.paths.index_path));
 }
 
 }  // namespace vope::testing

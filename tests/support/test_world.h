@@ -1,18 +1,20 @@
 // A fresh world for a test: a temporary program directory (also the temporary
 // and the up directory) holding a complete set of files, a fake console, a
-// fixed clock, and new state objects (the run, an open log and a reader's page)
-// made as start-up and the log loop make them.
+// fixed clock, and new state objects (the session, the writing state with its
+// random generator, the browse choices, an open log and a reader's page) made
+// as start-up and the log loop make them.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "browse/browsing.h"
+#include "config/session.h"
 #include "config/settings.h"
 #include "log/open_log.h"
 #include "support/fake_console.h"
 #include "support/log_builder.h"
-#include "write/run.h"
+#include "write/write_state.h"
 
 namespace vope::testing {
 
@@ -48,15 +50,21 @@ class TestWorld {
   // What a person sees.
   VirtualScreen& screen() { return console_.screen(); }
   // The program's screen state (options, keyword table, colour index).
-  Screen& display() { return run_.screen; }
-  ScreenOptions& options() { return run_.screen.options; }
-  Run& run() { return run_; }
-  Settings& settings() { return run_.settings; }
+  Screen& display() { return session_.screen; }
+  ScreenOptions& options() { return session_.screen.options; }
+  Session& session() { return session_; }
+  Settings& settings() { return session_.settings; }
+  Paths& paths() { return session_.paths; }
+  WriteState& write_state() { return write_state_; }
+  Random& random() { return random_; }
+  BrowseChoices& choices() { return choices_; }
   OpenLog& log() { return log_; }
   ReaderPage& page() { return page_; }
   Browsing& browsing() { return browsing_; }
   // Takes the screen options from the settings again, after a test changed them.
   void ApplySettings();
+  // What a terminal does to the rows when its size changes: every row full of "#".
+  void Garble();
 
   // The program directory, ending in the separator.
   const std::string& dir() const { return dir_; }
@@ -72,10 +80,13 @@ class TestWorld {
   std::string working_directory_;  // given back when the world ends (the chooser changes it)
   std::string dir_;
   FakeConsole console_;
-  Run run_;
+  Session session_;
+  Random random_;
+  WriteState write_state_{random_};
+  BrowseChoices choices_;
   OpenLog log_;
   ReaderPage page_;
-  Browsing browsing_{run_, log_, page_};
+  Browsing browsing_{session_, write_state_, choices_, log_, page_};
 };
 
 }  // namespace vope::testing
