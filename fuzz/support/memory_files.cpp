@@ -115,6 +115,11 @@ int OpenMemory(Memory& m, const std::string& name, int flags) {
   return fd;
 }
 
+MemoryFile* FileNamed(Memory& m, const std::string& name) {
+  const auto found = m.files.find(name);
+  return found == m.files.end() ? nullptr : found->second.get();
+}
+
 OpenFile* Find(Memory& m, int fd) {
   const auto found = m.open.find(fd);
   return found == m.open.end() ? nullptr : &found->second;
@@ -347,9 +352,9 @@ int stat(const char* path, struct stat* st) noexcept {
     std::lock_guard<std::mutex> hold(m.lock);
     const std::string name = vope::fuzz::NameOf(m, path);
     if (!name.empty()) {
-      const auto found = m.files.find(name);
-      if (found == m.files.end()) return vope::fuzz::Failed(ENOENT);
-      vope::fuzz::FillStat(*found->second, st);
+      const auto* file = vope::fuzz::FileNamed(m, name);
+      if (file == nullptr) return vope::fuzz::Failed(ENOENT);
+      vope::fuzz::FillStat(*file, st);
       return 0;
     }
   }
@@ -381,10 +386,10 @@ int truncate(const char* path, off_t size) noexcept {
     std::lock_guard<std::mutex> hold(m.lock);
     const std::string name = vope::fuzz::NameOf(m, path);
     if (!name.empty()) {
-      const auto found = m.files.find(name);
-      if (found == m.files.end()) return vope::fuzz::Failed(ENOENT);
+      auto* file = vope::fuzz::FileNamed(m, name);
+      if (file == nullptr) return vope::fuzz::Failed(ENOENT);
       if (size < 0) return vope::fuzz::Failed(EINVAL);
-      found->second->bytes.resize(static_cast<size_t>(size));
+      file->bytes.resize(static_cast<size_t>(size));
       return 0;
     }
   }
