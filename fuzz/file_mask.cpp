@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/charset.h"
-#include "platform/files.h"
+#include "platform/directories.h"
 #include "support/checked_console.h"
 #include "support/world.h"
 

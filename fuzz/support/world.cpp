@@ -12,6 +12,7 @@
 #include "base/text_utils.h"
 #include "log/scan.h"
 #include "platform/charset.h"
+#include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "support/memory_files.h"
@@ -47,8 +48,12 @@ CheckedConsole& TheConsole() {
   return *console;
 }
 
+// Made once, after the host's locale is taken, as start-up does first.
 Session& TheSession() {
-  static Session* const session = new Session(TheConsole());
+  static Session* const session = [] {
+    TakeHostLocale();
+    return new Session(TheConsole());
+  }();
   return *session;
 }
 

@@ -113,6 +113,7 @@ void EndRun(Session& session, const WriteState& state) {
 }
 
 int Main(int argc, char** argv) {
+  TakeHostLocale();
   const std::string argument = argc > 1 ? SjisFromHost(argv[1]) : std::string();
   switch (RequestOf(argument)) {
     case CommandLineRequest::kUsage:

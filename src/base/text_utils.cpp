@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/directories.h"
+
 namespace vope {
 
 namespace {

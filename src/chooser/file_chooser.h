@@ -10,7 +10,7 @@
 #include "config/session.h"
 #include "console/screen.h"
 #include "log/open_log.h"
-#include "platform/files.h"
+#include "platform/directories.h"
 
 namespace vope {
 

@@ -7,7 +7,10 @@
 #include <array>
 #include <cctype>
 #include <clocale>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vope {
@@ -35,6 +38,11 @@ char32_t FromUtf32Le(const std::string& bytes) {
   return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
 }
 
+std::string Utf32Le(char32_t cp) {
+  return {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF),
+          static_cast<char>((cp >> 16) & 0xFF), static_cast<char>((cp >> 24) & 0xFF)};
+}
+
 // The code points of all CP932 double-byte characters, indexed by lead * 256 + trail.
 const std::vector<char32_t>& DoubleByteTable() {
   static const std::vector<char32_t> table = [] {
@@ -57,6 +65,40 @@ const std::vector<char32_t>& DoubleByteTable() {
   return table;
 }
 
+// CP932's code for each code point of the Basic Multilingual Plane that one of
+// its double-byte characters has, as iconv writes it (one code of the several
+// some characters have), the bytes big-endian; 0 for the others.
+constexpr char32_t kEncodedPlaneEnd = 0x10000;
+
+const std::vector<uint16_t>& EncodeTable() {
+  static const std::vector<uint16_t> table = [] {
+    std::vector<uint16_t> t(kEncodedPlaneEnd, 0);
+    iconv_t cd = iconv_open("CP932", "UTF-32LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+    for (char32_t cp : DoubleByteTable()) {
+      if (cp == 0 || cp >= kEncodedPlaneEnd || t[cp] != 0) continue;
+      const auto bytes = IconvOne(cd, Utf32Le(cp));
+      if (!bytes || bytes->size() != 2) continue;
+      t[cp] = static_cast<uint16_t>(static_cast<unsigned char>((*bytes)[0]) << 8 |
+                                    static_cast<unsigned char>((*bytes)[1]));
+    }
+    iconv_close(cd);
+    return t;
+  }();
+  return table;
+}
+
+// A code point outside the table, through iconv: what it gives for one is a
+// mapping of its own (¥ as 5C, − as 817C and their kin), or nothing. The
+// handle is shared, and so taken under a lock.
+std::optional<std::string> Cp932ByIconv(char32_t cp) {
+  static std::mutex mutex;
+  static const iconv_t cd = iconv_open("CP932", "UTF-32LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  const std::lock_guard<std::mutex> lock(mutex);
+  return IconvOne(cd, Utf32Le(cp));
+}
+
 // The characters that CP932 has under more than one code, in order.
 const std::vector<char32_t>& SeveralCodeCharacters() {
   static const std::vector<char32_t> several = [] {
@@ -75,22 +117,61 @@ const std::vector<char32_t>& SeveralCodeCharacters() {
   return several;
 }
 
-// Decodes one UTF-8 character at text[i]; returns its length, 0 for a byte that
-// starts no well-formed character (overlong forms and surrogates included).
-size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
-  const unsigned char b = static_cast<unsigned char>(text[i]);
-  size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > text.size()) return 0;
-  cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+// One character of a UTF-8 text: its bytes and its code point, or no code
+// point for a byte that starts no well-formed character (overlong forms and
+// surrogates included), whose bytes are then that byte alone.
+struct Utf8Character {
+  std::string_view bytes;
+  std::optional<char32_t> cp;
+};
+
+Utf8Character DecodeUtf8(std::string_view text) {
+  const Utf8Character not_utf8{text.substr(0, 1), std::nullopt};
+  const unsigned char b = static_cast<unsigned char>(text[0]);
+  const size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (len == 0 || len > text.size()) return not_utf8;
+  char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
   for (size_t k = 1; k < len; ++k) {
-    const unsigned char c = static_cast<unsigned char>(text[i + k]);
-    if ((c >> 6) != 2) return 0;
+    const unsigned char c = static_cast<unsigned char>(text[k]);
+    if ((c >> 6) != 2) return not_utf8;
     cp = (cp << 6) | (c & 0x3F);
   }
   static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
+  if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return not_utf8;
+  return {text.substr(0, len), cp};
 }
+
+// The characters of a UTF-8 text in order, for a range-for; a byte that starts
+// no character comes as one of its own.
+class Utf8Characters {
+ public:
+  explicit Utf8Characters(std::string_view text) : text_(text) {}
+
+  class Iterator {
+   public:
+    explicit Iterator(std::string_view rest) : rest_(rest) { Decode(); }
+    const Utf8Character& operator*() const { return current_; }
+    Iterator& operator++() {
+      rest_.remove_prefix(current_.bytes.size());
+      Decode();
+      return *this;
+    }
+    bool operator==(std::default_sentinel_t) const { return rest_.empty(); }
+
+   private:
+    void Decode() {
+      if (!rest_.empty()) current_ = DecodeUtf8(rest_);
+    }
+    std::string_view rest_;
+    Utf8Character current_;
+  };
+
+  Iterator begin() const { return Iterator(text_); }
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  std::string_view text_;
+};
 
 // The lead bytes of the user-defined codes F040 to F9FC.
 constexpr unsigned char kUserDefinedFirstLead = 0xF0;
@@ -98,18 +179,18 @@ constexpr unsigned char kUserDefinedLastLead = 0xF9;
 
 constexpr unsigned char kEndOfFile = 0x1A;
 
+// Whether the host's charset is a Shift-JIS one, set once by TakeHostLocale.
+bool host_uses_shift_jis = false;
+
 // A valid UTF-8 text with a non-ASCII character, each of them in U+0100 to
 // U+07FF and lacking in CP932: the mark of half-width kana saved in Shift-JIS,
 // whose bytes C4 to DF and A1 to BF make such two-byte sequences.
 bool ReadsAsHalfWidthKana(std::string_view utf8) {
   bool non_ascii = false;
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t cp = 0;
-    const size_t len = DecodeUtf8(utf8, i, cp);
-    if (len == 0) return false;
-    i += len;
-    if (cp < 0x80) continue;
-    if (cp < 0x100 || cp > 0x7FF || Cp932FromCodepoint(cp)) return false;
+  for (const Utf8Character& c : Utf8Characters(utf8)) {
+    if (!c.cp) return false;
+    if (*c.cp < 0x80) continue;
+    if (*c.cp < 0x100 || *c.cp > 0x7FF || Cp932FromCodepoint(*c.cp)) return false;
     non_ascii = true;
   }
   return non_ascii;
@@ -184,11 +265,12 @@ bool HasSeveralCp932Codes(char32_t cp) {
 std::optional<std::string> Cp932FromCodepoint(char32_t cp) {
   if (cp < 0x80) return std::string(1, static_cast<char>(cp));
   if (cp >= 0xFF61 && cp <= 0xFF9F) return std::string(1, static_cast<char>(0xA1 + (cp - 0xFF61)));
-  static iconv_t cd = iconv_open("CP932", "UTF-32LE");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  const char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF),
-                      static_cast<char>((cp >> 16) & 0xFF), static_cast<char>((cp >> 24) & 0xFF)};
-  return IconvOne(cd, std::string_view(in, 4));
+  if (cp < kEncodedPlaneEnd) {
+    if (const uint16_t code = EncodeTable()[cp]; code != 0) {
+      return std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    }
+  }
+  return Cp932ByIconv(cp);
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -231,45 +313,32 @@ bool IsWideCodepoint(char32_t cp) {
                      [cp](const auto& r) { return cp >= r.first && cp <= r.second; });
 }
 
+void TakeHostLocale() {
+  std::setlocale(LC_CTYPE, "");
+  std::string codeset = nl_langinfo(CODESET);
+  for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static constexpr std::array<std::string_view, 8> kNames = {
+      "SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "MS932", "WINDOWS-31J", "IBM-943", "IBM943"};
+  host_uses_shift_jis = std::find(kNames.begin(), kNames.end(), codeset) != kNames.end();
+}
+
 bool HostUsesShiftJis() {
-  static const bool sjis = [] {
-    std::setlocale(LC_CTYPE, "");
-    std::string codeset = nl_langinfo(CODESET);
-    for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    static constexpr std::array<std::string_view, 8> kNames = {
-        "SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "MS932", "WINDOWS-31J", "IBM-943", "IBM943"};
-    return std::find(kNames.begin(), kNames.end(), codeset) != kNames.end();
-  }();
-  return sjis;
+  return host_uses_shift_jis;
 }
 
 std::string SjisFromHost(std::string_view host) {
   if (HostUsesShiftJis()) return std::string(host);
   std::string out;
-  for (size_t i = 0; i < host.size();) {
-    char32_t cp = 0;
-    const size_t len = DecodeUtf8(host, i, cp);
-    if (len == 0) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    i += len;
-    if (auto bytes = Cp932FromCodepoint(cp)) {
-      out += *bytes;
-    } else {
-      out += '?';
-    }
+  for (const Utf8Character& c : Utf8Characters(host)) {
+    const auto bytes = c.cp ? Cp932FromCodepoint(*c.cp) : std::nullopt;
+    out += bytes ? *bytes : std::string("?");
   }
   return out;
 }
 
 bool IsValidUtf8(std::string_view bytes) {
-  for (size_t i = 0; i < bytes.size();) {
-    char32_t cp = 0;
-    const size_t len = DecodeUtf8(bytes, i, cp);
-    if (len == 0) return false;
-    i += len;
+  for (const Utf8Character& c : Utf8Characters(bytes)) {
+    if (!c.cp) return false;
   }
   return true;
 }
@@ -277,12 +346,9 @@ bool IsValidUtf8(std::string_view bytes) {
 bool IsUtf8Text(std::string_view bytes) {
   if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return true;
   bool multi_byte = false;
-  for (size_t i = 0; i < bytes.size();) {
-    char32_t cp = 0;
-    const size_t len = DecodeUtf8(bytes, i, cp);
-    if (len == 0) return false;
-    multi_byte = multi_byte || len > 1;
-    i += len;
+  for (const Utf8Character& c : Utf8Characters(bytes)) {
+    if (!c.cp) return false;
+    multi_byte = multi_byte || c.bytes.size() > 1;
   }
   return multi_byte;
 }
@@ -291,17 +357,14 @@ std::string SjisFromUtf8(std::string_view utf8, int* unmappable, const Cp932Code
   if (utf8.substr(0, kUtf8Bom.size()) == kUtf8Bom) utf8.remove_prefix(kUtf8Bom.size());
   std::string out;
   out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t cp = 0;
-    const size_t len = DecodeUtf8(utf8, i, cp);
-    i += len == 0 ? 1 : len;
-    if (len != 0 && codes != nullptr) {
-      if (const auto kept = codes->find(cp); kept != codes->end()) {
+  for (const Utf8Character& c : Utf8Characters(utf8)) {
+    if (c.cp && codes != nullptr) {
+      if (const auto kept = codes->find(*c.cp); kept != codes->end()) {
         out += kept->second;
         continue;
       }
     }
-    const auto bytes = len == 0 ? std::nullopt : Cp932FromCodepoint(cp);
+    const auto bytes = c.cp ? Cp932FromCodepoint(*c.cp) : std::nullopt;
     if (!bytes && unmappable != nullptr) ++*unmappable;
     out += bytes ? *bytes : std::string(kSjisGeta);
   }
@@ -352,18 +415,14 @@ std::string HostFromSjis(std::string_view sjis) {
 std::string SjisPathFromHost(std::string_view host) {
   if (HostUsesShiftJis()) return std::string(host);
   std::string out;
-  for (size_t i = 0; i < host.size();) {
-    char32_t cp = 0;
-    const size_t len = DecodeUtf8(host, i, cp);
-    const std::string_view original = host.substr(i, len == 0 ? 1 : len);
-    i += original.size();
+  for (const Utf8Character& c : Utf8Characters(host)) {
     // A character is converted only when it converts back to the same bytes.
-    const auto sjis = len == 0 ? std::nullopt : Cp932FromCodepoint(cp);
-    if (sjis && HostFromSjis(*sjis) == original) {
+    const auto sjis = c.cp ? Cp932FromCodepoint(*c.cp) : std::nullopt;
+    if (sjis && HostFromSjis(*sjis) == c.bytes) {
       out += *sjis;
       continue;
     }
-    for (char c : original) AppendHostByteEscape(out, static_cast<unsigned char>(c));
+    for (char b : c.bytes) AppendHostByteEscape(out, static_cast<unsigned char>(b));
   }
   return out;
 }

@@ -37,8 +37,12 @@ void AppendUtf8(std::string& out, char32_t cp);
 // and Fullwidth); everything else, the ambiguous forms included, may take one.
 bool IsWideCodepoint(char32_t cp);
 
-// True when the locale's charset is a Shift-JIS one: the host then takes the
-// program's bytes as they are.
+// Takes the host's locale for the C library and records whether its charset
+// is a Shift-JIS one. Start-up does this once, before any conversion and any
+// other thread; until then the host counts as one in UTF-8.
+void TakeHostLocale();
+// True when the locale taken at start-up has a Shift-JIS charset: the host
+// then takes the program's bytes as they are.
 bool HostUsesShiftJis();
 
 // The byte order mark that may open a UTF-8 file, and "〓", the character that

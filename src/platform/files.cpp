@@ -1,6 +1,5 @@
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -12,30 +11,9 @@
 #include <cstring>
 
 #include "platform/charset.h"
+#include "platform/directories.h"
 
 namespace vope {
-
-namespace {
-
-// The same file name in the directory with other ASCII letter cases, if one exists.
-std::string FindFoldedName(const std::string& host_path) {
-  const size_t slash = host_path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : host_path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? host_path : host_path.substr(slash + 1);
-  std::string found;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (struct dirent* e = readdir(d)) {
-      if (SameNameAnyCase(e->d_name, name, HostUsesShiftJis())) {
-        found = (slash == std::string::npos ? "" : dir) + e->d_name;
-        break;
-      }
-    }
-    closedir(d);
-  }
-  return found;
-}
-
-}  // namespace
 
 std::unique_ptr<InFile> InFile::Open(const std::string& path, NameCase name_case) {
   const std::string host = HostFromSjis(path);
@@ -120,10 +98,15 @@ int InFile::ReadByteFromBlock() {
   return static_cast<unsigned char>(*next_++);
 }
 
-bool InFile::ReadLine(std::string& line, size_t max) {
+namespace {
+
+// A line of either kind of file, read with its read of one character (-1 at
+// the end of the file).
+template <typename ReadCharacter>
+bool ReadLineWith(ReadCharacter read, std::string& line, size_t max) {
   line.clear();
   while (line.size() < max) {
-    const int c = ReadByte();
+    const int c = read();
     if (c < 0) break;
     line += static_cast<char>(c);
     if (c == '\n') break;
@@ -131,10 +114,21 @@ bool InFile::ReadLine(std::string& line, size_t max) {
   return !line.empty();
 }
 
-void InFile::SkipRestOfLine(const std::string& piece) {
+template <typename ReadCharacter>
+void SkipRestOfLineWith(ReadCharacter read, const std::string& piece) {
   if (!piece.empty() && piece.back() == '\n') return;
-  for (int c = ReadByte(); c >= 0 && c != '\n'; c = ReadByte()) {
+  for (int c = read(); c >= 0 && c != '\n'; c = read()) {
   }
+}
+
+}  // namespace
+
+bool InFile::ReadLine(std::string& line, size_t max) {
+  return ReadLineWith([this] { return ReadByte(); }, line, max);
+}
+
+void InFile::SkipRestOfLine(const std::string& piece) {
+  SkipRestOfLineWith([this] { return ReadByte(); }, piece);
 }
 
 std::string InFile::Read(size_t n) {
@@ -228,20 +222,11 @@ int TextInFile::ReadChar() {
 }
 
 void TextInFile::SkipRestOfLine(const std::string& piece) {
-  if (!piece.empty() && piece.back() == '\n') return;
-  for (int c = ReadChar(); c >= 0 && c != '\n'; c = ReadChar()) {
-  }
+  SkipRestOfLineWith([this] { return ReadChar(); }, piece);
 }
 
 bool TextInFile::ReadLine(std::string& line, size_t max) {
-  line.clear();
-  while (line.size() < max) {
-    const int c = ReadChar();
-    if (c < 0) break;
-    line += static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  return !line.empty();
+  return ReadLineWith([this] { return ReadChar(); }, line, max);
 }
 
 std::unique_ptr<OutFile> OutFile::CreateTemporary(const std::string& path) {
@@ -464,22 +449,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
-bool SameNameAnyCase(std::string_view a, std::string_view b, bool shift_jis_names) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-  for (size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]);
-    const unsigned char y = static_cast<unsigned char>(b[i]);
-    if (shift_jis_names && IsShiftJisLead(x)) {
-      if (x != y || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
-      ++i;
-    } else if (lower(x) != lower(y)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool PathExists(const std::string& path) {
   struct stat st;
   return lstat(HostFromSjis(path).c_str(), &st) == 0;
@@ -519,125 +488,6 @@ std::string ProgramDirectory(const char* argv0) {
   const size_t slash = resolved.rfind('/');
   if (slash == std::string::npos) return std::string();
   return SjisFromHost(resolved.substr(0, slash + 1));
-}
-
-// Directory listings, the current directory and drives.
-
-namespace {
-
-size_t CharLengthAt(std::string_view text, size_t i) {
-  return IsShiftJisLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-}
-
-// Two characters, ASCII letters in either case.
-bool SameCharAnyCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && SameNameAnyCase(a, b, true);
-}
-
-bool GlobMatches(std::string_view mask, std::string_view name) {
-  constexpr size_t kNone = std::string_view::npos;
-  size_t m = 0;
-  size_t n = 0;
-  size_t star_mask = kNone;  // behind the last "*" seen, and where its run ends now
-  size_t star_name = 0;
-  while (n < name.size()) {
-    if (m < mask.size() && mask[m] == '*') {
-      star_mask = ++m;
-      star_name = n;
-      continue;
-    }
-    const size_t name_length = CharLengthAt(name, n);
-    if (m < mask.size()) {
-      const size_t mask_length = CharLengthAt(mask, m);
-      if (mask[m] == '?' ||
-          SameCharAnyCase(mask.substr(m, mask_length), name.substr(n, name_length))) {
-        m += mask_length;
-        n += name_length;
-        continue;
-      }
-    }
-    if (star_mask == kNone) return false;
-    star_name += CharLengthAt(name, star_name);
-    n = star_name;
-    m = star_mask;
-  }
-  while (m < mask.size() && mask[m] == '*') ++m;
-  return m == mask.size();
-}
-
-// "." first, ".." second, then the host's bytes.
-int ListingRank(const std::string& host_name) {
-  return host_name == "." ? 0 : host_name == ".." ? 1 : 2;
-}
-
-}  // namespace
-
-bool MaskMatches(std::string_view mask, std::string_view name) {
-  constexpr std::string_view kAnyExtension = ".*";
-  // The "." must be a character of its own, not a lead byte's second byte.
-  size_t start = 0;
-  while (start + kAnyExtension.size() < mask.size()) start += CharLengthAt(mask, start);
-  if (start + kAnyExtension.size() == mask.size() && mask.substr(start) == kAnyExtension &&
-      GlobMatches(mask.substr(0, start), name)) {
-    return true;
-  }
-  return GlobMatches(mask, name);
-}
-
-std::vector<DirectoryEntry> ListMatches(const std::string& dir, std::string_view mask,
-                                        ListingKind kind) {
-  std::string host_dir = dir.empty() ? std::string(".") : HostFromSjis(dir);
-  if (host_dir.back() != kDirSeparator) host_dir += kDirSeparator;
-  std::vector<std::pair<std::string, DirectoryEntry>> found;  // with the host's name
-  if (DIR* d = opendir(host_dir.c_str())) {
-    while (struct dirent* e = readdir(d)) {
-      const std::string host_name = e->d_name;
-      if (host_name[0] == '.' && ListingRank(host_name) == 2) continue;
-      struct stat st;
-      if (stat((host_dir + host_name).c_str(), &st) != 0) continue;
-      const bool wanted =
-          kind == ListingKind::kDirectories ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
-      if (!wanted) continue;
-      std::string name = SjisPathFromHost(host_name);
-      DirectoryEntry entry{name, ShownPath(name)};
-      if (!MaskMatches(mask, entry.display)) continue;
-      found.emplace_back(host_name, std::move(entry));
-    }
-    closedir(d);
-  }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    const int rank_a = ListingRank(a.first);
-    const int rank_b = ListingRank(b.first);
-    return rank_a != rank_b ? rank_a < rank_b : a.first < b.first;
-  });
-  std::vector<DirectoryEntry> entries;
-  entries.reserve(found.size());
-  for (auto& f : found) entries.push_back(std::move(f.second));
-  return entries;
-}
-
-bool ChangeDirectory(const std::string& dir) {
-  return dir.empty() || chdir(HostFromSjis(dir).c_str()) == 0;
-}
-
-std::string CurrentDirectory() {
-  char* cwd = getcwd(nullptr, 0);
-  if (cwd == nullptr) return std::string();
-  const std::string path = SjisPathFromHost(cwd);
-  std::free(cwd);
-  return path;
-}
-
-std::string ResolvedPath(const std::string& path) {
-  char* resolved = realpath(HostFromSjis(path).c_str(), nullptr);
-  if (resolved == nullptr) return std::string();
-  const std::string full = SjisPathFromHost(resolved);
-  std::free(resolved);
-  return full;
-}
-
-bool SelectDrive(char) {
-  return false;
 }
 
 }  // namespace vope
