@@ -85,6 +85,10 @@ Outcome Read(std::unique_ptr<InFile> file) {
   }
   outcome.settings = Describe(settings);
   outcome.screen = world.console().written();
+  // The boxes said before the screen is taken wait to be shown.
+  for (const auto& box : world.screen().held_messages) {
+    for (const std::string& line : box) outcome.screen += "\n" + line;
+  }
   return outcome;
 }
 

@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   log.rows.member_file = "fuzz.mem";
   const int32_t entries = std::min(log.counts.entry_count, kMaxEntries);
   for (int32_t e = 0; e < entries; ++e) {
+    world.console().SetKeys("");  // what the console keeps: this entry's line only
     ReadEntryHeaderAt(log, world.screen(), world.settings(), ProgramDir(), MemberLookup::kUse, e);
     CheckLimits(log.entry_header, world.settings());
     MoveCursor(world.screen(), 0, kFirstBodyRow);

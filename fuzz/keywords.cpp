@@ -46,13 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   World world;
   WriteFile("fuzz.you", std::string_view(reinterpret_cast<const char*>(data), size));
   int index = 0;
-  KeywordTable table;
+  // One table for every input: a new one costs its index of 65,536 lists.
+  static KeywordTable& table = *new KeywordTable;
   if (!LoadKeywordsInto(world.screen(), world.settings(), ProgramDir(), index, KeywordFile::kInUse,
                         table)) {
     Fail("the keyword file was not read");
   }
-  // The file's text as the loader reads it (a UTF-8 file in Shift-JIS).
-  const std::string text = InFile::OpenResource(ProgramDir() + "fuzz.you")->ReadToEnd();
+  const std::string text =
+      ResourceText(std::string_view(reinterpret_cast<const char*>(data), size));
   const Expected expected = ExpectedOf(text);
   for (size_t i = 0; i < table.count(); ++i) {
     if (table[i].empty() || table[i].size() > kKeywordLimit) Fail("a keyword is out of its limits");

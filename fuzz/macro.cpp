@@ -4,10 +4,12 @@
 // file without its separators ends the program with 255); a header or footer
 // file has one entry fewer than it has lines that begin with "#" (at most 256);
 // and a template's comment line (one that begins with ";", outside a macro
-// name) adds nothing: the template expanded with its comment lines left out
-// writes the same text and the same screen. A line is what ends at its LF. The input, in parts:
-// four setting bytes (the entry, is_random, head_random, level_cnt), the log, the template, the
-// header file, the footer file, the keywords to count and the message text.
+// name) adds nothing: the template's text as read (in the one charset decided
+// on the whole file), expanded with its comment lines left out, writes the
+// same text and the same screen. A line is what ends at its LF. The input, in
+// parts: four setting bytes (the entry, is_random, head_random, level_cnt),
+// the log, the template, the header file, the footer file, the keywords to
+// count and the message text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,17 +30,15 @@ struct Expansion {
   int ended = -1;  // the exit code, or -1 when the expansion came to its end
 };
 
-// Expands the file as the part of a piece of its own (which counts the
+// Expands the text as the part of a piece of its own (which counts the
 // keyword hits anew), from the run's positions and random state as they are;
 // the caller sets them back between two expansions.
-Expansion Expand(World& world, Writing& w, const std::string& name, MacroPart part) {
+Expansion Expand(World& world, Writing& w, TextInFile& in, MacroPart part) {
   Expansion e;
   world.console().SetKeys("");
   try {
-    auto in = TextInFile::OpenResource(ProgramDir() + name);
-    if (!in) Fail("a file of the world is missing");
     RunValues run = RunValuesOf(w);
-    WriteMacro(run, FieldsOfEntry(w), e.out, *in, part);
+    WriteMacro(run, FieldsOfEntry(w), e.out, in, part);
   } catch (const ProgramEnded& end) {
     if (end.code != 255) Fail("an expansion ended the program with a code other than 255");
     e.ended = end.code;
@@ -61,14 +61,9 @@ std::string WithoutComments(std::string_view text) {
   return kept;
 }
 
-// The text as the program reads it: a UTF-8 file in Shift-JIS.
-std::string AsRead(const std::string& name) {
-  return InFile::OpenResource(ProgramDir() + name)->ReadToEnd();
-}
-
-void CheckEntryCount(const EntryOrder& list, const std::string& name) {
+void CheckEntryCount(const EntryOrder& list, const std::string& name, std::string_view bytes) {
   int separators = 0;
-  const std::string text = AsRead(name);
+  const std::string text = ResourceText(bytes);
   for (std::string_view line : LinesOf(text)) separators += line[0] == '#' ? 1 : 0;
   const int expected = std::min(kMaxHeaderEntries, std::max(0, separators - 1));
   if (list.count != expected) {
@@ -115,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end.code != 255) Fail("loading the header ended the program with a code other than 255");
     return 0;
   }
-  CheckEntryCount(log.lists.headers, "fuzz.hd");
-  CheckEntryCount(log.lists.footers, "fuzz.ft");
+  CheckEntryCount(log.lists.headers, "fuzz.hd", parts[3]);
+  CheckEntryCount(log.lists.footers, "fuzz.ft", parts[4]);
   // The entry's header and its body lines, as the writing flows stand on them.
   LineTable lines;
   ReadEntryHeader(log, session.screen, s, ProgramDir(), MemberLookup::kNone);
@@ -134,15 +129,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                           : "fuzz.tpl";
     const HeaderFooterPositions positions = state.positions;
     const Random random = state.random;
-    const Expansion whole = Expand(world, w, name, part);
+    auto file = TextInFile::OpenResource(ProgramDir() + name);
+    if (!file) Fail("a file of the world is missing");
+    const Expansion whole = Expand(world, w, *file, part);
+    if (header_or_footer || whole.ended >= 0) continue;
     // The comment lines of the template, read from its start; a 0x1A ends a
     // text file wherever it stands, in a comment too.
-    const std::string text = AsRead(name);
-    if (header_or_footer || whole.ended >= 0 || text.find('\x1a') != std::string::npos) continue;
+    const std::string text = ResourceText(parts[2]);
+    if (text.find('\x1a') != std::string::npos) continue;
     state.positions = positions;
     state.random = random;
-    WriteFile("bare.txt", WithoutComments(text));
-    const Expansion without = Expand(world, w, "bare.txt", part);
+    // Without them, in the charset the whole file was read in: a resource
+    // file's charset is decided on all of its bytes, comment lines included.
+    TextInFile bare(InFile::FromBytes(WithoutComments(text)));
+    const Expansion without = Expand(world, w, bare, part);
     if (whole.out != without.out || whole.ended != without.ended) {
       Fail("a comment line changed an expansion",
            whole.out + "\n  without comments: " + without.out);

@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t entries = std::min(log.counts.entry_count, kMaxEntries);
   for (int32_t e = 0; e < entries; ++e) {
     log.current_entry = e;
+    world.console().SetKeys("");  // what the console keeps: this entry's screen only
     ShowEntry(world.browsing());
     CheckDisplayLines(*log.log, world.page().lines);
     Writing w{world.session(), world.write_state(), log, world.page().lines};

@@ -22,9 +22,13 @@ const std::string_view kKeys[] = {
     "H",           "A",           "@",           "Q",           "P",  "5", "\x0b", "\x0c",
     "/",           "?"};
 
+// Keys beyond these are left out: each redraws a screen, and a run of a few
+// hundred keys costs as much as a hundred short runs.
+constexpr size_t kMaxKeys = 64;
+
 std::string KeysOf(std::string_view bytes) {
   std::string keys;
-  for (unsigned char b : bytes) keys += kKeys[b % std::size(kKeys)];
+  for (unsigned char b : bytes.substr(0, kMaxKeys)) keys += kKeys[b % std::size(kKeys)];
   return keys;
 }
 

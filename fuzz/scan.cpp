@@ -4,13 +4,12 @@
 // log; the counts add up; the running count never goes back.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "log/index.h"
 #include "log/scan.h"
 #include "log/templates.h"
+#include "platform/files.h"
 #include "support/world.h"
 
 namespace vope::fuzz {
@@ -56,15 +55,9 @@ bool KindFitsTemplate(int kind, int number) {
   }
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 void CheckIndex(std::string_view log_bytes, const OpenLog& log, const std::string& index_path) {
-  const std::string index = ReadAll(index_path);
+  std::string index;
+  if (!ReadWholeFile(index_path, index)) Fail("the index cannot be read");
   const EntryCounts& c = log.counts;
   if (index.size() != static_cast<size_t>(c.entry_count) * kIndexRecordSize) {
     Fail("the index does not hold one record per entry counted");
@@ -105,14 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vope;
   using namespace vope::fuzz;
   const std::string_view log_bytes(reinterpret_cast<const char*>(data), size);
+  WriteFile("fuzz.log", log_bytes);
   for (int lm_writing : {0, 1}) {
     World world;
-    WriteFile("fuzz.log", log_bytes);
     OpenLog& log = world.log();
     log.log_path = ProgramDir() + "fuzz.log";
     CheckedProgress progress;
     const std::string& index_path = world.session().paths.index_path;
-    if (ScanLog(log.log_path, index_path, lm_writing, progress, log) != ScanResult::kDone) {
+    if (ScanLog(log.log_path, index_path, lm_writing, progress, log, kWorldScanSizes) !=
+        ScanResult::kDone) {
       Fail("the scan failed on a log that is there");
     }
     CheckIndex(log_bytes, log, index_path);

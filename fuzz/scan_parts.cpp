@@ -1,10 +1,12 @@
 // The scan of a log in parts on several threads against its scan in one
-// pass: on any log, in parts of a few bytes (cut anywhere: in a header's
-// look-ahead, in a telegram's skipped lines, in a piece of a long line) on 2
-// to 4 threads and in small windows, the index file, the counts, both tables
-// and the running counts told are those of the one pass, byte for byte.
+// pass: on any log, in parts of a few bytes (a few dozen for a large input),
+// cut anywhere (in a header's look-ahead, in a telegram's skipped lines, in a
+// piece of a long line), on 2 to 4 threads and in small windows, the index
+// file, the counts, both tables and the running counts told are those of the
+// one pass, byte for byte.
 // The input's first byte chooses the part size, the threads, the windows and
 // lm_writing; the rest is the log.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -74,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t choice = data[0];
   const std::string_view log_bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   ScanSizes parts;
-  parts.part_size = 1 + (choice & 0x0F);           // 1 to 16 bytes
+  // 1 to 16 bytes, and no more than 64 parts or so for a large input
+  parts.part_size = std::max<int64_t>(1 + (choice & 0x0F), log_bytes.size() / 64);
   parts.threads = 2 + ((choice >> 4) & 0x03) % 3;  // 2 to 4
   parts.block_size = (choice & 0x40) ? 64 : 4096;  // small windows or a page
   const int lm_writing = choice >> 7;

@@ -157,6 +157,11 @@ int main(int argc, char** argv) {
   Seed("macro", "long_template_comment",
        Join({Bytes("\0\0\0\0"), every_kind, ";" + std::string(80, '-') + "LEAK\r\n%title%\r\n",
              "#\r\nhead\r\n#\r\n", "#\r\nfoot\r\n#\r\n", "", ""}));
+  // A template whose text holds a byte order mark's bytes in mid-line and
+  // whose comment holds Shift-JIS: the comment decides the file's charset.
+  Seed("macro", "bom_bytes_mid_line",
+       Join({Bytes("\0\0\0\0"), every_kind, "x\xef\xbb\xbfy %title%\r\n; \x82\xa0\x82\xa2\r\n",
+             "#\r\nhead\r\n#\r\n", "#\r\nfoot\r\n#\r\n", "", ""}));
   Seed("macro", "unclosed_macro", Join({"", "", "%title", "#\r\n", "#\r\n", "", ""}));
   Seed("macro", "no_separator", Join({"", "", "x", "only text\r\n", "#\r\n#\r\n", "", ""}));
 
@@ -226,6 +231,30 @@ int main(int argc, char** argv) {
   Seed("text_utils", "mixed", "\x05:\x0a  日本語 a:b/c\\表/ \r\n-123x");
   Seed("text_utils", "numbers", Bytes("\x03\x00\x10+65536 99999999999"));
   Seed("text_utils", "path", "\x01/\x02/usr/表");
+
+  // The draft's way to the editor and back: a first byte (0 an editor in
+  // UTF-8, 1 one in Shift-JIS), then the prepared draft and a saved text.
+  const auto draft = [](char editor, const std::string& prepared, const std::string& saved) {
+    return std::string(1, editor) + Join({prepared, saved});
+  };
+  Seed("draft_charset", "half_width_kana",
+       draft(0, "> \xc8\xba\r\n", "\xc8\xba / \xca\xb2, ok.\r\n"));
+  Seed("draft_charset", "several_codes",
+       draft(8, "\xed\x40\xfa\x5c\x87\x90\x81\xe0\xfa\x58\r\n",
+             "\xfa\x5c\xed\x40\x81\xe0\x87\x90\xee\xef\r\n"));
+  Seed("draft_charset", "utf8_stray_byte", draft(0, "", "caf\xc3\xa9 \xe3\x82\x8a\xff\n"));
+  Seed("draft_charset", "bom_emoji_lf", draft(0, "a\r\n", "\xef\xbb\xbf\xf0\x9f\x99\x82\n"));
+  Seed("draft_charset", "nul_eof_cr", draft(2, Bytes("a\0b\x1a c\rd\r\r\n"), Bytes("x\0\x1a\r\n")));
+  Seed("draft_charset", "shift_jis_editor", draft(1, "\x82\xa0\x1a\r\n", "\x82\xa2\x1a\n"));
+
+  // Masks and names.
+  Seed("file_mask", "any", Join({"*.*", "README.TXT"}));
+  Seed("file_mask", "extension", Join({"*.log", "ATL0713.Log"}));
+  Seed("file_mask", "no_extension", Join({"*.*", "noext"}));
+  Seed("file_mask", "one_each", Join({"??.t?t", "ab.TXT"}));
+  // 表 is 95 5C, whose second byte is a backslash; ア is 83 41, ャ 83 61.
+  Seed("file_mask", "second_bytes", Join({"\x95\x5c*.\x83\x41*", "\x95\x5cx.\x83\x61"}));
+  Seed("file_mask", "stars", Join({"a*b*?c*", "aXbYbZcc"}));
 
   Seed("output_encoder", "text", "ねこ\r\n\x1b[1;1H☆○\x1b[0m" + std::string(90, 'x'));
   Seed("output_encoder", "writes", Join({"\x82", "\xa0", "\x1b[7m反転\x1b[0m\t|", "ｶﾀｶﾅ"}));

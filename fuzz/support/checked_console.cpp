@@ -79,6 +79,11 @@ size_t AllowedAt(std::string_view text, size_t i, const std::vector<std::string>
 
 size_t FirstDisallowed(std::string_view text, const std::vector<std::string>& escapes, int rows) {
   for (size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x20 && b != 0x7F) {  // text, the most of every write
+      ++i;
+      continue;
+    }
     const size_t n = AllowedAt(text, i, escapes, rows);
     if (n == 0) return i;
     i += n;

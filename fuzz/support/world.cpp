@@ -1,16 +1,21 @@
 #include "support/world.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "base/text_utils.h"
 #include "log/scan.h"
 #include "platform/charset.h"
+#include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
+#include "support/memory_files.h"
 
 namespace vope {
 
@@ -70,6 +75,37 @@ LocalTime FixedTime() {
   return t;
 }
 
+// The memory directory does for the program what a directory on the disk
+// does: checked once, through the program's own files, before any input.
+void CheckMemoryDirectory(const std::string& dir) {
+  const std::string a = dir + "check.a", b = dir + "check.b";
+  auto created = OutFile::CreateTemporary(a);
+  std::string bytes;
+  bool ok = created && created->Write("abc") && created->Close() &&
+            AppendWhole(a, "de", FileOwner::kUser) && AppendTemporaryFile(a, "f") &&
+            ReadWholeFile(a, bytes) && bytes == "abcdef" && FileSize(a) == 6 && RenameFile(a, b) &&
+            !PathExists(a) && PathExists(b) && truncate(b.c_str(), 4) == 0 &&
+            ReadWholeFile(b, bytes) && bytes == "abcd";
+  auto in = InFile::Open(dir + "CHECK.B", NameCase::kAnyCase);
+  ok = ok && in && in->Seek(1) && in->Read(2) == "bc";
+  auto part = SequentialFile::Open(b, 2);
+  char two[2] = {};
+  ok = ok && part && part->Read(two, 2) == 2 && std::string_view(two, 2) == "cd" &&
+       part->FileSize() == 4;
+  const auto listed = ListMatches(dir, "check.*", ListingKind::kFiles);
+  ok = ok && listed.size() == 1 && listed[0].name == "check.b";
+  // A mapping of a file, for a reader that maps the log.
+  const int fd = open(b.c_str(), O_RDONLY);
+  void* mapped = fd < 0 ? MAP_FAILED : mmap(nullptr, 4, PROT_READ, MAP_PRIVATE, fd, 0);
+  ok = ok && mapped != MAP_FAILED && std::memcmp(mapped, "abcd", 4) == 0;
+  if (mapped != MAP_FAILED) munmap(mapped, 4);
+  if (fd >= 0) close(fd);
+  ok = ok && WriteTemporaryFile(b, "x") && ReadWholeFile(b, bytes) && bytes == "x" &&
+       !PathExists(b + ".new");
+  ok = ok && RemoveFile(b) && !PathExists(b) && !InFile::Open(b);
+  if (!ok) Fail("the program directory in memory is not what a directory is");
+}
+
 }  // namespace
 
 std::vector<std::string_view> Parts(const uint8_t* data, size_t size, size_t count) {
@@ -104,6 +140,8 @@ const std::string& ProgramDir() {
         std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vope_fuzz_XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary directory");
     auto* made = new std::string(pattern + "/");
+    HoldInMemory(*made);
+    CheckMemoryDirectory(*made);
     std::atexit(RemoveProgramDir);
     return made;
   }();
@@ -115,6 +153,10 @@ void WriteFile(std::string_view name, std::string_view bytes) {
   // name the program opens.
   auto file = OutFile::CreateTemporary(ProgramDir() + std::string(name));
   if (!file || !file->Write(bytes) || !file->Close()) Fail("cannot write a file of the world");
+}
+
+std::string ResourceText(std::string_view bytes) {
+  return IsUtf8Text(bytes) ? SjisFromUtf8(bytes) : std::string(bytes);
 }
 
 World::World()
@@ -144,6 +186,7 @@ World::World()
   session_.paths.program_dir = ProgramDir();
   session_.paths.SetTempDir(ProgramDir());
   session_.screen.keywords.Clear();
+  session_.screen.held_messages.clear();
   session_.screen.color_index = 0;
   WriteState& w = write_state_;
   w.random.Seed(1);
@@ -152,6 +195,8 @@ World::World()
   w.up_dir = ProgramDir();
   w.positions = HeaderFooterPositions{};
   w.convert_drafts = false;
+  w.up_files.clear();
+  w.draft = DraftConversion();
   ApplySettings();
   console_.SetKeys("");
 }
@@ -172,7 +217,8 @@ bool World::ScanAndOpen(std::string_view log_bytes, int lm_writing) {
   log_.log_base_name = BaseNameOf(log_.log_path);
   log_.counts = EntryCounts{};
   NoProgress progress;
-  if (ScanLog(log_.log_path, session_.paths.index_path, lm_writing, progress, log_) !=
+  if (ScanLog(log_.log_path, session_.paths.index_path, lm_writing, progress, log_,
+              kWorldScanSizes) !=
       ScanResult::kDone) {
     return false;
   }

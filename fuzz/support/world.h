@@ -15,6 +15,7 @@
 
 #include "browse/browsing.h"
 #include "config/session.h"
+#include "log/scan.h"
 #include "support/checked_console.h"
 #include "write/write_state.h"
 
@@ -33,10 +34,19 @@ constexpr std::string_view kPartSeparator = "\n--8<--\n";
 // without one).
 std::vector<std::string_view> LinesOf(std::string_view text);
 
-// The program directory of this process, ending in the separator.
+// The program directory of this process, ending in the separator; its files
+// are held in memory (see memory_files.h).
 const std::string& ProgramDir();
 // Writes a file of that name (Shift-JIS) into the program directory.
 void WriteFile(std::string_view name, std::string_view bytes);
+// The text of a resource file of these bytes as the program reads it: a file
+// saved in UTF-8 in Shift-JIS (see InFile::OpenResource).
+std::string ResourceText(std::string_view bytes);
+
+// How the world scans: in one pass, in blocks smaller than most inputs, so
+// that lines and the look-ahead fall across block boundaries (and no block
+// buffer of the program's usual size is cleared for every input).
+constexpr ScanSizes kWorldScanSizes{1024, 2 << 20, 1};
 
 // A fresh world for one input.
 class World {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/test_world.h"
 
 namespace vope {
@@ -91,6 +93,35 @@ TEST_F(HighlightTest, FindKeywordAtTakesTheFirstInTableOrder) {
   EXPECT_EQ(FindKeywordAt(table(), "xbc", 1), 0);
   EXPECT_EQ(FindKeywordAt(table(), "xyz", 0), -1);
   EXPECT_EQ(FindKeywordAt(table(), "", 0), -1);
+}
+
+// A full table whose keywords begin with many different byte pairs, so that
+// pairs share the index's buckets: every position of a text finds what a
+// plain search in table order finds.
+TEST_F(HighlightTest, FindKeywordAtAgreesWithAPlainSearchOverAFullTable) {
+  std::mt19937 random(7);
+  std::string alphabet = "abcdefghijklmnopqrst";
+  for (int b = 0x81; b < 0x95; ++b) alphabet += static_cast<char>(b);
+  auto pick = [&](size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += alphabet[random() % alphabet.size()];
+    return s;
+  };
+  std::vector<std::string> words;
+  table().Clear();
+  while (words.size() < kMaxKeywords) {
+    words.push_back(pick(1 + random() % 4));
+    ASSERT_TRUE(table().Add(words.back()));
+  }
+  EXPECT_FALSE(table().Add("x"));
+  const std::string text = pick(5000);
+  for (size_t pos = 0; pos < text.size(); ++pos) {
+    int want = -1;
+    for (size_t i = 0; i < words.size() && want < 0; ++i) {
+      if (text.compare(pos, words[i].size(), words[i]) == 0) want = static_cast<int>(i);
+    }
+    ASSERT_EQ(FindKeywordAt(table(), text, pos), want) << "at " << pos;
+  }
 }
 
 TEST_F(HighlightTest, LongOutputHasNoFixedSize) {

@@ -6,9 +6,12 @@ namespace vope {
 
 namespace {
 
-uint16_t TwoBytes(std::string_view text, size_t pos) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(text[pos]) << 8 |
-                               static_cast<unsigned char>(text[pos + 1]));
+// The bucket of the two bytes at pos: a multiplicative hash, whose high bits
+// depend on both bytes.
+size_t TwoByteBucket(std::string_view text, size_t pos, size_t buckets) {
+  const uint32_t pair = static_cast<uint32_t>(static_cast<unsigned char>(text[pos]) << 8 |
+                                              static_cast<unsigned char>(text[pos + 1]));
+  return static_cast<size_t>((pair * 2654435761u) >> 16) % buckets;
 }
 
 bool MatchesAt(const std::string& word, std::string_view text, size_t pos, size_t limit) {
@@ -23,7 +26,7 @@ void KeywordTable::Clear() {
     if (w.size() == 1) {
       by_first_byte_[static_cast<unsigned char>(w[0])].clear();
     } else {
-      by_first_two_bytes_[TwoBytes(w, 0)].clear();
+      by_first_two_bytes_[TwoByteBucket(w, 0, kTwoByteBuckets)].clear();
     }
   }
   words_.clear();
@@ -37,7 +40,7 @@ bool KeywordTable::Add(std::string_view keyword) {
   if (keyword.size() == 1) {
     by_first_byte_[static_cast<unsigned char>(keyword[0])].push_back(index);
   } else {
-    by_first_two_bytes_[TwoBytes(keyword, 0)].push_back(index);
+    by_first_two_bytes_[TwoByteBucket(keyword, 0, kTwoByteBuckets)].push_back(index);
   }
   return true;
 }
@@ -47,7 +50,7 @@ int KeywordTable::FindAt(std::string_view text, size_t pos, size_t limit) const 
   const std::vector<uint16_t>& short_ones = by_first_byte_[static_cast<unsigned char>(text[pos])];
   static const std::vector<uint16_t> kNone;
   const std::vector<uint16_t>& long_ones =
-      pos + 1 < limit ? by_first_two_bytes_[TwoBytes(text, pos)] : kNone;
+      pos + 1 < limit ? by_first_two_bytes_[TwoByteBucket(text, pos, kTwoByteBuckets)] : kNone;
   // Both lists are in table order: the earlier of their first matches wins.
   size_t a = 0, b = 0;
   while (a < short_ones.size() || b < long_ones.size()) {

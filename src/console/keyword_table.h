@@ -26,12 +26,17 @@ class KeywordTable {
   int FindAt(std::string_view text, size_t pos, size_t limit) const;
 
  private:
+  // Buckets of the first two bytes: few enough that a table is cheap to make
+  // (the macros make one for each count of hits), many enough for 512
+  // keywords to rarely share one.
+  static constexpr size_t kTwoByteBuckets = 1024;
+
   std::vector<std::string> words_;
-  // Keywords of one byte by that byte, longer ones by their first two bytes;
-  // each list in table order.
+  // Keywords of one byte by that byte, longer ones by a bucket of their first
+  // two bytes (a bucket may hold other pairs too); each list in table order.
   std::array<std::vector<uint16_t>, 256> by_first_byte_;
   std::vector<std::vector<uint16_t>> by_first_two_bytes_ =
-      std::vector<std::vector<uint16_t>>(65536);
+      std::vector<std::vector<uint16_t>>(kTwoByteBuckets);
 };
 
 }  // namespace vope

@@ -98,9 +98,11 @@ int ListingRank(const std::string& host_name) {
 
 bool MaskMatches(std::string_view mask, std::string_view name) {
   constexpr std::string_view kAnyExtension = ".*";
-  if (mask.size() >= kAnyExtension.size() &&
-      mask.substr(mask.size() - kAnyExtension.size()) == kAnyExtension &&
-      GlobMatches(mask.substr(0, mask.size() - kAnyExtension.size()), name)) {
+  // The "." must be a character of its own, not a lead byte's second byte.
+  size_t start = 0;
+  while (start + kAnyExtension.size() < mask.size()) start += CharLengthAt(mask, start);
+  if (start + kAnyExtension.size() == mask.size() && mask.substr(start) == kAnyExtension &&
+      GlobMatches(mask.substr(0, start), name)) {
     return true;
   }
   return GlobMatches(mask, name);

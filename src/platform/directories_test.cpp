@@ -94,6 +94,9 @@ TEST(DirectoryListing, MasksMatchTheWholeNameInAnyCase) {
       {"*", "x", true},
       {"x*y*z", "xaybz", true},
       {"x*y*z", "xaybza", false},
+      // A lead byte takes the "." for its second byte: no ".*" ends the mask.
+      {"*\x81.*", "a\x81", false},
+      {"*\x81.*", "a\x81.b", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MaskMatches(c.mask, c.name), c.matches) << c.mask << " " << c.name;
