@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -169,7 +168,8 @@ class PartEvents {
  public:
   explicit PartEvents(std::vector<PartEvent>& events) : events_(events) {}
   unsigned Lists() const { return known_ ? known_->Lists() : kEveryScanList; }
-  // No checkpoint follows: the join replays a line set after this as told.
+  // No checkpoint follows: a line that sets the search from here on sets it
+  // for every join of the part, which replays the part from a checkpoint.
   void PassCheckpoints() {
     if (!known_) past_checkpoints_ = true;
   }
