@@ -93,7 +93,7 @@ LogBuilder Crowded() {
   return log;
 }
 
-// Issue 12, item 1: the list line of this message reaches column 80 inside
+// A fault once found: the list line of this message reaches column 80 inside
 // the colour sequence behind a lead byte.
 LogBuilder ColourCutAtColumn80() {
   LogBuilder log;
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
                "#\r\nヘッダ一 %handle%\r\n#\r\nヘッダ二\r\n#\r\n", "#\r\nフッタ %id%\r\n#\r\n",
                "ねこ\r\n本文\r\n", "書いた文\r\n"}));
   }
-  // Issue 12, item 2: a header text line whose 82nd byte is "#", a long
+  // A fault once found: a header text line whose 82nd byte is "#", a long
   // separator line, and a template comment longer than the read limit.
   const std::string every_kind = EveryKind().str();
   Seed("macro", "header_line_82nd_byte_hash",
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
        "editor=vi\r\nyoubun=a.you\r\nmax_line=10\r\nlanguage=9\r\n"
        "default_keisyo=とても長い敬称\r\n");
   Seed("config", "fatal_escape", "editor=vi\r\nyoubun=a.you\r\ncls=[H[2J[H[2J[H[2J\r\n");
-  // Issue 12, item 2: a comment of 80 or 81 dashes behind its ";", then a key.
+  // A fault once found: a comment of 80 or 81 dashes behind its ";", then a key.
   Seed("config", "long_comment_80",
        "youbun=a.you\r\n;" + std::string(80, '-') + "editor=echo SPLIT\r\n");
   Seed("config", "long_comment_81",
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
   Seed("keywords", "utf8",
        "\xef\xbb\xbf"
        "cat\r\n");
-  // Issue 12, item 2: a line far longer than the read limit.
+  // A fault once found: a line far longer than the read limit.
   Seed("keywords", "long_line", "ねこ\r\n" + std::string(10000, 'k') + "\r\nいぬ\r\n");
   Seed("keywords", "long_line_short_rest", std::string(81 + 10, 'k') + "\r\n");
 
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
        Join({"ねこ\nmes\n;", "\x01ねこのmessage\x1b[31mです\t\x07ね\x1b[1"}));
   Seed("highlight", "off", Join({"ねこ", Bytes("\0ねこ")}));
   Seed("highlight", "long", Join({"a", "\x01" + std::string(100, 'a') + "日本"}));
-  // Issue 12, item 1: the list line's text, cut at column 80 behind a lead byte.
+  // A fault once found: the list line's text, cut at column 80 behind a lead byte.
   Seed("highlight", "colour_cut_at_column_80",
        Join({"", "\x01M001 0001 " + std::string(17, 'h') + " " + std::string(48, 't') +
                      "\x8c\x1b[1m"}));
