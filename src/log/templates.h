@@ -46,7 +46,9 @@ class LineFilter {
     std::memcpy(&word, start, sizeof(word));
     const uint64_t differ = (word ^ later_first_) | later_unused_;  // a zero byte: stands there
     const bool later = ((differ - kOnes) & ~differ & kHighs) != 0;
-    return FirstTwo(start[0], start[1]) | (later && LaterPair(start));
+    // Both halves are found without a branch between them.
+    return (static_cast<int>(FirstTwo(start[0], start[1])) |
+            static_cast<int>(later && LaterPair(start))) != 0;
   }
 
  private:
@@ -70,7 +72,8 @@ class LineFilter {
   bool LaterPair(const char* start) const {
     bool found = false;
     for (const FixedPair& p : later_) {
-      found |= (start[p.at[0]] == p.byte[0]) & (start[p.at[1]] == p.byte[1]);
+      found |= static_cast<int>(start[p.at[0]] == p.byte[0]) &
+               static_cast<int>(start[p.at[1]] == p.byte[1]);
     }
     return found;
   }
