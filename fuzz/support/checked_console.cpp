@@ -27,6 +27,16 @@ size_t Number(std::string_view text, size_t i, int& value) {
   return i;
 }
 
+// Compared byte by byte: a memcmp here would go to the fuzzer's comparison
+// hooks as if the program had made it.
+bool StandsAt(std::string_view text, size_t i, std::string_view s) {
+  if (text.size() - i < s.size()) return false;
+  for (size_t k = 0; k < s.size(); ++k) {
+    if (text[i + k] != s[k]) return false;
+  }
+  return true;
+}
+
 // ESC [ row ; column H with both on the screen.
 size_t CursorMoveAt(std::string_view text, size_t i, int rows) {
   if (i + 1 >= text.size() || text[i + 1] != '[') return 0;
@@ -69,7 +79,7 @@ size_t AllowedAt(std::string_view text, size_t i, const std::vector<std::string>
   if (b == '\r' || b == '\n' || b == '\t') return 1;
   if (b == 0x1B) {
     for (const std::string& e : escapes) {
-      if (text.substr(i + 1, e.size()) == e) return 1 + e.size();
+      if (StandsAt(text, i + 1, e)) return 1 + e.size();
     }
     if (const size_t move = CursorMoveAt(text, i, rows)) return move;
     return SgrLengthAt(text, i);

@@ -1,5 +1,6 @@
 #include "base/text_utils.h"
 
+#include <array>
 #include <cstdio>
 
 #include "platform/directories.h"
@@ -138,11 +139,15 @@ std::string FullPath(const std::string& path) {
 }
 
 std::string VFormat(const char* format, va_list args) {
+  // Most texts are a screen row or less: one pass into a buffer of that
+  // size, a second one into a string of the size the first one told.
+  std::array<char, 256> row;
   va_list copy;
   va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  const int n = std::vsnprintf(row.data(), row.size(), format, copy);
   va_end(copy);
   if (n <= 0) return std::string();
+  if (static_cast<size_t>(n) < row.size()) return std::string(row.data(), static_cast<size_t>(n));
   std::string out(static_cast<size_t>(n) + 1, '\0');
   std::vsnprintf(out.data(), out.size(), format, args);
   out.resize(static_cast<size_t>(n));

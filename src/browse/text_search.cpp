@@ -137,9 +137,13 @@ namespace {
 // The log's bytes from a position: one pass of large reads of the log's file,
 // or, when the file cannot be opened again, reads of the open log.
 void ReadLogBytes(OpenLog& log, int64_t from, size_t n, std::string& out) {
-  out.resize(n);
   size_t got = 0;
   if (auto file = SequentialFile::Open(log.log_path, from, from + static_cast<int64_t>(n))) {
+    // A log smaller than a block gets a buffer of its size.
+    const int64_t size = file->FileSize();
+    if (size >= 0)
+      n = static_cast<size_t>(std::clamp<int64_t>(size - from, 0, static_cast<int64_t>(n)));
+    out.resize(n);
     while (got < n) {
       const size_t read = file->Read(out.data() + got, n - got);
       if (read == 0) break;

@@ -1,5 +1,7 @@
 #include "console/screen.h"
 
+#include <array>
+#include <charconv>
 #include <cstdarg>
 
 #include "base/text_utils.h"
@@ -52,7 +54,13 @@ void SendEscape(Screen& screen, const std::string& setting) {
 }
 
 void MoveCursor(Screen& screen, int column, int row) {
-  PrintF(screen, "\x1b[%d;%dH", row + 1, column + 1);
+  // The most frequent write of all: made in place, without a format.
+  std::array<char, 32> move{'\x1b', '['};
+  char* end = std::to_chars(move.data() + 2, move.data() + move.size(), row + 1).ptr;
+  *end++ = ';';
+  end = std::to_chars(end, move.data() + move.size(), column + 1).ptr;
+  *end++ = 'H';
+  Print(screen, std::string_view(move.data(), static_cast<size_t>(end - move.data())));
 }
 
 void PrintReversed(Screen& screen, std::string_view text) {

@@ -60,7 +60,7 @@ bool InFile::Enter() {
     for (Block& b : blocks_) {
       if (b.used < block->used) block = &b;
     }
-    if (!block->storage) block->storage = std::make_unique<char[]>(kBlockSize);
+    if (!block->storage) block->storage = std::make_unique_for_overwrite<char[]>(kBlockSize);
     block->bytes = block->storage.get();
     size_t size = 0;
     while (size < kBlockSize) {
@@ -124,7 +124,24 @@ void SkipRestOfLineWith(ReadCharacter read, const std::string& piece) {
 }  // namespace
 
 bool InFile::ReadLine(std::string& line, size_t max) {
-  return ReadLineWith([this] { return ReadByte(); }, line, max);
+  // As ReadLineWith, taking the bytes up to the LF from the current block at once.
+  line.clear();
+  while (line.size() < max) {
+    if (next_ == end_) {
+      const int c = ReadByte();  // enters the next block
+      if (c < 0) break;
+      line += static_cast<char>(c);
+      if (c == '\n') break;
+      continue;
+    }
+    const size_t room = std::min(max - line.size(), static_cast<size_t>(end_ - next_));
+    const char* lf = static_cast<const char*>(std::memchr(next_, '\n', room));
+    const size_t take = lf == nullptr ? room : static_cast<size_t>(lf - next_) + 1;
+    line.append(next_, take);
+    next_ += take;
+    if (lf != nullptr) break;
+  }
+  return !line.empty();
 }
 
 void InFile::SkipRestOfLine(const std::string& piece) {
@@ -149,13 +166,13 @@ std::string InFile::Read(size_t n) {
 }
 
 std::string InFile::ReadToEnd() {
-  constexpr size_t kBlock = 64 * 1024;
   std::string out;
-  for (;;) {
-    const std::string block = Read(kBlock);
-    out += block;
-    if (block.size() < kBlock) return out;
+  for (int c = ReadByte(); c >= 0; c = ReadByte()) {  // enters the next block
+    out += static_cast<char>(c);
+    out.append(next_, static_cast<size_t>(end_ - next_));
+    next_ = end_;
   }
+  return out;
 }
 
 bool InFile::Seek(int64_t position) {
