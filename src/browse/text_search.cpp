@@ -83,7 +83,7 @@ size_t SearchText::FindIn(std::string_view line, SearchDirection direction) cons
   if (lower_.empty()) return npos;
   size_t found = npos;
   for (size_t i = 0; i + lower_.size() <= line.size();) {
-    if (const size_t sgr = SgrLengthAt(line, i)) {
+    if (const size_t sgr = line[i] == '\x1b' ? SgrLengthAt(line, i) : 0) {
       i += sgr;  // a colour sequence shows nothing
       continue;
     }

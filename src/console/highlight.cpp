@@ -19,6 +19,11 @@ template <typename Plain, typename Passed>
 void ForEachRun(std::string_view text, Plain plain, Passed passed) {
   size_t start = 0;
   for (size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x20 && b != 0x7F) {  // text, the most of it, and never an SGR's start
+      ++i;
+      continue;
+    }
     const size_t sgr = SgrLengthAt(text, i);
     const bool neutralised = sgr == 0 && !Passes(static_cast<unsigned char>(text[i]));
     if (sgr == 0 && !neutralised) {
@@ -42,12 +47,18 @@ bool IsSecondByte(std::string_view run, size_t i) {
 void HighlightRun(Screen& screen, std::string_view run, std::string& out) {
   const std::vector<std::string>& colors = screen.options.youbun_color;
   size_t& color_index = screen.color_index;
+  if (screen.keywords.count() == 0) {
+    out += run;
+    return;
+  }
+  size_t plain = 0;  // the start of the bytes not yet taken
   for (size_t i = 0; i < run.size();) {
     const int k = IsSecondByte(run, i) ? -1 : screen.keywords.FindAt(run, i, run.size());
     if (k < 0) {
-      out += run[i++];
+      ++i;
       continue;
     }
+    out += run.substr(plain, i - plain);
     const std::string& word = screen.keywords[static_cast<size_t>(k)];
     if (colors.empty()) {
       out += word;  // no colour configured: the keyword stays plain
@@ -58,7 +69,9 @@ void HighlightRun(Screen& screen, std::string_view run, std::string& out) {
       color_index = (color_index + 1) % colors.size();
     }
     i += word.size();
+    plain = i;
   }
+  out += run.substr(plain);
 }
 
 }  // namespace
@@ -109,32 +122,36 @@ void PrintPadded(Screen& screen, std::string_view text) {
   // at column 80, never in the middle of a character, and the colour sequences
   // behind that still pass, so that no colour is left open.
   // One row: a TAB, CR or LF would move the cursor off it, so it shows as "?".
+  // (An SGR sequence holds none of TAB, CR and LF.)
   std::string shown = NeutraliseControls(text);
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if (SgrLengthAt(shown, i) == 0 && (shown[i] == '\t' || shown[i] == '\r' || shown[i] == '\n')) {
-      shown[i] = '?';
-    }
+  for (char& c : shown) {
+    if (c == '\t' || c == '\r' || c == '\n') c = '?';
   }
   std::string out;
+  out.reserve(shown.size() + kScreenColumns);
   int columns = 0;
   bool full = false;
+  size_t run = 0;  // the start of the characters shown not yet in out
   for (size_t i = 0; i < shown.size();) {
-    if (const size_t sgr = SgrLengthAt(shown, i)) {
+    if (const size_t sgr = shown[i] == '\x1b' ? SgrLengthAt(shown, i) : 0) {
+      if (!full) out.append(shown, run, i - run);
       out.append(shown, i, sgr);
       i += sgr;
+      run = i;
       continue;
     }
     // A lead byte pairs only with a byte that can follow it.
     const bool pair = IsLeadByte(shown[i]) && i + 1 < shown.size() &&
                       IsShiftJisTrail(static_cast<unsigned char>(shown[i + 1]));
-    const size_t width = pair ? 2 : 1;
-    full = full || columns + static_cast<int>(width) > kScreenColumns;
-    if (!full) {
-      out.append(shown, i, width);
-      columns += static_cast<int>(width);
+    const int width = pair ? 2 : 1;
+    if (!full && columns + width > kScreenColumns) {
+      full = true;
+      out.append(shown, run, i - run);
     }
-    i += width;
+    if (!full) columns += width;
+    i += static_cast<size_t>(width);
   }
+  if (!full) out.append(shown, run);
   out.append(static_cast<size_t>(kScreenColumns - columns), ' ');
   Print(screen, out);
 }

@@ -14,11 +14,16 @@ namespace {
 
 constexpr int kTitleFileBytes = 12;  // the keyword file's field in the title bar
 
+// In one write: a row at a time would cost the terminal a write each.
 void ClearBodyRows(Screen& screen) {
+  const std::string clear_line = EscapeText(screen.options.clr_line);
+  std::string rows;
+  rows.reserve(static_cast<size_t>(screen.options.max_line) * (8 + clear_line.size()));
   for (int row = kTitleRow + 1; row <= screen.options.LastBodyRow(); ++row) {
-    MoveCursor(screen, 0, row);
-    SendEscape(screen, screen.options.clr_line);
+    rows += CursorMoveText(0, row);
+    rows += clear_line;
   }
+  Print(screen, rows);
 }
 
 void DrawRule(Screen& screen) {
@@ -53,14 +58,19 @@ void SendEscape(Screen& screen, const std::string& setting) {
   if (!setting.empty()) Print(screen, EscapeText(setting));
 }
 
-void MoveCursor(Screen& screen, int column, int row) {
-  // The most frequent write of all: made in place, without a format.
+std::string CursorMoveText(int column, int row) {
+  // The most frequent text of all: made without a format.
+  // Each number in a field of 12, room for any int.
   std::array<char, 32> move{'\x1b', '['};
-  char* end = std::to_chars(move.data() + 2, move.data() + move.size(), row + 1).ptr;
+  char* end = std::to_chars(move.data() + 2, move.data() + 14, row + 1).ptr;
   *end++ = ';';
-  end = std::to_chars(end, move.data() + move.size(), column + 1).ptr;
+  end = std::to_chars(end, end + 12, column + 1).ptr;
   *end++ = 'H';
-  Print(screen, std::string_view(move.data(), static_cast<size_t>(end - move.data())));
+  return std::string(move.data(), static_cast<size_t>(end - move.data()));
+}
+
+void MoveCursor(Screen& screen, int column, int row) {
+  Print(screen, CursorMoveText(column, row));
 }
 
 void PrintReversed(Screen& screen, std::string_view text) {

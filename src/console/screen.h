@@ -110,6 +110,8 @@ void PrintF(Screen& screen, const char* format, ...) __attribute__((format(print
 // ESC would make the terminal take the bytes after it for a sequence.
 std::string EscapeText(const std::string& setting);
 void SendEscape(Screen& screen, const std::string& setting);
+// ESC [ row ; column H, both counted from 1 (the arguments from 0).
+std::string CursorMoveText(int column, int row);
 void MoveCursor(Screen& screen, int column, int row);
 void PrintReversed(Screen& screen, std::string_view text);
 // The program's name in the titles, picked by the setting name.

@@ -353,6 +353,10 @@ std::string SjisFromUtf8(std::string_view utf8, int* unmappable, const Cp932Code
         continue;
       }
     }
+    if (c.cp && *c.cp < 0x80) {  // the most of a text, as Cp932FromCodepoint has it
+      out += static_cast<char>(*c.cp);
+      continue;
+    }
     const auto bytes = c.cp ? Cp932FromCodepoint(*c.cp) : std::nullopt;
     if (!bytes && unmappable != nullptr) ++*unmappable;
     out += bytes ? *bytes : std::string(kSjisGeta);
@@ -376,7 +380,12 @@ bool IsValidShiftJis(std::string_view bytes) {
 }
 
 std::string HostFromSjis(std::string_view sjis) {
-  if (HostUsesShiftJis()) return std::string(sjis);
+  // The bytes 0x01 to 0x7F stand for themselves (most paths are only these).
+  const bool ascii = std::all_of(sjis.begin(), sjis.end(), [](char c) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    return b != 0 && b < 0x80;
+  });
+  if (ascii || HostUsesShiftJis()) return std::string(sjis);
   std::string out;
   for (size_t i = 0; i < sjis.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(sjis[i]);

@@ -28,10 +28,10 @@ std::unique_ptr<InFile> InFile::Open(const std::string& path, NameCase name_case
     close(fd);
     return nullptr;
   }
-  return std::make_unique<InFile>(fd);
+  return std::make_unique<InFile>(fd, static_cast<int64_t>(st.st_size));
 }
 
-InFile::InFile(int fd) : fd_(fd) {}
+InFile::InFile(int fd, int64_t size_at_open) : fd_(fd), size_at_open_(size_at_open) {}
 
 InFile::~InFile() {
   if (fd_ >= 0) close(fd_);
@@ -60,20 +60,7 @@ bool InFile::Enter() {
     for (Block& b : blocks_) {
       if (b.used < block->used) block = &b;
     }
-    if (!block->storage) block->storage = std::make_unique_for_overwrite<char[]>(kBlockSize);
-    block->bytes = block->storage.get();
-    size_t size = 0;
-    while (size < kBlockSize) {
-      const ssize_t n = pread(fd_, block->storage.get() + size, kBlockSize - size,
-                              static_cast<off_t>(start + static_cast<int64_t>(size)));
-      if (n > 0) {
-        size += static_cast<size_t>(n);
-      } else if (n == 0 || errno != EINTR) {
-        break;
-      }
-    }
-    block->start = start;
-    block->size = size;
+    ReadBlock(*block, start);
   }
   block->used = ++clock_;
   const size_t offset = static_cast<size_t>(position_ - start);
@@ -82,6 +69,39 @@ bool InFile::Enter() {
   next_ = block->bytes + offset;
   end_ = block->bytes + block->size;
   return true;
+}
+
+void InFile::ReadBlock(Block& block, int64_t start) {
+  // What the file held behind start when it was opened, and one byte more,
+  // which its end leaves unread; a file that has grown since gets a whole
+  // block.
+  size_t wanted = kBlockSize;
+  if (size_at_open_ >= 0) {
+    wanted = static_cast<size_t>(std::clamp<int64_t>(size_at_open_ - start + 1, 1, kBlockSize));
+  }
+  if (block.capacity < wanted) {
+    block.storage = std::make_unique_for_overwrite<char[]>(wanted);
+    block.capacity = wanted;
+  }
+  size_t size = 0;
+  while (size < kBlockSize) {
+    if (size == block.capacity) {
+      auto whole = std::make_unique_for_overwrite<char[]>(kBlockSize);
+      std::memcpy(whole.get(), block.storage.get(), size);
+      block.storage = std::move(whole);
+      block.capacity = kBlockSize;
+    }
+    const ssize_t n = pread(fd_, block.storage.get() + size, block.capacity - size,
+                            static_cast<off_t>(start + static_cast<int64_t>(size)));
+    if (n > 0) {
+      size += static_cast<size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  block.bytes = block.storage.get();
+  block.start = start;
+  block.size = size;
 }
 
 int InFile::ReadByteFromBlock() {

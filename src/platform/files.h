@@ -45,8 +45,9 @@ class InFile {
   static std::unique_ptr<InFile> OpenResource(const std::string& path);
   // Reads the bytes as a file.
   static std::unique_ptr<InFile> FromBytes(std::string bytes);
-  // fd < 0: a file made from bytes.
-  explicit InFile(int fd);
+  // fd < 0: a file made from bytes. size_at_open, where known, keeps the
+  // buffers of a small file small.
+  explicit InFile(int fd, int64_t size_at_open = -1);
   ~InFile();
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
@@ -80,14 +81,18 @@ class InFile {
     size_t size = 0;     // less than kBlockSize only at the end of the file
     uint64_t used = 0;   // when it was last looked at, for reusing the oldest
     std::unique_ptr<char[]> storage;
+    size_t capacity = 0;          // of storage
     const char* bytes = nullptr;  // storage's, or a file made from bytes' bytes
   };
   // Makes the block that holds position_ current (reading it when no buffer
   // holds it); false at the end of the file.
   bool Enter();
+  // Reads the block of the file that begins at start into the buffer.
+  void ReadBlock(Block& block, int64_t start);
   int ReadByteFromBlock();
 
   int fd_;
+  int64_t size_at_open_;
   std::string bytes_;  // what a file made from bytes reads, as one block
   Block blocks_[kBlocks];
   Block* current_ = nullptr;
