@@ -37,6 +37,29 @@ Expected ExpectedOf(std::string_view text) {
   return e;
 }
 
+// One table for every input (a new one costs its lists of every first byte
+// and every bucket of two), each list with room from the start: with the
+// table emptied at the end of each input, an input leaves no allocation
+// behind, which would make the fuzzer run it again to look for a leak.
+KeywordTable& TheTable() {
+  static KeywordTable* const table = [] {
+    auto* t = new KeywordTable;
+    for (int n = 0; n < 256 + 65536; ++n) {
+      if (n % kMaxKeywords == 0) t->Clear();
+      std::string word;
+      if (n < 256) {
+        word = std::string(1, static_cast<char>(n));
+      } else {
+        word = {static_cast<char>((n - 256) >> 8), static_cast<char>(n - 256)};
+      }
+      t->Add(word);
+    }
+    t->Clear();
+    return t;
+  }();
+  return *table;
+}
+
 }  // namespace
 }  // namespace vope::fuzz
 
@@ -46,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   World world;
   WriteFile("fuzz.you", std::string_view(reinterpret_cast<const char*>(data), size));
   int index = 0;
-  // One table for every input: a new one costs its index of 65,536 lists.
-  static KeywordTable& table = *new KeywordTable;
+  KeywordTable& table = TheTable();
   if (!LoadKeywordsInto(world.screen(), world.settings(), ProgramDir(), index, KeywordFile::kInUse,
                         table)) {
     Fail("the keyword file was not read");
@@ -69,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail(std::to_string(world.console().keys_read()) + " boxes for " +
          std::to_string(expected.boxes) + " lines that are too long or too many");
   }
+  table.Clear();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "support/checked_console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,6 +48,31 @@ size_t CursorMoveAt(std::string_view text, size_t i, int rows) {
   if (column_end == row_end + 1 || column_end >= text.size() || text[column_end] != 'H') return 0;
   if (row < 1 || row > rows || column < 1 || column > kScreenColumns) return 0;
   return column_end + 1 - i;
+}
+
+// Whether the escape string could stand where a cursor move stands: it begins
+// one (ESC [ digits ; digits H without its ESC), or one begins it.
+bool MeetsCursorMoves(std::string_view e) {
+  int part = 0;  // of the move: 0 before its "[", 1 its row, 3 its column, 5 past its "H"
+  size_t digits = 0;
+  for (char c : e) {
+    if (part == 5) return true;  // a whole move begins it
+    const bool digit = IsDigit(c);
+    if (part == 0) {
+      if (c != '[') return false;
+      part = 1;
+    } else if ((part == 1 || part == 3) && digit) {
+      ++digits;
+    } else if (part == 1 && c == ';' && digits > 0) {
+      part = 3;
+      digits = 0;
+    } else if (part == 3 && c == 'H' && digits > 0) {
+      part = 5;
+    } else {
+      return false;
+    }
+  }
+  return true;  // it begins a move, or is one
 }
 
 }  // namespace
@@ -115,8 +141,30 @@ std::vector<std::string> EscapesOf(const ScreenOptions& o) {
 }
 
 void CheckedConsole::Allow(const ScreenOptions& options) {
-  escapes_ = EscapesOf(options);
+  std::vector<std::string> escapes = EscapesOf(options);
+  if (escapes == escapes_ && options.max_line == rows_) return;
+  escapes_ = std::move(escapes);
   rows_ = options.max_line;
+  allowed_.clear();
+  moves_first_ = std::none_of(escapes_.begin(), escapes_.end(), MeetsCursorMoves);
+}
+
+size_t CheckedConsole::FirstBad(std::string_view text) const {
+  if (!moves_first_) return FirstDisallowed(text, escapes_, rows_);
+  // As FirstDisallowed, with a cursor move, the most frequent sequence,
+  // tried first: no escape string can stand where one stands.
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x20 && b != 0x7F) {
+      ++i;
+      continue;
+    }
+    size_t n = b == 0x1B ? CursorMoveAt(text, i, rows_) : 0;
+    if (n == 0) n = AllowedAt(text, i, escapes_, rows_);
+    if (n == 0) return i;
+    i += n;
+  }
+  return std::string_view::npos;
 }
 
 void CheckedConsole::SetKeys(std::string_view keys) {
@@ -128,13 +176,17 @@ void CheckedConsole::SetKeys(std::string_view keys) {
 }
 
 void CheckedConsole::Write(std::string_view text) {
-  const size_t bad = FirstDisallowed(text, escapes_, rows_);
+  written_ += text;
+  // Most writes are a cursor move or an escape string, again and again.
+  const bool short_write = text.size() <= kRememberedWrite;
+  if (short_write && allowed_.count(std::string(text)) > 0) return;
+  const size_t bad = FirstBad(text);
   if (bad != std::string_view::npos) {
     Fail("a write holds what may not reach the terminal at byte " + std::to_string(bad) + " of " +
              std::to_string(text.size()),
          text);
   }
-  written_ += text;
+  if (short_write) allowed_.emplace(text);
 }
 
 int CheckedConsole::ReadKey() {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "console/screen.h"
@@ -52,8 +53,15 @@ class CheckedConsole : public Console {
   const std::string& written() const { return written_; }
 
  private:
+  size_t FirstBad(std::string_view text) const;
+
+  // Writes no longer than a string's own buffer, allowed before.
+  static constexpr size_t kRememberedWrite = 15;
+
   std::vector<std::string> escapes_;
   int rows_ = kMinScreenRows;
+  std::unordered_set<std::string> allowed_;
+  bool moves_first_ = true;  // no escape string can stand where a cursor move stands
   std::string keys_;
   size_t next_key_ = 0;
   int keys_read_ = 0;

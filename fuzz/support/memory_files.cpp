@@ -28,6 +28,12 @@ namespace {
 constexpr int kFirstMemoryFd = 1 << 29;
 
 struct MemoryFile {
+  // Never in the string's own small buffer: a file costs one allocation
+  // whatever its size, so that the fuzzer, which counts allocations and frees
+  // of an input, sees none left over where one input's file is larger than
+  // the last one's.
+  MemoryFile() { bytes.reserve(kFirstCapacity); }
+  static constexpr size_t kFirstCapacity = 64;
   std::string bytes;
 };
 
@@ -211,6 +217,17 @@ void HoldInMemory(const std::string& dir) {
   Memory& m = TheMemory();
   std::lock_guard<std::mutex> hold(m.lock);
   m.dir = dir;
+}
+
+bool PutInMemory(const std::string& path, std::string_view bytes) {
+  Memory& m = TheMemory();
+  std::lock_guard<std::mutex> hold(m.lock);
+  const std::string name = NameOf(m, path.c_str());
+  if (name.empty()) return false;
+  auto file = std::make_shared<MemoryFile>();
+  file->bytes = bytes;
+  m.files[name] = std::move(file);
+  return true;
 }
 
 }  // namespace vope::fuzz

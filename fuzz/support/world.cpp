@@ -15,6 +15,7 @@
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
+#include "support/kept_threads.h"
 #include "support/memory_files.h"
 
 namespace vope {
@@ -103,6 +104,8 @@ void CheckMemoryDirectory(const std::string& dir) {
   ok = ok && WriteTemporaryFile(b, "x") && ReadWholeFile(b, bytes) && bytes == "x" &&
        !PathExists(b + ".new");
   ok = ok && RemoveFile(b) && !PathExists(b) && !InFile::Open(b);
+  // The world's own way to put a file there.
+  ok = ok && PutInMemory(a, "gh") && ReadWholeFile(a, bytes) && bytes == "gh" && RemoveFile(a);
   if (!ok) Fail("the program directory in memory is not what a directory is");
 }
 
@@ -142,6 +145,7 @@ const std::string& ProgramDir() {
     auto* made = new std::string(pattern + "/");
     HoldInMemory(*made);
     CheckMemoryDirectory(*made);
+    KeepThreads();
     std::atexit(RemoveProgramDir);
     return made;
   }();
@@ -149,10 +153,10 @@ const std::string& ProgramDir() {
 }
 
 void WriteFile(std::string_view name, std::string_view bytes) {
-  // Through the program's own files, so that a Shift-JIS name is the host's
-  // name the program opens.
-  auto file = OutFile::CreateTemporary(ProgramDir() + std::string(name));
-  if (!file || !file->Write(bytes) || !file->Close()) Fail("cannot write a file of the world");
+  // Under the host's name of the Shift-JIS name, the one the program opens.
+  if (!PutInMemory(HostFromSjis(ProgramDir() + std::string(name)), bytes)) {
+    Fail("cannot write a file of the world");
+  }
 }
 
 std::string ResourceText(std::string_view bytes) {
@@ -218,8 +222,7 @@ bool World::ScanAndOpen(std::string_view log_bytes, int lm_writing) {
   log_.counts = EntryCounts{};
   NoProgress progress;
   if (ScanLog(log_.log_path, session_.paths.index_path, lm_writing, progress, log_,
-              kWorldScanSizes) !=
-      ScanResult::kDone) {
+              kWorldScanSizes) != ScanResult::kDone) {
     return false;
   }
   log_.current_entry = 0;
