@@ -334,6 +334,11 @@ bool IsValidUtf8(std::string_view bytes) {
 
 bool IsUtf8Text(std::string_view bytes) {
   if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return true;
+  // An ASCII byte is a character of its own, valid and of one byte.
+  bytes.remove_prefix(static_cast<size_t>(
+      std::find_if(bytes.begin(), bytes.end(),
+                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+      bytes.begin()));
   bool multi_byte = false;
   for (const Utf8Character& c : Utf8Characters(bytes)) {
     if (!c.cp) return false;
