@@ -45,7 +45,7 @@ enum Variable : int {
   kYouCnt,
 };
 
-constexpr std::array<const char*, 23> kMacroVariables = {
+constexpr std::array<std::string_view, 23> kMacroVariables = {
     "num",    "sec",    "id",       "handle", "yr",   "mn",        "dy",      "wd",
     "hr",     "mt",     "sc",       "title",  "mes",  "tm",        "kyr",     "gyr",
     "gengou", "keisyo", "brd_name", "ver",    "rand", "you_level", "you_cnt",
