@@ -109,6 +109,43 @@ void CheckMemoryDirectory(const std::string& dir) {
   if (!ok) Fail("the program directory in memory is not what a directory is");
 }
 
+// The settings every input starts from: an xterm's escape strings, two
+// keyword colours, an editor that fails, one bbs row.
+const Settings& WorldSettings() {
+  static const Settings* const settings = [] {
+    auto* s = new Settings;
+    s->cls = "[H[2J";
+    s->clr_line = "[2K";
+    s->ins_a_line = "[L";
+    s->del_a_line = "[M";
+    s->under_line = "[4m";
+    s->reverse = "[7m";
+    s->rev_col = "[1;37;44m";
+    s->default_color = "[0m";
+    s->cursol_on = "[?25h";
+    s->cursol_off = "[?25l";
+    s->console_on = "[?1049l";
+    s->console_off = "[?1049h";
+    s->youbun_color = {"[1;33m", "[1;36m"};
+    s->editor = "false";
+    s->youbun = {"fuzz.you"};
+    s->bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
+    return s;
+  }();
+  return *settings;
+}
+
+// The program directory, also the temporary one.
+const Paths& WorldPaths() {
+  static const Paths* const paths = [] {
+    auto* p = new Paths;
+    p->program_dir = ProgramDir();
+    p->SetTempDir(ProgramDir());
+    return p;
+  }();
+  return *paths;
+}
+
 }  // namespace
 
 std::vector<std::string_view> Parts(const uint8_t* data, size_t size, size_t count) {
@@ -168,27 +205,9 @@ World::World()
       session_(TheSession()),
       write_state_(TheWriteState()),
       browsing_{session_, write_state_, choices_, log_, page_} {
-  Settings& s = session_.settings;
-  s = Settings{};
-  s.cls = "[H[2J";
-  s.clr_line = "[2K";
-  s.ins_a_line = "[L";
-  s.del_a_line = "[M";
-  s.under_line = "[4m";
-  s.reverse = "[7m";
-  s.rev_col = "[1;37;44m";
-  s.default_color = "[0m";
-  s.cursol_on = "[?25h";
-  s.cursol_off = "[?25l";
-  s.console_on = "[?1049l";
-  s.console_off = "[?1049h";
-  s.youbun_color = {"[1;33m", "[1;36m"};
-  s.editor = "false";
-  s.youbun = {"fuzz.you"};
-  s.bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
-  session_.paths = Paths{};
-  session_.paths.program_dir = ProgramDir();
-  session_.paths.SetTempDir(ProgramDir());
+  // Copied over the last input's: strings and lists keep their room.
+  session_.settings = WorldSettings();
+  session_.paths = WorldPaths();
   session_.screen.keywords.Clear();
   session_.screen.held_messages.clear();
   session_.screen.color_index = 0;
