@@ -410,15 +410,22 @@ class ScanPass {
 // than its own events.
 
 constexpr int64_t kCheckpointReach = 4096;  // from a part's start
-// The windows of the threads, copied (see WindowedFile): small, so that they
-// stay in the processor's cache.
-constexpr size_t kPartBlockSize = 64 * 1024;
+// The windows of the threads (see WindowedFile). Two threads read views of
+// the log, a window a part: dropping a view's pages flushes the address
+// translations of the processor that runs the other thread, once a part.
+// More threads copy their windows, small so that they stay in the
+// processor's cache: the flushes, each of all the other processors, would
+// cost more than the copies.
+constexpr int kMostViewThreads = 2;
+constexpr size_t kViewWindowSize = 1 << 20;
+constexpr size_t kCopiedWindowSize = 64 * 1024;
 // What a part's scan reads at first past its end: enough for the few lines
 // it usually reads there.
 constexpr int64_t kOverrunRead = 4096;
-// Parts scanned but not joined yet, beside those being scanned: a few, and
-// more when they are small.
-constexpr size_t kPartsAhead = 1;
+// Parts scanned but not joined yet, beside those being scanned: enough that
+// a thread seldom waits for the join (waking a thread takes long), and more
+// when they are small.
+constexpr size_t kPartsAhead = 4;
 constexpr int64_t kBytesAhead = 256 * 1024;
 
 struct Checkpoint {
@@ -455,9 +462,10 @@ struct ScanPlan {
   int64_t part_size = 0;
   size_t block_size = 0;
   int lm_writing = 0;
+  WindowedFile::Windows windows = WindowedFile::Windows::kCopied;
 
   std::unique_ptr<WindowedFile> Open() const {
-    return WindowedFile::Open(path, block_size, WindowedFile::Windows::kCopied);
+    return WindowedFile::Open(path, block_size, windows);
   }
 
   size_t PartCount() const { return static_cast<size_t>((size + part_size - 1) / part_size); }
@@ -685,11 +693,14 @@ ScanResult ScanLog(const std::string& log_path, const std::string& index_path, i
   bool scanned = false;
   const bool in_parts = sizes.part_size > 0 && file->Size() > sizes.part_size;
   if (const int threads = in_parts ? ThreadsFor(sizes) : 1; threads > 1) {
-    const ScanPlan plan{log_path, file->Size(), sizes.part_size,
-                        std::min(sizes.block_size, kPartBlockSize), lm_writing};
+    ScanPlan plan{log_path, file->Size(), sizes.part_size, 0, lm_writing};
+    const int part_threads =
+        static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), plan.PartCount()));
+    const bool views = part_threads <= kMostViewThreads;
+    plan.block_size = std::min(sizes.block_size, views ? kViewWindowSize : kCopiedWindowSize);
+    plan.windows = views ? WindowedFile::Windows::kViews : WindowedFile::Windows::kCopied;
     file.reset();
-    PartScanner parts(
-        plan, static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), plan.PartCount())));
+    PartScanner parts(plan, part_threads);
     if (parts.Started()) {
       const ScanResult result = JoinParts(plan, parts, table);
       if (result != ScanResult::kDone) return result;
