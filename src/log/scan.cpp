@@ -6,8 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/text_utils.h"
@@ -410,18 +408,18 @@ class ScanPass {
 // than its own events.
 
 constexpr int64_t kCheckpointReach = 4096;  // from a part's start
-// The windows of the threads (see WindowedFile). Two threads read views of
-// the log, a window a part: dropping a view's pages flushes the address
-// translations of the processor that runs the other thread, once a part.
-// More threads copy their windows, small so that they stay in the
-// processor's cache: the flushes, each of all the other processors, would
-// cost more than the copies.
-constexpr int kMostViewThreads = 2;
-constexpr size_t kViewWindowSize = 1 << 20;
-constexpr size_t kCopiedWindowSize = 64 * 1024;
 // What a part's scan reads at first past its end: enough for the few lines
 // it usually reads there.
 constexpr int64_t kOverrunRead = 4096;
+// The windows of the threads (see WindowedFile). Two threads read views of
+// the log, a part in one window (from the byte before it to what is read
+// past it): dropping a view's pages flushes the address translations of the
+// processor that runs the other thread, once a part. More threads copy
+// their windows, small so that they stay in the processor's cache: the
+// flushes, each of all the other processors, would cost more than the
+// copies.
+constexpr int kMostViewThreads = 2;
+constexpr size_t kCopiedWindowSize = 64 * 1024;
 // Parts scanned but not joined yet, beside those being scanned: enough that
 // a thread seldom waits for the join (waking a thread takes long), and more
 // when they are small.
@@ -519,11 +517,8 @@ class PartScanner {
     // thread's memory, which the threads' parts share.
     for (int i = 0; i < threads; ++i) files_.push_back(plan.Open());
     for (size_t i = 1; i < files_.size(); ++i) {
-      try {
-        threads_.emplace_back([this, f = files_[i].get()] { Work(f); });
-      } catch (const std::system_error&) {
+      if (!threads_.Start([this, f = files_[i].get()] { Work(f); }))
         break;  // as many as the host gives
-      }
     }
     ahead_ = threads_.size() + 1 + kPartsAhead + static_cast<size_t>(kBytesAhead / plan.part_size);
   }
@@ -533,9 +528,9 @@ class PartScanner {
       stop_ = true;
     }
     may_work_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    threads_.Join();
   }
-  bool Started() const { return !threads_.empty(); }
+  bool Started() const { return threads_.size() > 0; }
 
   // The scan of part k, or nullptr when the log has fewer parts. Given back
   // with Recycle when joined, so that its memory serves again.
@@ -607,7 +602,7 @@ class PartScanner {
   size_t idle_ = 0;   // threads waiting for the join to catch up
   bool stop_ = false;
   std::vector<std::unique_ptr<WindowedFile>> files_;  // of the calling thread, then of each thread
-  std::vector<std::thread> threads_;
+  SpreadThreads threads_;
 };
 
 // The join's own scan, in the whole's search: from where the part before
@@ -674,6 +669,12 @@ ScanResult JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table)
   return ScanResult::kDone;
 }
 
+// Windows smaller than the usual ones are taken as asked for (by tests).
+size_t PartWindowSize(const ScanSizes& sizes, bool views) {
+  if (sizes.block_size < LogLines::kBlockSize) return sizes.block_size;
+  return views ? static_cast<size_t>(sizes.part_size + kOverrunRead) + 1 : kCopiedWindowSize;
+}
+
 int ThreadsFor(const ScanSizes& sizes) {
   if (sizes.threads > 0) return sizes.threads;
   return std::min(ScanSizes::kMaxThreads, UsableProcessors());
@@ -697,7 +698,7 @@ ScanResult ScanLog(const std::string& log_path, const std::string& index_path, i
     const int part_threads =
         static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), plan.PartCount()));
     const bool views = part_threads <= kMostViewThreads;
-    plan.block_size = std::min(sizes.block_size, views ? kViewWindowSize : kCopiedWindowSize);
+    plan.block_size = PartWindowSize(sizes, views);
     plan.windows = views ? WindowedFile::Windows::kViews : WindowedFile::Windows::kCopied;
     file.reset();
     PartScanner parts(plan, part_threads);
