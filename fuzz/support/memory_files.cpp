@@ -323,9 +323,7 @@ int flock(int fd, int operation) noexcept {
   return 0;  // one process: every lock is had
 }
 
-// A read-only or private mapping of a memory file maps a copy of its bytes
-// that the host holds as a file of its own, so that pages dropped from the
-// mapping (MADV_DONTNEED) read the file's bytes again, as a file's do.
+// A read-only or private mapping of a memory file is a copy of its bytes.
 void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t at) noexcept {
   if ((flags & MAP_ANONYMOUS) != 0 || !vope::fuzz::IsMemoryFd(fd)) {
     return LIBC(mmap)(address, length, protection, flags, fd, at);
@@ -336,19 +334,15 @@ void* mmap(void* address, size_t length, int protection, int flags, int fd, off_
   if (f == nullptr) return errno = EBADF, MAP_FAILED;
   if ((flags & MAP_SHARED) != 0 && (protection & PROT_WRITE) != 0)
     return errno = ENODEV, MAP_FAILED;
-  const int copy = memfd_create("vope-fuzz-mapping", MFD_CLOEXEC);
-  if (copy < 0) return MAP_FAILED;
+  void* mapped = LIBC(mmap)(
+      address, length, PROT_READ | PROT_WRITE,
+      (flags & ~(MAP_SHARED | MAP_SHARED_VALIDATE)) | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return mapped;
   const std::string& bytes = f->file->bytes;
-  bool copied = LIBC(ftruncate)(copy, static_cast<off_t>(length)) == 0;
   if (at >= 0 && static_cast<size_t>(at) < bytes.size()) {
-    const size_t size = std::min(length, bytes.size() - static_cast<size_t>(at));
-    copied = copied && LIBC(pwrite)(copy, bytes.data() + at, size, 0) == static_cast<ssize_t>(size);
+    memcpy(mapped, bytes.data() + at, std::min(length, bytes.size() - static_cast<size_t>(at)));
   }
-  void* mapped =
-      copied ? LIBC(mmap)(address, length, protection,
-                          (flags & ~(MAP_SHARED | MAP_SHARED_VALIDATE)) | MAP_PRIVATE, copy, 0)
-             : MAP_FAILED;
-  LIBC(close)(copy);
+  mprotect(mapped, length, protection);
   return mapped;
 }
 

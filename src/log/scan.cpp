@@ -411,20 +411,22 @@ constexpr int64_t kCheckpointReach = 4096;  // from a part's start
 // What a part's scan reads at first past its end: enough for the few lines
 // it usually reads there.
 constexpr int64_t kOverrunRead = 4096;
-// The windows of the threads (see WindowedFile). Two threads read views of
-// the log, a part in one window (from the byte before it to what is read
-// past it): dropping a view's pages flushes the address translations of the
-// processor that runs the other thread, once a part. More threads copy
-// their windows, small so that they stay in the processor's cache: the
-// flushes, each of all the other processors, would cost more than the
-// copies.
-constexpr int kMostViewThreads = 2;
+// The windows of the threads (see WindowedFile). Two threads map a part in
+// one window, from the byte before it to what is read past it: mapping and
+// unmapping hold the address space for writing and make the host flush the
+// other processor's address translations, once a part. More threads copy
+// their windows, small so that they stay in the processor's cache: their
+// mappings would hold more memory, and each flush reaches all the other
+// processors.
+constexpr int kMostMappingThreads = 2;
 constexpr size_t kCopiedWindowSize = 64 * 1024;
-// Parts scanned but not joined yet, beside those being scanned: enough that
+// Parts scanned but not joined yet, beside one for each thread: enough that
 // a thread seldom waits for the join (waking a thread takes long), and more
-// when they are small.
+// when they are small; but no more while they hold many events (a part of
+// entry lines only holds tens of thousands), so that memory stays small.
 constexpr size_t kPartsAhead = 4;
 constexpr int64_t kBytesAhead = 256 * 1024;
+constexpr size_t kEventsAhead = 32 * 1024;
 
 struct Checkpoint {
   int64_t position;
@@ -520,7 +522,11 @@ class PartScanner {
       if (!threads_.Start([this, f = files_[i].get()] { Work(f); }))
         break;  // as many as the host gives
     }
-    ahead_ = threads_.size() + 1 + kPartsAhead + static_cast<size_t>(kBytesAhead / plan.part_size);
+    // The threads read these under the lock, from their start.
+    std::lock_guard<std::mutex> lock(mutex_);
+    lanes_ = threads_.size() + 1;
+    ahead_ = lanes_ + kPartsAhead + static_cast<size_t>(kBytesAhead / plan.part_size);
+    may_work_.notify_all();
   }
   ~PartScanner() {
     {
@@ -546,6 +552,7 @@ class PartScanner {
         scanned_.wait(lock);
       }
     }
+    events_ahead_ -= results_[k]->events.size();
     return std::move(results_[k]);
   }
   void Recycle(std::unique_ptr<PartScan> part) {
@@ -565,7 +572,10 @@ class PartScanner {
       ScanNext(file, lock);
     }
   }
-  bool MayScanMore() const { return next_ < count_ && next_ < taken_ + ahead_; }
+  bool MayScanMore() const {
+    if (next_ >= count_) return false;
+    return next_ < taken_ + lanes_ || (next_ < taken_ + ahead_ && events_ahead_ < kEventsAhead);
+  }
   // Scans the next part with the lock let go meanwhile.
   void ScanNext(WindowedFile* file, std::unique_lock<std::mutex>& lock) {
     const size_t k = next_++;
@@ -577,6 +587,7 @@ class PartScanner {
       part->log_missing = true;
     }
     lock.lock();
+    events_ahead_ += part->events.size();
     results_[k] = std::move(part);
     if (k == taken_) scanned_.notify_one();
   }
@@ -591,7 +602,9 @@ class PartScanner {
 
   const ScanPlan& plan_;
   const size_t count_;
+  size_t lanes_ = 0;  // the threads that scan, with the calling one; 0 until they are started
   size_t ahead_ = 0;
+  size_t events_ahead_ = 0;  // of the parts scanned and not taken
   std::mutex mutex_;
   std::condition_variable may_work_;  // a part more may be scanned, or the scan stops
   std::condition_variable scanned_;   // the part the join waits for is there
@@ -670,9 +683,9 @@ ScanResult JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table)
 }
 
 // Windows smaller than the usual ones are taken as asked for (by tests).
-size_t PartWindowSize(const ScanSizes& sizes, bool views) {
+size_t PartWindowSize(const ScanSizes& sizes, bool mapped) {
   if (sizes.block_size < LogLines::kBlockSize) return sizes.block_size;
-  return views ? static_cast<size_t>(sizes.part_size + kOverrunRead) + 1 : kCopiedWindowSize;
+  return mapped ? static_cast<size_t>(sizes.part_size + kOverrunRead) + 1 : kCopiedWindowSize;
 }
 
 int ThreadsFor(const ScanSizes& sizes) {
@@ -697,9 +710,9 @@ ScanResult ScanLog(const std::string& log_path, const std::string& index_path, i
     ScanPlan plan{log_path, file->Size(), sizes.part_size, 0, lm_writing};
     const int part_threads =
         static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), plan.PartCount()));
-    const bool views = part_threads <= kMostViewThreads;
-    plan.block_size = PartWindowSize(sizes, views);
-    plan.windows = views ? WindowedFile::Windows::kViews : WindowedFile::Windows::kCopied;
+    const bool mapped = part_threads <= kMostMappingThreads;
+    plan.block_size = PartWindowSize(sizes, mapped);
+    plan.windows = mapped ? WindowedFile::Windows::kMapped : WindowedFile::Windows::kCopied;
     file.reset();
     PartScanner parts(plan, part_threads);
     if (parts.Started()) {

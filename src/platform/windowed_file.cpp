@@ -15,14 +15,6 @@ namespace vope {
 
 namespace {
 
-// A region of kViews: large, so that it is seldom replaced, and small enough
-// for its page table to stay small.
-constexpr int64_t kRegionSize = 64 << 20;
-// The host maps the pages about one that faults as well (64 KiB of them
-// unless told otherwise), never beyond the page table that holds it (2 MiB
-// of pages of 4 KiB): they are dropped with the window's.
-constexpr int64_t kFaultAroundReach = 2 << 20;
-
 size_t RoundUp(size_t n, size_t multiple) {
   return (n + multiple - 1) / multiple * multiple;
 }
@@ -50,10 +42,10 @@ std::unique_ptr<WindowedFile> WindowedFile::Open(const std::string& path, size_t
 WindowedFile::WindowedFile(int fd, size_t window_size, Windows windows)
     : fd_(fd),
       window_size_(std::max<size_t>(window_size, 1)),
-      windows_(windows),
+      mapped_windows_(windows == Windows::kMapped),
       size_(CurrentSize(fd)),
       page_size_(static_cast<size_t>(sysconf(_SC_PAGESIZE))) {
-  if (windows_ == Windows::kCopied) CopyRoom(window_size_);
+  if (!mapped_windows_) CopyRoom(window_size_);
 }
 
 WindowedFile::~WindowedFile() {
@@ -68,7 +60,7 @@ WindowedFile::Window WindowedFile::Read(int64_t position, size_t at_least) {
       return Window{window_.data + skip, window_.size - skip, window_.at_end};
     }
   }
-  if (windows_ == Windows::kMapped) Unmap();
+  Unmap();
   window_ = NewWindow(position, at_least);
   window_position_ = position;
   return window_;
@@ -84,13 +76,10 @@ WindowedFile::Window WindowedFile::NewWindow(int64_t position, size_t at_least) 
   // Mapped only while the padding after the window lies within the file as
   // it is now: a page behind its end cannot be read.
   const int64_t end = position + static_cast<int64_t>(length + kPadding);
-  if (windows_ != Windows::kCopied && window_size_ >= page_size_ &&
-      end <= std::min(size_, CurrentSize(fd_))) {
-    const Window window =
-        windows_ == Windows::kViews ? View(position, length) : Map(position, length);
+  if (mapped_windows_ && window_size_ >= page_size_ && end <= std::min(size_, CurrentSize(fd_))) {
+    const Window window = Map(position, length);
     if (window.data != nullptr) return window;
   }
-  if (windows_ == Windows::kViews) DropPagesBut(INT64_MAX, INT64_MAX);
   return Copy(position, length);
 }
 
@@ -104,56 +93,6 @@ WindowedFile::Window WindowedFile::Map(int64_t position, size_t length) {
   mapped_ = p;
   mapped_length_ = mapped;
   return Window{static_cast<const char*>(p) + before, length, false};
-}
-
-WindowedFile::Window WindowedFile::View(int64_t position, size_t length) {
-  const int64_t from = position - position % static_cast<int64_t>(page_size_);
-  const int64_t to = position + static_cast<int64_t>(length + kPadding);
-  if (mapped_ != nullptr && from >= region_at_ &&
-      to <= region_at_ + static_cast<int64_t>(mapped_length_)) {
-    DropPagesBut(from, to);
-  } else if (!MapRegion(from, to)) {
-    return Window{};
-  }
-  held_from_ = from;
-  held_to_ = to;
-  return Window{static_cast<const char*>(mapped_) + (position - region_at_), length, false};
-}
-
-bool WindowedFile::MapRegion(int64_t from, int64_t to) {
-  Unmap();
-  const int64_t end = std::min(std::max(from + kRegionSize, to), size_);
-  const size_t length = RoundUp(static_cast<size_t>(end - from), page_size_);
-  void* p = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(from));
-  if (p == MAP_FAILED) return false;
-  madvise(p, length, MADV_SEQUENTIAL);
-  mapped_ = p;
-  mapped_length_ = length;
-  region_at_ = from;
-  return true;
-}
-
-void WindowedFile::DropPagesBut(int64_t from, int64_t to) {
-  if (held_from_ >= held_to_) return;
-  const int64_t region_end = region_at_ + static_cast<int64_t>(mapped_length_);
-  auto drop = [&](int64_t a, int64_t b) {
-    a = std::max(a, region_at_);
-    b = std::min(b, region_end);
-    if (a < b) {
-      madvise(static_cast<char*>(mapped_) + (a - region_at_), static_cast<size_t>(b - a),
-              MADV_DONTNEED);
-    }
-  };
-  // Those behind the new window; and those ahead of it when it ends before
-  // the window before did (what lies ahead of a window is behind a later one).
-  const int64_t reach_from = held_from_ - kFaultAroundReach;
-  const int64_t reach_to = held_to_ + kFaultAroundReach;
-  drop(reach_from, std::min(from, reach_to));
-  if (to < held_to_) {
-    const int64_t page_after = static_cast<int64_t>(RoundUp(static_cast<size_t>(to), page_size_));
-    drop(std::max(page_after, reach_from), reach_to);
-  }
-  held_from_ = held_to_;
 }
 
 WindowedFile::Window WindowedFile::Copy(int64_t position, size_t length) {
@@ -184,7 +123,6 @@ void WindowedFile::Unmap() {
   if (mapped_ == nullptr) return;
   munmap(mapped_, mapped_length_);
   mapped_ = nullptr;
-  held_from_ = held_to_ = 0;
 }
 
 }  // namespace vope

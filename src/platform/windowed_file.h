@@ -1,8 +1,10 @@
 // A file read in one pass as a run of windows over its bytes, for the scan:
-// a window is mapped from the page cache where it can be, and its pages are
-// let go when the next one is taken, so that the pages read never pile up in
-// the process; the file's last bytes, and windows smaller than a page, are
-// copied.
+// a window is mapped from the page cache where it can be, and unmapped when
+// the next one is taken, so that the pages read never pile up in the
+// process; the file's last bytes, and windows smaller than a page, are
+// copied. Unmapping a window makes the host flush the address translations
+// of every processor that runs a thread of the process: a process of many
+// threads reading at once copies its windows.
 #pragma once
 
 #include <cstddef>
@@ -24,14 +26,7 @@ class WindowedFile {
     bool at_end = false;  // whether they reach the end of the file
   };
 
-  // kMapped: each window is a mapping of its own, unmapped when the next is
-  // taken. kViews, for a process of several threads reading at once: a
-  // window is a view of a large mapping, which is replaced only when a
-  // window falls outside it, and the pages of a window are dropped from it
-  // when the next is taken. Mapping and unmapping hold the address space for
-  // writing and stall the other threads' page faults meanwhile; dropping
-  // pages holds it for reading. kCopied: read into a buffer.
-  enum class Windows { kMapped, kViews, kCopied };
+  enum class Windows { kMapped, kCopied };
 
   // nullptr when the file cannot be opened or is a directory. A window holds
   // about window_size bytes.
@@ -56,11 +51,6 @@ class WindowedFile {
  private:
   Window NewWindow(int64_t position, size_t at_least);
   Window Map(int64_t position, size_t length);
-  Window View(int64_t position, size_t length);
-  // Maps the region of the file that the bytes from..to lie in.
-  bool MapRegion(int64_t from, int64_t to);
-  // Drops from the region the pages that a window from..to does not hold.
-  void DropPagesBut(int64_t from, int64_t to);
   Window Copy(int64_t position, size_t length);
   // Room for a copied window of length bytes and the padding.
   void CopyRoom(size_t length);
@@ -68,17 +58,12 @@ class WindowedFile {
 
   int fd_;
   size_t window_size_;
-  Windows windows_;
+  bool mapped_windows_;
   int64_t size_ = 0;
   int64_t stop_at_ = INT64_MAX;
   size_t page_size_;
   void* mapped_ = nullptr;
   size_t mapped_length_ = 0;
-  // kViews: the mapped region (mapped_, mapped_length_) begins at this
-  // position; the window given last holds the pages from..to of it.
-  int64_t region_at_ = 0;
-  int64_t held_from_ = 0;
-  int64_t held_to_ = 0;
   std::unique_ptr<char[]> copy_;  // the copied window
   size_t copy_room_ = 0;
   Window window_;                 // the window given last

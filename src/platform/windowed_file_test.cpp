@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "support/test_world.h"
@@ -24,9 +21,8 @@ std::string Bytes(size_t size) {
 
 // Each window holds the file's bytes from its position, at least as many as
 // asked for (or all to the end), and the padding after them, zeros behind the
-// end. Mapped windows and views (page multiples, the file's middle) and
-// copied ones (small windows, the file's last bytes) alike, whether the
-// windows go on or back.
+// end. Mapped windows (page multiples, the file's middle) and copied ones
+// (small windows, the file's last bytes) alike.
 TEST(WindowedFileTest, WindowsHoldTheBytesFromTheirPositionAndZerosBehindTheEnd) {
   TestWorld world;
   const std::string bytes = Bytes(5 * 4096 + 123);
@@ -35,13 +31,11 @@ TEST(WindowedFileTest, WindowsHoldTheBytesFromTheirPositionAndZerosBehindTheEnd)
     size_t window;
     WindowedFile::Windows windows;
   };
-  const Case cases[] = {
-      {4096, WindowedFile::Windows::kMapped}, {8192, WindowedFile::Windows::kMapped},
-      {4096, WindowedFile::Windows::kViews},  {8192, WindowedFile::Windows::kViews},
-      {4096, WindowedFile::Windows::kCopied}, {100, WindowedFile::Windows::kMapped},
-      {100, WindowedFile::Windows::kViews}};
-  const int64_t positions[] = {0,     1,     4095,  4096, 5000, 12287, 20480,
-                               20603, 20604, 20700, 8192, 0,    16000, 4097};
+  const Case cases[] = {{4096, WindowedFile::Windows::kMapped},
+                        {8192, WindowedFile::Windows::kMapped},
+                        {4096, WindowedFile::Windows::kCopied},
+                        {100, WindowedFile::Windows::kMapped}};
+  const int64_t positions[] = {0, 1, 4095, 4096, 5000, 12287, 20480, 20603, 20604, 20700};
   for (const Case& c : cases) {
     auto file = WindowedFile::Open(world.Path("f.log"), c.window, c.windows);
     ASSERT_TRUE(file);
@@ -73,8 +67,7 @@ TEST(WindowedFileTest, WindowsStopWhereAskedWhenTheyMay) {
   TestWorld world;
   const std::string bytes = Bytes(64 * 1024);
   world.WriteFile("f.log", bytes);
-  for (const auto windows : {WindowedFile::Windows::kMapped, WindowedFile::Windows::kViews,
-                             WindowedFile::Windows::kCopied}) {
+  for (const auto windows : {WindowedFile::Windows::kMapped, WindowedFile::Windows::kCopied}) {
     auto file = WindowedFile::Open(world.Path("f.log"), 16384, windows);
     ASSERT_TRUE(file);
     file->StopWindowsAt(10000);
@@ -89,50 +82,15 @@ TEST(WindowedFileTest, WindowsStopWhereAskedWhenTheyMay) {
 TEST(WindowedFileTest, AFileCutShortIsReadAsItNowIs) {
   TestWorld world;
   const std::string bytes = Bytes(16 * 4096);
-  for (const auto windows : {WindowedFile::Windows::kMapped, WindowedFile::Windows::kViews}) {
-    world.WriteFile("f.log", bytes);
-    auto file = WindowedFile::Open(world.Path("f.log"), 4096, windows);
-    ASSERT_TRUE(file);
-    EXPECT_EQ(file->Read(0, 1).size, 4096u);
-    ASSERT_EQ(truncate(world.Path("f.log").c_str(), 3 * 4096 + 10), 0);
-    const WindowedFile::Window w = file->Read(3 * 4096, 1);
-    EXPECT_TRUE(w.at_end);
-    EXPECT_EQ(std::string(w.data, w.size + 2), bytes.substr(3 * 4096, 10) + std::string(2, '\0'));
-    EXPECT_EQ(file->Read(8 * 4096, 1).size, 0u);
-  }
-}
-
-// The process's resident pages of mapped files, in kB.
-long ResidentFileKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("RssFile:", 0) == 0) return std::atol(line.c_str() + 8);
-  }
-  return -1;
-}
-
-// Read through views from end to end, a file never has many more of its
-// pages in the process than a window holds.
-TEST(WindowedFileTest, ViewsLetTheirPagesGo) {
-  TestWorld world;
-  constexpr size_t kWindow = 256 * 1024;
-  const std::string bytes = Bytes(48 << 20);
   world.WriteFile("f.log", bytes);
-  auto file = WindowedFile::Open(world.Path("f.log"), kWindow, WindowedFile::Windows::kViews);
+  auto file = WindowedFile::Open(world.Path("f.log"), 4096);
   ASSERT_TRUE(file);
-  const long before = ResidentFileKb();
-  ASSERT_GE(before, 0);
-  long most = before;
-  uint64_t sum = 0;
-  for (int64_t at = 0; at < static_cast<int64_t>(bytes.size());) {
-    const WindowedFile::Window w = file->Read(at, 1);
-    for (size_t i = 0; i < w.size; i += 512) sum += static_cast<unsigned char>(w.data[i]);
-    at += static_cast<int64_t>(w.size);
-    most = std::max(most, ResidentFileKb());
-  }
-  EXPECT_GT(sum, 0u);
-  EXPECT_LT(most - before, 4 * 1024) << "kB of the file's pages held at once";
+  EXPECT_EQ(file->Read(0, 1).size, 4096u);
+  ASSERT_EQ(truncate(world.Path("f.log").c_str(), 3 * 4096 + 10), 0);
+  const WindowedFile::Window w = file->Read(3 * 4096, 1);
+  EXPECT_TRUE(w.at_end);
+  EXPECT_EQ(std::string(w.data, w.size + 2), bytes.substr(3 * 4096, 10) + std::string(2, '\0'));
+  EXPECT_EQ(file->Read(8 * 4096, 1).size, 0u);
 }
 
 TEST(WindowedFileTest, MissingFileOrDirectory) {
