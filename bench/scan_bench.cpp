@@ -40,7 +40,7 @@ using vope::testing::MessageFields;
 namespace {
 
 constexpr long long kMiB = 1024 * 1024;
-constexpr int kRuns = 5;
+constexpr int kRuns = 10;
 constexpr const char* kCountScreen = "Push any key.";
 
 // One call of a busy user: boards of messages with bodies of varied length,

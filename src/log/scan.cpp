@@ -6,8 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/text_utils.h"
@@ -410,16 +408,25 @@ class ScanPass {
 // than its own events.
 
 constexpr int64_t kCheckpointReach = 4096;  // from a part's start
-// The windows of the threads, copied (see WindowedFile): small, so that they
-// stay in the processor's cache.
-constexpr size_t kPartBlockSize = 64 * 1024;
 // What a part's scan reads at first past its end: enough for the few lines
 // it usually reads there.
 constexpr int64_t kOverrunRead = 4096;
-// Parts scanned but not joined yet, beside those being scanned: a few, and
-// more when they are small.
-constexpr size_t kPartsAhead = 1;
+// The windows of the threads (see WindowedFile). Two threads map a part in
+// one window, from the byte before it to what is read past it: mapping and
+// unmapping hold the address space for writing and make the host flush the
+// other processor's address translations, once a part. More threads copy
+// their windows, small so that they stay in the processor's cache: their
+// mappings would hold more memory, and each flush reaches all the other
+// processors.
+constexpr int kMostMappingThreads = 2;
+constexpr size_t kCopiedWindowSize = 64 * 1024;
+// Parts scanned but not joined yet, beside one for each thread: enough that
+// a thread seldom waits for the join (waking a thread takes long), and more
+// when they are small; but no more while they hold many events (a part of
+// entry lines only holds tens of thousands), so that memory stays small.
+constexpr size_t kPartsAhead = 4;
 constexpr int64_t kBytesAhead = 256 * 1024;
+constexpr size_t kEventsAhead = 32 * 1024;
 
 struct Checkpoint {
   int64_t position;
@@ -455,9 +462,10 @@ struct ScanPlan {
   int64_t part_size = 0;
   size_t block_size = 0;
   int lm_writing = 0;
+  WindowedFile::Windows windows = WindowedFile::Windows::kCopied;
 
   std::unique_ptr<WindowedFile> Open() const {
-    return WindowedFile::Open(path, block_size, WindowedFile::Windows::kCopied);
+    return WindowedFile::Open(path, block_size, windows);
   }
 
   size_t PartCount() const { return static_cast<size_t>((size + part_size - 1) / part_size); }
@@ -511,13 +519,14 @@ class PartScanner {
     // thread's memory, which the threads' parts share.
     for (int i = 0; i < threads; ++i) files_.push_back(plan.Open());
     for (size_t i = 1; i < files_.size(); ++i) {
-      try {
-        threads_.emplace_back([this, f = files_[i].get()] { Work(f); });
-      } catch (const std::system_error&) {
+      if (!threads_.Start([this, f = files_[i].get()] { Work(f); }))
         break;  // as many as the host gives
-      }
     }
-    ahead_ = threads_.size() + 1 + kPartsAhead + static_cast<size_t>(kBytesAhead / plan.part_size);
+    // The threads read these under the lock, from their start.
+    std::lock_guard<std::mutex> lock(mutex_);
+    lanes_ = threads_.size() + 1;
+    ahead_ = lanes_ + kPartsAhead + static_cast<size_t>(kBytesAhead / plan.part_size);
+    may_work_.notify_all();
   }
   ~PartScanner() {
     {
@@ -525,9 +534,9 @@ class PartScanner {
       stop_ = true;
     }
     may_work_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    threads_.Join();
   }
-  bool Started() const { return !threads_.empty(); }
+  bool Started() const { return threads_.size() > 0; }
 
   // The scan of part k, or nullptr when the log has fewer parts. Given back
   // with Recycle when joined, so that its memory serves again.
@@ -543,6 +552,7 @@ class PartScanner {
         scanned_.wait(lock);
       }
     }
+    events_ahead_ -= results_[k]->events.size();
     return std::move(results_[k]);
   }
   void Recycle(std::unique_ptr<PartScan> part) {
@@ -562,7 +572,10 @@ class PartScanner {
       ScanNext(file, lock);
     }
   }
-  bool MayScanMore() const { return next_ < count_ && next_ < taken_ + ahead_; }
+  bool MayScanMore() const {
+    if (next_ >= count_) return false;
+    return next_ < taken_ + lanes_ || (next_ < taken_ + ahead_ && events_ahead_ < kEventsAhead);
+  }
   // Scans the next part with the lock let go meanwhile.
   void ScanNext(WindowedFile* file, std::unique_lock<std::mutex>& lock) {
     const size_t k = next_++;
@@ -574,6 +587,7 @@ class PartScanner {
       part->log_missing = true;
     }
     lock.lock();
+    events_ahead_ += part->events.size();
     results_[k] = std::move(part);
     if (k == taken_) scanned_.notify_one();
   }
@@ -588,7 +602,9 @@ class PartScanner {
 
   const ScanPlan& plan_;
   const size_t count_;
+  size_t lanes_ = 0;  // the threads that scan, with the calling one; 0 until they are started
   size_t ahead_ = 0;
+  size_t events_ahead_ = 0;  // of the parts scanned and not taken
   std::mutex mutex_;
   std::condition_variable may_work_;  // a part more may be scanned, or the scan stops
   std::condition_variable scanned_;   // the part the join waits for is there
@@ -599,7 +615,7 @@ class PartScanner {
   size_t idle_ = 0;   // threads waiting for the join to catch up
   bool stop_ = false;
   std::vector<std::unique_ptr<WindowedFile>> files_;  // of the calling thread, then of each thread
-  std::vector<std::thread> threads_;
+  SpreadThreads threads_;
 };
 
 // The join's own scan, in the whole's search: from where the part before
@@ -666,6 +682,12 @@ ScanResult JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table)
   return ScanResult::kDone;
 }
 
+// Windows smaller than the usual ones are taken as asked for (by tests).
+size_t PartWindowSize(const ScanSizes& sizes, bool mapped) {
+  if (sizes.block_size < LogLines::kBlockSize) return sizes.block_size;
+  return mapped ? static_cast<size_t>(sizes.part_size + kOverrunRead) + 1 : kCopiedWindowSize;
+}
+
 int ThreadsFor(const ScanSizes& sizes) {
   if (sizes.threads > 0) return sizes.threads;
   return std::min(ScanSizes::kMaxThreads, UsableProcessors());
@@ -685,11 +707,14 @@ ScanResult ScanLog(const std::string& log_path, const std::string& index_path, i
   bool scanned = false;
   const bool in_parts = sizes.part_size > 0 && file->Size() > sizes.part_size;
   if (const int threads = in_parts ? ThreadsFor(sizes) : 1; threads > 1) {
-    const ScanPlan plan{log_path, file->Size(), sizes.part_size,
-                        std::min(sizes.block_size, kPartBlockSize), lm_writing};
+    ScanPlan plan{log_path, file->Size(), sizes.part_size, 0, lm_writing};
+    const int part_threads =
+        static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), plan.PartCount()));
+    const bool mapped = part_threads <= kMostMappingThreads;
+    plan.block_size = PartWindowSize(sizes, mapped);
+    plan.windows = mapped ? WindowedFile::Windows::kMapped : WindowedFile::Windows::kCopied;
     file.reset();
-    PartScanner parts(
-        plan, static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), plan.PartCount())));
+    PartScanner parts(plan, part_threads);
     if (parts.Started()) {
       const ScanResult result = JoinParts(plan, parts, table);
       if (result != ScanResult::kDone) return result;

@@ -654,6 +654,7 @@ TEST(ScanIndexTest, EveryLogGivesTheIndexCountsAndTablesOfTheFixture) {
   const ScanSizes sizes[] = {{},
                              {LogLines::kBlockSize, 1 << 20, 1},  // one thread
                              {LogLines::kBlockSize, 0, 4},        // one pass whatever the threads
+                             {LogLines::kBlockSize, 4096, 2},     // a part a window
                              {4096, 0, 0},                        // one pass in windows of a page
                              {4096, 4096, 0},
                              {8192, 65536, 2},
@@ -727,8 +728,9 @@ std::vector<FixtureLog> CrossingLogs() {
 TEST(ScanIndexTest, PartsGiveWhatOnePassGivesWhereSkipsAndLookAheadsCrossThem) {
   TestWorld world;
   const ScanSizes one_pass{LogLines::kBlockSize, 0, 1};
-  const ScanSizes sizes[] = {{1000, 1, 2},   {100, 7, 4},     {4096, 61, 3},   {64, 300, 2},
-                             {4096, 512, 4}, {4096, 4096, 3}, {8192, 65536, 2}};
+  const ScanSizes sizes[] = {
+      {1000, 1, 2},   {100, 7, 4},     {4096, 61, 3},    {64, 300, 2},
+      {4096, 512, 4}, {4096, 4096, 3}, {8192, 65536, 2}, {LogLines::kBlockSize, 65536, 2}};
   for (const FixtureLog& log : CrossingLogs()) {
     const std::string bytes = log.bytes();
     for (int lm_writing = 0; lm_writing <= 1; ++lm_writing) {

@@ -129,6 +129,40 @@ int AffinityProcessors() {
   return count > 0 ? count : static_cast<int>(std::thread::hardware_concurrency());
 }
 
+// The processors of the calling thread's affinity mask.
+std::vector<int> AffinityList() {
+  std::vector<int> list;
+  cpu_set_t* set = CPU_ALLOC(kMaxAffinityProcessors);
+  const size_t size = CPU_ALLOC_SIZE(kMaxAffinityProcessors);
+  if (set != nullptr && sched_getaffinity(0, size, set) == 0) {
+    for (int cpu = 0; cpu < kMaxAffinityProcessors; ++cpu) {
+      if (CPU_ISSET_S(cpu, size, set)) list.push_back(cpu);
+    }
+  }
+  CPU_FREE(set);
+  return list;
+}
+
+// A mask of the processors, for the calls that take one.
+class ProcessorMask {
+ public:
+  explicit ProcessorMask(const std::vector<int>& processors)
+      : set_(CPU_ALLOC(kMaxAffinityProcessors)), size_(CPU_ALLOC_SIZE(kMaxAffinityProcessors)) {
+    if (set_ == nullptr) return;
+    CPU_ZERO_S(size_, set_);
+    for (const int cpu : processors) CPU_SET_S(cpu, size_, set_);
+  }
+  ~ProcessorMask() { CPU_FREE(set_); }
+  ProcessorMask(const ProcessorMask&) = delete;
+  ProcessorMask& operator=(const ProcessorMask&) = delete;
+  const cpu_set_t* set() const { return set_; }
+  size_t size() const { return size_; }
+
+ private:
+  cpu_set_t* set_;
+  size_t size_;
+};
+
 }  // namespace
 
 int QuotaProcessors(const ReadTextFile& read) {
@@ -161,6 +195,46 @@ int UsableProcessors() {
   const int affinity = AffinityProcessors();
   const int quota = QuotaProcessors(ReadProcFile);
   return std::max(1, quota > 0 ? std::min(affinity, quota) : affinity);
+}
+
+SpreadThreads::SpreadThreads() : processors_(AffinityList()) {
+  const auto here = std::find(processors_.begin(), processors_.end(), sched_getcpu());
+  if (here != processors_.end()) std::rotate(processors_.begin(), here + 1, processors_.end());
+}
+
+SpreadThreads::~SpreadThreads() {
+  Join();
+}
+
+bool SpreadThreads::Start(std::function<void()> body) {
+  auto thread = std::make_unique<Thread>(Thread{std::move(body), &processors_, {}});
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  if (processors_.size() > 1) {
+    const ProcessorMask first({processors_[threads_.size() % processors_.size()]});
+    if (first.set() != nullptr) {
+      pthread_attr_setaffinity_np(&attributes, first.size(), first.set());
+    }
+  }
+  const bool started = pthread_create(&thread->handle, &attributes, Run, thread.get()) == 0;
+  pthread_attr_destroy(&attributes);
+  if (started) threads_.push_back(std::move(thread));
+  return started;
+}
+
+void SpreadThreads::Join() {
+  for (const std::unique_ptr<Thread>& thread : threads_) pthread_join(thread->handle, nullptr);
+  threads_.clear();
+}
+
+void* SpreadThreads::Run(void* thread) {
+  Thread& t = *static_cast<Thread*>(thread);
+  if (t.processors->size() > 1) {
+    const ProcessorMask all(*t.processors);
+    if (all.set() != nullptr) sched_setaffinity(0, all.size(), all.set());
+  }
+  t.body();
+  return nullptr;
 }
 
 }  // namespace vope

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <time.h>
 
 #include <map>
+#include <mutex>
+#include <vector>
 
 #include "support/one_processor.h"
 
@@ -98,6 +101,56 @@ TEST(ProcessorsTest, AffinityBoundsTheCount) {
   }
   EXPECT_GE(UsableProcessors(), 1);
   EXPECT_LE(UsableProcessors(), CPU_COUNT(&all));
+}
+
+// Threads begin on processors of their own, while the thread that started
+// them keeps its own busy, each on one this process may use, and may then
+// run on every one of them.
+TEST(ProcessorsTest, SpreadThreadsBeginApartAndMayThenRunAnywhere) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+  if (CPU_COUNT(&all) < 3) GTEST_SKIP() << "three processors are needed";
+  struct Begun {
+    int cpu;
+    int allowed;
+  };
+  std::mutex mutex;
+  std::vector<Begun> begun;
+  const int here = sched_getcpu();
+  bool stayed = false;
+  {
+    SpreadThreads threads;
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(threads.Start([&] {
+        const int cpu = sched_getcpu();
+        cpu_set_t mine;
+        CPU_ZERO(&mine);
+        sched_getaffinity(0, sizeof(mine), &mine);
+        std::lock_guard<std::mutex> lock(mutex);
+        begun.push_back({cpu, CPU_COUNT(&mine)});
+      }));
+    }
+    EXPECT_EQ(threads.size(), 2u);
+    // Busy, as the scan is, until both have begun (or long enough).
+    const time_t until = time(nullptr) + 2;
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (begun.size() == 2) break;
+      }
+      if (time(nullptr) > until) break;
+    }
+    stayed = sched_getcpu() == here;
+  }  // joined
+  ASSERT_EQ(begun.size(), 2u);
+  EXPECT_NE(begun[0].cpu, begun[1].cpu);
+  for (const Begun& b : begun) {
+    EXPECT_TRUE(b.cpu >= 0 && CPU_ISSET(b.cpu, &all)) << b.cpu;
+    if (stayed) {
+      EXPECT_NE(b.cpu, here);
+    }
+    EXPECT_EQ(b.allowed, CPU_COUNT(&all));
+  }
 }
 
 }  // namespace

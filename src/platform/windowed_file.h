@@ -2,9 +2,9 @@
 // a window is mapped from the page cache where it can be, and unmapped when
 // the next one is taken, so that the pages read never pile up in the
 // process; the file's last bytes, and windows smaller than a page, are
-// copied. A process of several threads reading at once copies every window:
-// unmapping one makes the host flush the address translations of every
-// processor that runs one of its threads.
+// copied. Unmapping a window makes the host flush the address translations
+// of every processor that runs a thread of the process: a process of many
+// threads reading at once copies its windows.
 #pragma once
 
 #include <cstddef>
