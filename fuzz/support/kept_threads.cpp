@@ -94,7 +94,8 @@ using vope::fuzz::Kept;
 extern "C" {
 
 // A kept thread runs with the default attributes: of those asked for, only
-// detachment is kept (the program starts its threads with the default ones).
+// detachment is kept (the processor a thread of the program is asked to begin
+// on changes none of its results).
 int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
                    void* argument) {
   auto& t = vope::fuzz::TheThreads();

@@ -109,41 +109,39 @@ void CheckMemoryDirectory(const std::string& dir) {
   if (!ok) Fail("the program directory in memory is not what a directory is");
 }
 
-// The settings every input starts from: an xterm's escape strings, two
-// keyword colours, an editor that fails, one bbs row.
-const Settings& WorldSettings() {
-  static const Settings* const settings = [] {
-    auto* s = new Settings;
-    s->cls = "[H[2J";
-    s->clr_line = "[2K";
-    s->ins_a_line = "[L";
-    s->del_a_line = "[M";
-    s->under_line = "[4m";
-    s->reverse = "[7m";
-    s->rev_col = "[1;37;44m";
-    s->default_color = "[0m";
-    s->cursol_on = "[?25h";
-    s->cursol_off = "[?25l";
-    s->console_on = "[?1049l";
-    s->console_off = "[?1049h";
-    s->youbun_color = {"[1;33m", "[1;36m"};
-    s->editor = "false";
-    s->youbun = {"fuzz.you"};
-    s->bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
-    return s;
-  }();
-  return *settings;
-}
+// What every input starts from: an xterm's escape strings, two keyword
+// colours, an editor that fails, one bbs row; the program directory, also the
+// temporary one.
+struct Start {
+  Settings settings;
+  Paths paths;
+};
 
-// The program directory, also the temporary one.
-const Paths& WorldPaths() {
-  static const Paths* const paths = [] {
-    auto* p = new Paths;
-    p->program_dir = ProgramDir();
-    p->SetTempDir(ProgramDir());
-    return p;
+const Start& WorldStart() {
+  static const Start* const start = [] {
+    auto* made = new Start;
+    Settings& s = made->settings;
+    s.cls = "[H[2J";
+    s.clr_line = "[2K";
+    s.ins_a_line = "[L";
+    s.del_a_line = "[M";
+    s.under_line = "[4m";
+    s.reverse = "[7m";
+    s.rev_col = "[1;37;44m";
+    s.default_color = "[0m";
+    s.cursol_on = "[?25h";
+    s.cursol_off = "[?25l";
+    s.console_on = "[?1049l";
+    s.console_off = "[?1049h";
+    s.youbun_color = {"[1;33m", "[1;36m"};
+    s.editor = "false";
+    s.youbun = {"fuzz.you"};
+    s.bbs = {BbsRow{"", "A09999", "じぶん", "vope.up", "vopehead.txt", "vopefoot.txt"}};
+    made->paths.program_dir = ProgramDir();
+    made->paths.SetTempDir(ProgramDir());
+    return made;
   }();
-  return *paths;
+  return *start;
 }
 
 }  // namespace
@@ -206,8 +204,8 @@ World::World()
       write_state_(TheWriteState()),
       browsing_{session_, write_state_, choices_, log_, page_} {
   // Copied over the last input's: strings and lists keep their room.
-  session_.settings = WorldSettings();
-  session_.paths = WorldPaths();
+  session_.settings = WorldStart().settings;
+  session_.paths = WorldStart().paths;
   session_.screen.keywords.Clear();
   session_.screen.held_messages.clear();
   session_.screen.color_index = 0;
