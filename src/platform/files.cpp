@@ -476,15 +476,21 @@ std::string FileErrorText(int error) {
   return SjisFromHost(std::strerror(error));
 }
 
-std::unique_ptr<SequentialFile> SequentialFile::Open(const std::string& path, int64_t from,
-                                                     int64_t to) {
+int OpenForReading(const std::string& path) {
   const int fd = open(HostFromSjis(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     close(fd);
-    return nullptr;
+    return -1;
   }
+  return fd;
+}
+
+std::unique_ptr<SequentialFile> SequentialFile::Open(const std::string& path, int64_t from,
+                                                     int64_t to) {
+  const int fd = OpenForReading(path);
+  if (fd < 0) return nullptr;
 #ifdef POSIX_FADV_SEQUENTIAL
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif

@@ -176,6 +176,10 @@ enum class FileOwner {
 // exist, so that it holds the whole piece or nothing of it.
 FileStatus AppendWhole(const std::string& path, std::string_view bytes, FileOwner owner);
 
+// A descriptor of the file opened for reading (closed on exec); -1 when it
+// cannot be opened or is a directory. The caller closes it.
+int OpenForReading(const std::string& path);
+
 // Reads a file, or the bytes of a file from one position to another, in
 // large blocks, for the one pass over a log (or over a part of it).
 class SequentialFile {

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/charset.h"
+#include "platform/files.h"
 
 namespace vope {
 
@@ -29,13 +29,8 @@ int64_t CurrentSize(int fd) {
 
 std::unique_ptr<WindowedFile> WindowedFile::Open(const std::string& path, size_t window_size,
                                                  Windows windows) {
-  const int fd = open(HostFromSjis(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenForReading(path);
   if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
   return std::make_unique<WindowedFile>(fd, window_size, windows);
 }
 
