@@ -349,15 +349,12 @@ std::string MakeProgramDir(const std::string& dir, const std::string& program) {
   return program_dir;
 }
 
-std::string Cell(const Best& b, const Best& grep, bool memory) {
+// Seconds, the ratio to grep and the peak memory in MB.
+std::string Cell(const Best& b, const Best& grep) {
   if (b.runs == 0) return "failed";
   char text[64];
-  if (memory) {
-    std::snprintf(text, sizeof(text), "%.3f %4.2f %4.1f", b.seconds, b.seconds / grep.seconds,
-                  b.peak_kb / 1024.0);
-  } else {
-    std::snprintf(text, sizeof(text), "%.3f %4.2f", b.seconds, b.seconds / grep.seconds);
-  }
+  std::snprintf(text, sizeof(text), "%.3f %4.2f %4.1f", b.seconds, b.seconds / grep.seconds,
+                b.peak_kb / 1024.0);
   return text;
 }
 
@@ -419,8 +416,8 @@ int main(int argc, char** argv) {
          thread.runs > 0;
     std::printf("%-21s %5.0f %6.3f %6.3f | %-16s | %-16s | %-16s | %-16s\n", shapes[s].name,
                 static_cast<double>(FileSize(log)) / 1e6, cat.seconds, grep.seconds,
-                Cell(one, grep, true).c_str(), Cell(two, grep, true).c_str(),
-                Cell(all, grep, true).c_str(), Cell(thread, grep, true).c_str());
+                Cell(one, grep).c_str(), Cell(two, grep).c_str(), Cell(all, grep).c_str(),
+                Cell(thread, grep).c_str());
     std::fflush(stdout);
   }
   std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());

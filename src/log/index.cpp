@@ -2,12 +2,6 @@
 
 namespace vope {
 
-void AppendIndexRecord(std::string& out, const IndexRecord& record) {
-  char bytes[kIndexRecordSize];
-  EncodeIndexRecord(record, bytes);
-  out.append(bytes, kIndexRecordSize);
-}
-
 IndexRecord DecodeIndexRecord(std::string_view bytes) {
   auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
   IndexRecord record;

@@ -43,7 +43,6 @@ inline void EncodeIndexRecord(const IndexRecord& record, char* out) {
   out[5] = static_cast<char>(value & 0xFF);
   out[6] = static_cast<char>(value >> 8);
 }
-void AppendIndexRecord(std::string& out, const IndexRecord& record);
 IndexRecord DecodeIndexRecord(std::string_view bytes);
 
 // One row of BoardTable or FileAreaTable: a number as the host listed it first.

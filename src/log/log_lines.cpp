@@ -29,9 +29,9 @@ size_t LogLines::ReadBlock() {
 }
 
 void LogLines::Unread() {
+  unread_length_ = begin_ - last_line_;
   begin_ = last_line_;
   unread_at_ = Position();
-  unread_length_ = last_length_;
 }
 
 void LogLines::SkipLine() {

@@ -46,7 +46,6 @@ class LogLines {
             : LineLength(start, available);
     line = std::string_view(start, length);
     last_line_ = begin_;
-    last_length_ = length;
     begin_ += length;
     return true;
   }
@@ -117,8 +116,7 @@ class LogLines {
   int64_t base_;                // log position of data_[0]
   size_t begin_ = 0;            // next byte to read
   size_t end_ = 0;              // end of the valid bytes
-  size_t last_line_ = 0;        // start of the line just read
-  size_t last_length_ = 0;      // its length
+  size_t last_line_ = 0;        // start of the line just read (it ends at begin_)
   int64_t unread_at_ = -1;      // the log position of the line unread last, and its length
   size_t unread_length_ = 0;
   bool at_end_ = false;

@@ -72,31 +72,42 @@ class IndexWriter {
 // keeps what a part of the log told, to be given to a TableScan when the part
 // is joined.
 
+// The search as a line that sets it leaves it, whatever it was before.
+class Search {
+ public:
+  int mode() const { return scan_mode_; }
+  unsigned Lists() const { return ListsOfSearch(scan_mode_); }
+  void ReadSince() { scan_mode_ = kReadingSince; }
+  void FileSince() { scan_mode_ = kFileSearch; }
+  void Prompt() { scan_mode_ = kNoSearch; }
+
+ private:
+  int scan_mode_ = kNoSearch;
+};
+
 class TableScan {
  public:
   TableScan(LogTables& tables, IndexWriter& index, ScanProgress& progress)
       : tables_(tables), index_(index), progress_(progress) {}
 
   // The lists whose lines can change something now.
-  unsigned Lists() const { return ListsOfSearch(scan_mode_); }
-  void ReadSince() { scan_mode_ = kReadingSince; }
-  void FileSince() { scan_mode_ = kFileSearch; }
-  void Prompt() {
-    if (scan_mode_ < kNoSearch) scan_mode_ = kNoSearch;
-  }
+  unsigned Lists() const { return search_.Lists(); }
+  void ReadSince() { search_.ReadSince(); }
+  void FileSince() { search_.FileSince(); }
+  void Prompt() { search_.Prompt(); }
   // A line of BoardSearchTemplates (board) or FileSearchTemplates (area), or both.
   void Result(const AreaRow& row, bool board, bool area) {
-    if (scan_mode_ == kReadingSince && board) {
+    if (search_.mode() == kReadingSince && board) {
       tables_.boards.Add(row.number, row.position, row.one_line);
     }
-    if (scan_mode_ == kFileSearch && area) {
+    if (search_.mode() == kFileSearch && area) {
       current_area_ = row.number;
       tables_.file_areas.Add(row.number, row.position, row.one_line);
     }
   }
   void Entry(int kind, uint32_t position) { Record(kind, position, 0); }
   void NewFile(uint32_t position) {
-    if (scan_mode_ == kFileSearch) {
+    if (search_.mode() == kFileSearch) {
       Record(kNewFileNotice, position, current_area_);
     } else {
       Told();
@@ -134,7 +145,7 @@ class TableScan {
   LogTables& tables_;
   IndexWriter& index_;
   ScanProgress& progress_;
-  int scan_mode_ = kNoSearch;
+  Search search_;
   int16_t current_area_ = 0;  // the file area whose result line was read last
 };
 
@@ -145,18 +156,6 @@ struct PartEvent {
   int16_t number;  // a result line's number, an entry's kind
   Type type;
   uint8_t flags;
-};
-
-// The search as a line that sets it leaves it, whatever it was before.
-class Search {
- public:
-  unsigned Lists() const { return ListsOfSearch(scan_mode_); }
-  void ReadSince() { scan_mode_ = kReadingSince; }
-  void FileSince() { scan_mode_ = kFileSearch; }
-  void Prompt() { scan_mode_ = kNoSearch; }
-
- private:
-  int scan_mode_ = kNoSearch;
 };
 
 // Until a part's scan has passed its checkpoints and then read a line that
@@ -310,16 +309,13 @@ class ScanPass {
   bool IsOwnOnlineWriting(int dropped) {
     const int lines = dropped + kDialogueTestedLines;
     const bool tests_dialogue = lm_writing_ == 0;
+    // (A dropped line that only the dialogue filter lets through is read and
+    // passed over.)
+    const LineFilter& skip = tests_dialogue ? scan_or_dialogue_filter_ : filter_;
     std::string_view line;
     for (int i = 0; i < lines; ++i) {
-      // (A dropped line that only the dialogue filter lets through is read
-      // and passed over.)
-      i += tests_dialogue
-               ? lines_.SkipLines(
-                     kLookAheadRead, lines - i,
-                     [this](const char* start) { return scan_or_dialogue_filter_.MayBegin(start); })
-               : lines_.SkipLines(kLookAheadRead, lines - i,
-                                  [this](const char* start) { return filter_.MayBegin(start); });
+      i += lines_.SkipLines(kLookAheadRead, lines - i,
+                            [&skip](const char* start) { return skip.MayBegin(start); });
       if (i == lines) return false;
       const int64_t position = lines_.Position();
       if (!lines_.Next(kLookAheadRead, line)) return false;

@@ -120,15 +120,6 @@ std::optional<std::string> ReadProcFile(const std::string& path) {
   return text;
 }
 
-int AffinityProcessors() {
-  cpu_set_t* set = CPU_ALLOC(kMaxAffinityProcessors);
-  const size_t size = CPU_ALLOC_SIZE(kMaxAffinityProcessors);
-  int count = 0;
-  if (set != nullptr && sched_getaffinity(0, size, set) == 0) count = CPU_COUNT_S(size, set);
-  CPU_FREE(set);
-  return count > 0 ? count : static_cast<int>(std::thread::hardware_concurrency());
-}
-
 // The processors of the calling thread's affinity mask.
 std::vector<int> AffinityList() {
   std::vector<int> list;
@@ -141,6 +132,11 @@ std::vector<int> AffinityList() {
   }
   CPU_FREE(set);
   return list;
+}
+
+int AffinityProcessors() {
+  const int count = static_cast<int>(AffinityList().size());
+  return count > 0 ? count : static_cast<int>(std::thread::hardware_concurrency());
 }
 
 // A mask of the processors, for the calls that take one.
