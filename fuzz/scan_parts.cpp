@@ -9,13 +9,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "log/index.h"
 #include "log/scan.h"
+#include "platform/files.h"
 #include "support/world.h"
 
 namespace vope::fuzz {
@@ -29,13 +28,6 @@ class NoteProgress : public ScanProgress {
   int32_t finished = -1;
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // What one scan gives, as one comparable text.
 std::string Outcome(const std::string& log_path, const std::string& index_path, int lm_writing,
                     const ScanSizes& sizes) {
@@ -44,7 +36,11 @@ std::string Outcome(const std::string& log_path, const std::string& index_path, 
   if (ScanLog(log_path, index_path, lm_writing, progress, tables, sizes) != ScanResult::kDone) {
     Fail("the scan failed on a log that is there");
   }
-  std::string out = ReadAll(index_path);
+  std::string out;
+  if (!ReadWholeFile(index_path, out)) Fail("the index cannot be read");
+  if (out.size() != static_cast<size_t>(tables.counts.entry_count) * kIndexRecordSize) {
+    Fail("the index does not hold one record per entry counted");
+  }
   const EntryCounts& c = tables.counts;
   for (int32_t n : {c.entry_count, c.message_count, c.mail_count, c.telegram_count, c.newfile_count,
                     progress.finished}) {
