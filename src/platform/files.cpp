@@ -15,19 +15,33 @@
 
 namespace vope {
 
-std::unique_ptr<InFile> InFile::Open(const std::string& path, NameCase name_case) {
-  const std::string host = HostFromSjis(path);
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT && name_case == NameCase::kAnyCase) {
-    const std::string folded = FindFoldedName(host);
-    if (!folded.empty()) fd = open(folded.c_str(), O_RDONLY | O_CLOEXEC);
-  }
-  if (fd < 0) return nullptr;
-  struct stat st;
+namespace {
+
+// A descriptor of the host's file opened for reading (closed on exec), with
+// its status in st; -1 when it cannot be opened (errno says why) or is a
+// directory (EISDIR).
+int OpenHostForReading(const std::string& host, struct stat& st) {
+  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     close(fd);
-    return nullptr;
+    errno = EISDIR;
+    return -1;
   }
+  return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<InFile> InFile::Open(const std::string& path, NameCase name_case) {
+  const std::string host = HostFromSjis(path);
+  struct stat st;
+  int fd = OpenHostForReading(host, st);
+  if (fd < 0 && errno == ENOENT && name_case == NameCase::kAnyCase) {
+    const std::string folded = FindFoldedName(host);
+    if (!folded.empty()) fd = OpenHostForReading(folded, st);
+  }
+  if (fd < 0) return nullptr;
   return std::make_unique<InFile>(fd, static_cast<int64_t>(st.st_size));
 }
 
@@ -279,12 +293,6 @@ std::unique_ptr<OutFile> OutFile::CreateTemporary(const std::string& path) {
   return std::make_unique<OutFile>(f);
 }
 
-std::unique_ptr<OutFile> OutFile::Append(const std::string& path) {
-  std::FILE* f = std::fopen(HostFromSjis(path).c_str(), "ab");
-  if (f == nullptr) return nullptr;
-  return std::make_unique<OutFile>(f);
-}
-
 std::unique_ptr<OutFile> OutFile::AppendTemporary(const std::string& path) {
   const int fd = open(HostFromSjis(path).c_str(),
                       O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -308,10 +316,6 @@ void OutFile::Failed() {
 bool OutFile::Write(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Failed();
   return error_ == 0;
-}
-
-bool OutFile::WriteText(std::string_view text) {
-  return Write(WithCrLf(text));
 }
 
 bool OutFile::Close() {
@@ -477,14 +481,8 @@ std::string FileErrorText(int error) {
 }
 
 int OpenForReading(const std::string& path) {
-  const int fd = open(HostFromSjis(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return OpenHostForReading(HostFromSjis(path), st);
 }
 
 std::unique_ptr<SequentialFile> SequentialFile::Open(const std::string& path, int64_t from,
@@ -527,10 +525,7 @@ bool FileExists(const std::string& path) {
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   auto file = InFile::Open(path);
   if (!file) return false;
-  bytes.clear();
-  for (std::string block = file->Read(1 << 16); !block.empty(); block = file->Read(1 << 16)) {
-    bytes += block;
-  }
+  bytes = file->ReadToEnd();
   return true;
 }
 

@@ -128,8 +128,6 @@ class OutFile {
   // A temporary file: any old copy is removed, then the file is created anew,
   // exclusively, with mode 0600, never through a symbolic link.
   static std::unique_ptr<OutFile> CreateTemporary(const std::string& path);
-  // Appends to the file, creating it when it does not exist.
-  static std::unique_ptr<OutFile> Append(const std::string& path);
   // Appends to a temporary file of the program's own, never through a symbolic
   // link, creating it with mode 0600 when it does not exist.
   static std::unique_ptr<OutFile> AppendTemporary(const std::string& path);
@@ -139,8 +137,6 @@ class OutFile {
   OutFile& operator=(const OutFile&) = delete;
 
   bool Write(std::string_view bytes);
-  // Writes text with every newline as CR LF.
-  bool WriteText(std::string_view text);
   bool Close();
   // The error of the first step that failed, once closed.
   FileStatus status() const { return FileStatus{error_}; }

@@ -44,9 +44,9 @@ TEST(TextMode, LongLinesComeInPieces) {
 
 TEST(TextMode, WritesNewlinesAsCrLf) {
   TestWorld world;
-  auto file = OutFile::Append(world.Path("w.txt"));
+  auto file = OutFile::CreateTemporary(world.Path("w.txt"));
   ASSERT_TRUE(file);
-  file->WriteText("a\nb\n");
+  file->Write(WithCrLf("a\nb\n"));
   file->Write("raw\n");
   EXPECT_TRUE(file->Close());
   EXPECT_EQ(world.ReadFile("w.txt"), "a\r\nb\r\nraw\n");
@@ -188,9 +188,7 @@ TEST(Files, BytesAppendedAfterTheEndAreReadAfterASeek) {
   auto file = InFile::Open(world.Path("grow.log"));
   EXPECT_EQ(file->Read(10), "abc");
   EXPECT_EQ(file->ReadByte(), -1);
-  auto more = OutFile::Append(world.Path("grow.log"));
-  more->Write("def");
-  more->Close();
+  ASSERT_TRUE(AppendWhole(world.Path("grow.log"), "def", FileOwner::kUser));
   EXPECT_EQ(file->ReadByte(), -1);
   EXPECT_EQ(file->Read(10), "");
   EXPECT_TRUE(file->Seek(3));

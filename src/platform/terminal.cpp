@@ -71,15 +71,19 @@ void EnterRawMode() {
   raw_mode = 1;
 }
 
+void LeaveRawMode() {
+  if (raw_mode && have_saved_mode) {
+    SetMode(saved_mode);
+    raw_mode = 0;
+  }
+}
+
 void GiveTerminalBack() {
   if (taken_over && terminal_open) {
     WriteAll(kOutputFd, restore_text, static_cast<size_t>(restore_length));
     taken_over = 0;
   }
-  if (raw_mode && have_saved_mode) {
-    SetMode(saved_mode);
-    raw_mode = 0;
-  }
+  LeaveRawMode();
 }
 
 // A key wait returns kResizedKey, whenever the wait began.
@@ -246,10 +250,7 @@ bool TerminalConsole::Size(int& columns, int& rows) {
 }
 
 void TerminalConsole::Release() {
-  if (raw_mode && have_saved_mode) {
-    SetMode(saved_mode);
-    raw_mode = 0;
-  }
+  LeaveRawMode();
 }
 
 void TerminalConsole::Reclaim() {
