@@ -45,7 +45,6 @@ struct ReaderPage {
   int top_line = 0;    // the body line on the first body row
   int page_state = 0;  // kEndMarkerShown and kFirstLineShown
   ReaderMatch match;
-  std::string title_notice;  // said in the title bar when the entry is next drawn
 };
 
 struct Browsing {

@@ -166,7 +166,7 @@ ScreenResult SearchText(ListState& s, SearchDirection direction) {
     row = std::min(row, kFirstBodyRow + found->entry);
   }
   b.log.current_entry = found->entry;
-  b.page.match = ReaderMatch{found->entry, found->place, found->start, found->length};
+  b.page.match = found->Shown();
   DrawListPage(b, row);
   ShowCurrentLine(b, row);
   if (found->wrapped) DrawTitleNotice(b.screen(), WrapNotice(direction));

@@ -335,10 +335,6 @@ void ShowPage(Browsing& b, int top_line) {
   }
 }
 
-void ShowFirstPage(Browsing& b) {
-  ShowPage(b, 0);
-}
-
 namespace {
 
 // One line forward; returns false when the end was already in view. With
@@ -451,10 +447,6 @@ int ShowEntryAt(Browsing& b, int top_line) {
                 Wait::kForKey);
     AbortProgram(screen, AbortMode::kAfterBox);
   }
-  if (!b.page.title_notice.empty()) {
-    DrawTitleNotice(screen, b.page.title_notice);
-    b.page.title_notice.clear();
-  }
   return kind;
 }
 
@@ -509,9 +501,11 @@ ScreenResult SearchText(ReaderState& s, SearchDirection direction) {
     return ScreenResult::kStay;
   }
   b.log.current_entry = found->entry;
-  page.match = ReaderMatch{found->entry, found->place, found->start, found->length};
-  if (found->wrapped) page.title_notice = WrapNotice(direction);
-  return ScreenResult::kRedraw;
+  page.match = found->Shown();
+  s.kind = ShowEntry(b);
+  if (found->wrapped) DrawTitleNotice(b.screen(), WrapNotice(direction));
+  MoveCursor(b.screen(), 0, 0);
+  return ScreenResult::kStay;
 }
 
 // The reader's own commands; those it shares with the list are in browse_commands.

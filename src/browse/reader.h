@@ -26,7 +26,6 @@ int ShowEntry(Browsing& b);
 int ShowEntryAt(Browsing& b, int top_line);
 // Rows 1 to 3 of the current entry, and its LineTable.
 void ShowEntryHeader(Browsing& b);
-void ShowFirstPage(Browsing& b);
 // The body from line top_line on.
 void ShowPage(Browsing& b, int top_line);
 void ScrollBody(Browsing& b, ScrollStep step);

@@ -332,10 +332,7 @@ class EntrySearch {
     if (rows_end == npos) return false;
     std::string_view line = bytes.substr(own, kDisplayLineBytes);
     line = line.substr(0, line.find('\n') == npos ? line.size() : line.find('\n') + 1);
-    if ((kind == kMailStatus || kind == kDownloadStatus) && line.substr(0, 2) == "\r\n") {
-      return true;
-    }
-    return MatchEndTemplates(line, kind) != 0;
+    return EndsBody(line, kind);
   }
 
   // Whether the reader shows nothing of the entry behind its own bytes: its
@@ -352,10 +349,7 @@ class EntrySearch {
     if (kind == kTelegram) return true;
     if (next == 0 || !file.Seek(next - 1) || file.ReadByte() != '\n') return false;
     const std::string line = ReadDisplayLine(file);
-    if ((kind == kMailStatus || kind == kDownloadStatus) && line.compare(0, 2, "\r\n") == 0) {
-      return true;
-    }
-    return MatchEndTemplates(line, kind) != 0;
+    return EndsBody(line, kind);
   }
 
   // Whether the entry needs to be read: a row from elsewhere shows the text,

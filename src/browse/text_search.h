@@ -45,6 +45,8 @@ struct TextMatch {
   size_t start = 0;  // in the line's text
   size_t length = 0;
   bool wrapped = false;  // found after going round the log's end (forward) or start (backward)
+  // The match as the reader shows it.
+  ReaderMatch Shown() const { return ReaderMatch{entry, place, start, length}; }
 };
 
 // Where a search begins: with the entry after (forward) or before (backward)

@@ -20,7 +20,7 @@ void ForEachRun(std::string_view text, Plain plain, Passed passed) {
   size_t start = 0;
   for (size_t i = 0; i < text.size();) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x20 && b != 0x7F) {  // text, the most of it, and never an SGR's start
+    if (!IsControl(b)) {  // text, the most of it, and never an SGR's start
       ++i;
       continue;
     }

@@ -65,13 +65,21 @@ bool HasLineEnd(std::string_view display_line) {
   return !display_line.empty() && display_line.back() == '\n';
 }
 
+bool EndsStatusListing(std::string_view line, int kind) {
+  return (kind == kMailStatus || kind == kDownloadStatus) && line.substr(0, 2) == "\r\n";
+}
+
+bool EndsBody(std::string_view line, int kind) {
+  return EndsStatusListing(line, kind) || MatchEndTemplates(line, kind) != 0;
+}
+
 void BuildLineTable(InFile& log, int kind, LineTable& table) {
   table.count = 0;
   for (;;) {
     const uint32_t position = static_cast<uint32_t>(log.Tell());
     const std::string line = ReadDisplayLine(log);
     if (line.empty()) break;
-    if ((kind == kMailStatus || kind == kDownloadStatus) && line.compare(0, 2, "\r\n") == 0) {
+    if (EndsStatusListing(line, kind)) {
       FrameStatusListing(table, position);
       break;
     }

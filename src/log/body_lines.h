@@ -33,6 +33,12 @@ std::string ReadDisplayLine(InFile& log);
 // Whether the display line holds its line end; if not, its log line goes on
 // in the next display line (or the log ends).
 bool HasLineEnd(std::string_view display_line);
+// Whether the display line is the empty line that ends a status listing of
+// the kind (a mail or download status).
+bool EndsStatusListing(std::string_view line, int kind);
+// Whether the display line ends the body of an entry of the kind, as the
+// table is built: a status listing's end, or a line of an end template.
+bool EndsBody(std::string_view line, int kind);
 // Builds the table of an entry of the kind from the log's position on.
 void BuildLineTable(InFile& log, int kind, LineTable& table);
 // Display line i of the table, as it is shown.
