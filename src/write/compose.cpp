@@ -28,17 +28,6 @@ void Redraw(Writing& w) {
   PrepareScreen(w.screen(), PrepareMode::kStandard);
 }
 
-// Writes a file of the program's own for a compose anew; a failure is said in
-// a box that names the file and the reason.
-bool WriteDraft(Writing& w, const std::string& path, const std::string& bytes) {
-  const FileStatus status = WriteTemporaryFile(path, bytes);
-  if (!status) {
-    ShowMessage(w.screen(), "テキストを用意できませんでした。", path, FileErrorText(status.error),
-                Wait::kForKey);
-  }
-  return bool(status);
-}
-
 // The text to edit: the text with each newline as CR LF, then the bytes as
 // they stand. A text that an earlier compose could not keep is kept first,
 // never overwritten. False, after a box, when the text is not ready: the
@@ -49,7 +38,7 @@ bool PrepareDraft(Writing& w, const std::string& text, const std::string& bytes 
                          KeepReason::kLeftBehind)) {
     return false;
   }
-  return WriteDraft(w, paths.text_file, WithCrLf(text) + bytes);
+  return WriteDraftFile(w.screen(), paths.text_file, WithCrLf(text) + bytes);
 }
 
 std::string Quoted(Writing& w) {
@@ -127,7 +116,8 @@ void MoveReply(Writing& w) {
   if (destination < 0) return;
   ReadHeaderWithMembers(w);
   const Paths& paths = w.session.paths;
-  if (!WriteDraft(w, paths.message_file, WithCrLf(w.session.settings.mr_title + "\n"))) return;
+  if (!WriteDraftFile(w.screen(), paths.message_file, WithCrLf(w.session.settings.mr_title + "\n")))
+    return;
   // A one-line board's entry has no title: the board's name stands for it.
   MacroFields fields = FieldsOfEntry(w);
   if (fields.kind == kOneLineBoard) fields.title = fields.brd_name;
@@ -161,15 +151,30 @@ void NewPost(Writing& w) {
 
 }  // namespace
 
+bool WriteDraftFile(Screen& screen, const std::string& path, const std::string& bytes) {
+  const FileStatus status = WriteTemporaryFile(path, bytes);
+  if (!status) {
+    ShowMessage(screen, "テキストを用意できませんでした。", path, FileErrorText(status.error),
+                Wait::kForKey);
+  }
+  return bool(status);
+}
+
+void ShowUnmappable(Screen& screen, int count) {
+  if (count > 0) {
+    ShowMessage(screen, "", Format("Shift-JISにない文字を%d個「〓」にしました。", count), "",
+                Wait::kForKey);
+  }
+}
+
 std::optional<EditedDraft> EditDraft(Writing& w) {
   const std::string& path = w.session.paths.text_file;
-  DraftConversion& draft = w.state.draft;
-  draft = DraftConversion(w.state.convert_drafts);
+  DraftConversion draft(w.state.convert_drafts);
   std::string text;
   int going = 0, coming = 0;
   if (ReadWholeFile(path, text)) {
     const std::string given = draft.ToEditor(text, going);
-    if (given != text && !WriteDraft(w, path, given)) {
+    if (given != text && !WriteDraftFile(w.screen(), path, given)) {
       DeleteFile(path);
       return std::nullopt;
     }
@@ -260,11 +265,7 @@ bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited) {
   std::string first;
   if (text && text->ReadLine(first, kEmptyTestRead)) {
     text.reset();
-    if (edited.unmappable > 0) {
-      ShowMessage(screen, "",
-                  Format("Shift-JISにない文字を%d個「〓」にしました。", edited.unmappable), "",
-                  Wait::kForKey);
-    }
+    ShowUnmappable(screen, edited.unmappable);
     // A draft left as it was prepared holds no word of the user's: Enter keeps it out.
     const int start = edited.untouched ? kNo : kYes;
     if (AskYesNo(screen, "アップファイルに追加しますか？", "", start) == kYes) {

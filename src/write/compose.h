@@ -31,6 +31,11 @@ struct EditedDraft {
   int unmappable = 0;
   bool untouched = false;
 };
+// Writes a draft file of the program's own anew; a failure is said in a box
+// that names the file and the reason.
+bool WriteDraftFile(Screen& screen, const std::string& path, const std::string& bytes);
+// Says in a box how many characters of a text became 〓, when any did.
+void ShowUnmappable(Screen& screen, int count);
 // Returns false when the text was kept because its piece did not reach the up file.
 bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited = {});
 // Runs the editor on the text file; on a terminal that is not Shift-JIS the

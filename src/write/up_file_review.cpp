@@ -6,6 +6,7 @@
 #include "console/external.h"
 #include "platform/charset.h"
 #include "platform/files.h"
+#include "write/compose.h"
 #include "write/up_file.h"
 
 namespace vope {
@@ -69,10 +70,7 @@ ReviewResult ReviewUpFile(Screen& screen, const UpFileReview& r) {
   }
   DraftConversion draft(r.convert);
   int going = 0, coming = 0;
-  const FileStatus prepared = WriteTemporaryFile(r.text_file, draft.ToEditor(original, going));
-  if (!prepared) {
-    ShowMessage(screen, "テキストを用意できませんでした。", r.text_file,
-                FileErrorText(prepared.error), Wait::kForKey);
+  if (!WriteDraftFile(screen, r.text_file, draft.ToEditor(original, going))) {
     return ReviewResult::kNotEdited;
   }
   RunEditor(screen, r.editor, r.text_file);
@@ -85,11 +83,7 @@ ReviewResult ReviewUpFile(Screen& screen, const UpFileReview& r) {
     return ReviewResult::kUnchanged;
   }
   // A changed text keeps the 〓 it went out with.
-  const int unmappable = going + coming;
-  if (unmappable > 0) {
-    ShowMessage(screen, "", Format("Shift-JISにない文字を%d個「〓」にしました。", unmappable), "",
-                Wait::kForKey);
-  }
+  ShowUnmappable(screen, going + coming);
   if (AskYesNo(screen, "アップファイルを書き換えますか？", "") != kYes)
     return KeepEdited(screen, r);
   return Rewrite(screen, r, original, edited);

@@ -1,14 +1,13 @@
 // The writing state: what writing changes during the run and keeps from one
 // log to the next: the up-file counts and the up files added to, the up
-// directory, where the header and footer lists stand, the draft conversion,
-// the random generator (the one of the program) and the clock.
+// directory, where the header and footer lists stand, whether drafts are
+// converted, the random generator (the one of the program) and the clock.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
 #include "platform/clock.h"
 #include "write/up_file_counts.h"
 
@@ -31,7 +30,6 @@ struct WriteState {
   std::string up_dir;
   HeaderFooterPositions positions;
   bool convert_drafts = false;  // the user's editor takes the terminal's charset, not Shift-JIS
-  DraftConversion draft;        // the draft in the editor: what it was given, its characters' codes
   Random& random;
   std::function<LocalTime()> clock = Now;
 };
