@@ -217,7 +217,6 @@ World::World()
   w.positions = HeaderFooterPositions{};
   w.convert_drafts = false;
   w.up_files.clear();
-  w.draft = DraftConversion();
   ApplySettings();
   console_.SetKeys("");
 }
