@@ -113,14 +113,16 @@ size_t AllowedAt(std::string_view text, size_t i, const std::vector<std::string>
   return b >= 0x20 && b != 0x7F ? 1 : 0;
 }
 
-size_t FirstDisallowed(std::string_view text, const std::vector<std::string>& escapes, int rows) {
+size_t FirstDisallowed(std::string_view text, const std::vector<std::string>& escapes, int rows,
+                       bool moves_first) {
   for (size_t i = 0; i < text.size();) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
     if (b >= 0x20 && b != 0x7F) {  // text, the most of every write
       ++i;
       continue;
     }
-    const size_t n = AllowedAt(text, i, escapes, rows);
+    size_t n = moves_first && b == 0x1B ? CursorMoveAt(text, i, rows) : 0;
+    if (n == 0) n = AllowedAt(text, i, escapes, rows);
     if (n == 0) return i;
     i += n;
   }
@@ -149,24 +151,6 @@ void CheckedConsole::Allow(const ScreenOptions& options) {
   moves_first_ = std::none_of(escapes_.begin(), escapes_.end(), MeetsCursorMoves);
 }
 
-size_t CheckedConsole::FirstBad(std::string_view text) const {
-  if (!moves_first_) return FirstDisallowed(text, escapes_, rows_);
-  // As FirstDisallowed, with a cursor move, the most frequent sequence,
-  // tried first: no escape string can stand where one stands.
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x20 && b != 0x7F) {
-      ++i;
-      continue;
-    }
-    size_t n = b == 0x1B ? CursorMoveAt(text, i, rows_) : 0;
-    if (n == 0) n = AllowedAt(text, i, escapes_, rows_);
-    if (n == 0) return i;
-    i += n;
-  }
-  return std::string_view::npos;
-}
-
 void CheckedConsole::SetKeys(std::string_view keys) {
   keys_ = keys;
   next_key_ = 0;
@@ -180,7 +164,7 @@ void CheckedConsole::Write(std::string_view text) {
   // Most writes are a cursor move or an escape string, again and again.
   const bool short_write = text.size() <= kRememberedWrite;
   if (short_write && allowed_.count(std::string(text)) > 0) return;
-  const size_t bad = FirstBad(text);
+  const size_t bad = FirstDisallowed(text, escapes_, rows_, moves_first_);
   if (bad != std::string_view::npos) {
     Fail("a write holds what may not reach the terminal at byte " + std::to_string(bad) + " of " +
              std::to_string(text.size()),

@@ -26,8 +26,11 @@ std::string Escaped(std::string_view bytes);
 // the configured strings without their ESC; rows the screen's height.
 size_t AllowedAt(std::string_view text, size_t i, const std::vector<std::string>& escapes,
                  int rows);
-// The position of the first byte that breaks the rule, or npos.
-size_t FirstDisallowed(std::string_view text, const std::vector<std::string>& escapes, int rows);
+// The position of the first byte that breaks the rule, or npos. moves_first:
+// a cursor move, the most frequent sequence, is tried first at an ESC, where
+// no escape string can stand in its place.
+size_t FirstDisallowed(std::string_view text, const std::vector<std::string>& escapes, int rows,
+                       bool moves_first = false);
 // The configured escape strings of the options (the empty ones left out).
 std::vector<std::string> EscapesOf(const ScreenOptions& options);
 
@@ -53,8 +56,6 @@ class CheckedConsole : public Console {
   const std::string& written() const { return written_; }
 
  private:
-  size_t FirstBad(std::string_view text) const;
-
   // Writes no longer than a string's own buffer, allowed before.
   static constexpr size_t kRememberedWrite = 15;
 
