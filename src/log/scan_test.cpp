@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 namespace vope {
 namespace {
 
+using testing::FillTheDisk;
 using testing::LogBuilder;
 using testing::MailFields;
 using testing::MessageFields;
@@ -342,10 +341,7 @@ TEST_F(ScanTest, IndexThatCannotBeWritten) {
   // A full disk: no file of this process may grow beyond 1 KB.
   EXPECT_EXIT(
       {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = 1024;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        FillTheDisk(1024);
         NoteProgress none;
         const ScanResult result = ScanLog(open.log_path, index_path, 0, none, open);
         _exit(result == ScanResult::kIndexNotWritten ? 0 : 1);

@@ -13,13 +13,6 @@
 namespace vope::testing {
 namespace {
 
-LogBuilder OneMessage(const MessageFields& message) {
-  LogBuilder log;
-  log.ReadSince().BoardResult(message.board, 1, message.board_name, "検索中");
-  log.Message(message);
-  return log.SearchEnd();
-}
-
 class ChooserE2E : public ::testing::Test {
  protected:
   void SetUp() override {

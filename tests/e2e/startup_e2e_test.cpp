@@ -15,10 +15,6 @@
 namespace vope::testing {
 namespace {
 
-bool SameMode(const struct termios& a, const struct termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag;
-}
-
 bool Shows(const VirtualScreen& screen, std::string_view utf8) {
   for (int r = 0; r < screen.rows(); ++r) {
     if (screen.Row(r).find(utf8) != std::string::npos) return true;
@@ -179,7 +175,7 @@ TEST(StartupE2E, MissingConfigurationEndsWith255) {
   EXPECT_EQ(run->WaitExit(), 255);
   EXPECT_TRUE(Shows(run->screen(), dir.Path("vope.cfg") + U8(u8"が見つかりません。_oﾛ=ﾊﾟﾀ")))
       << run->screen().Dump();
-  EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode()));
+  EXPECT_TRUE(run->ModeGivenBack());
 }
 
 TEST(StartupE2E, FatalConfigurationLinePrintsItsLinesAndEndsWith255) {
@@ -191,7 +187,7 @@ TEST(StartupE2E, FatalConfigurationLinePrintsItsLinesAndEndsWith255) {
   EXPECT_EQ(run->screen().Row(0), "cls = 1234567890123");
   EXPECT_EQ(run->screen().Row(1), U8(u8"ESCｺｰﾄﾞが長すぎます"));
   EXPECT_FALSE(run->screen().AltScreen());
-  EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode()));
+  EXPECT_TRUE(run->ModeGivenBack());
 }
 
 LogBuilder CountedLog() {
@@ -221,7 +217,7 @@ TEST(StartupE2E, ScansALogToTheCountScreenAndGivesTheTerminalBack) {
   EXPECT_EQ(screen.Row(0),
             U8(u8" ～ ＶＯＰＥ v1.96～                      [H] ﾍﾙﾌﾟ  妖分設定ﾌｧｲﾙ：test.you"));
   EXPECT_TRUE(screen.Attributes(0, 79).reverse);
-  EXPECT_FALSE(SameMode(run->Mode(), run->initial_mode()));  // raw while the program runs
+  EXPECT_FALSE(run->ModeGivenBack());  // raw while the program runs
   EXPECT_TRUE(dir.Exists("vopelog.tmp"));
   run->WaitQuiet();
   run->Send(" ");
@@ -233,7 +229,7 @@ TEST(StartupE2E, ScansALogToTheCountScreenAndGivesTheTerminalBack) {
   run->Send("y");
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_FALSE(screen.AltScreen());
-  EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode()));
+  EXPECT_TRUE(run->ModeGivenBack());
   EXPECT_FALSE(dir.Exists("vopelog.tmp"));
   EXPECT_NE(run->output().rfind("\x1b[?25h"), std::string::npos);
 }
@@ -251,7 +247,7 @@ TEST(StartupE2E, SignalsFromOutsideGiveTheTerminalBack) {
       EXPECT_EQ(status, 128 + sig);  // a sanitizer may report a SEGV its own way
     }
     EXPECT_FALSE(run->screen().AltScreen()) << sig;
-    EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode())) << sig;
+    EXPECT_TRUE(run->ModeGivenBack()) << sig;
     EXPECT_NE(run->output().rfind("\x1b[0m\x1b[?25h\x1b[?1049l"), std::string::npos) << sig;
   }
 }

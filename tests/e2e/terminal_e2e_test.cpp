@@ -12,23 +12,12 @@
 namespace vope::testing {
 namespace {
 
-bool SameMode(const struct termios& a, const struct termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag;
-}
-
-LogBuilder OneMessage() {
-  LogBuilder log;
-  log.ReadSince().BoardResult(3, 1, "ホビー", "検索中");
-  log.Message({101, "A01234", "ねこまた", 3, "ホビー", "模型", {"本文"}});
-  return log.SearchEnd();
-}
-
 // Where the run ended as an abort ends it: status 255, the shell's screen and
 // the terminal's modes back.
 void ExpectGivenBack(PtySession& run, const std::string& what) {
   EXPECT_EQ(run.WaitExit(), 255) << what;
   EXPECT_FALSE(run.screen().AltScreen()) << what;
-  EXPECT_TRUE(SameMode(run.Mode(), run.initial_mode())) << what;
+  EXPECT_TRUE(run.ModeGivenBack()) << what;
   EXPECT_NE(run.output().rfind("\x1b[?25h\x1b[?1049l"), std::string::npos) << what;
 }
 
@@ -127,7 +116,7 @@ TEST(TerminalE2E, AStopGivesTheTerminalBackAndFgTakesItAgain) {
     }
     ASSERT_TRUE(run->WaitStopped(true)) << key;
     run->WaitQuiet();
-    EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode())) << key;
+    EXPECT_TRUE(run->ModeGivenBack()) << key;
     EXPECT_FALSE(run->screen().AltScreen()) << key;
     const std::string given_back = "\x1b[0m\x1b[?25h\x1b[?1049l";
     const std::string& out = run->output();
@@ -138,13 +127,13 @@ TEST(TerminalE2E, AStopGivesTheTerminalBackAndFgTakesItAgain) {
     ASSERT_TRUE(run->WaitForText("M003 0101")) << key << "\n" << run->screen().Dump();
     run->WaitQuiet();
     EXPECT_TRUE(run->screen().AltScreen()) << key;
-    EXPECT_FALSE(SameMode(run->Mode(), run->initial_mode())) << key;
+    EXPECT_FALSE(run->ModeGivenBack()) << key;
     EXPECT_NE(run->screen().Row(0).find(U8(u8"ＶＯＰＥ")), std::string::npos) << key;
     // Keys act at once again, without echo.
     ASSERT_TRUE(run->Press("q", U8(u8"終了してよろしいですか？"))) << run->screen().Dump();
     run->Send("y");
     EXPECT_EQ(run->WaitExit(), 0) << key;
-    EXPECT_TRUE(SameMode(run->Mode(), run->initial_mode())) << key;
+    EXPECT_TRUE(run->ModeGivenBack()) << key;
   }
 }
 

@@ -13,13 +13,6 @@
 namespace vope::testing {
 namespace {
 
-LogBuilder OneMessage() {
-  LogBuilder log;
-  log.ReadSince().BoardResult(3, 1, "ホビー", "検索中");
-  log.Message({101, "A01234", "ねこまた", 3, "ホビー", "模型", {"本文"}});
-  return log.SearchEnd();
-}
-
 class WritingE2E : public ::testing::Test {
  protected:
   void Press(std::string_view keys, std::string_view expect) {

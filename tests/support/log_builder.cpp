@@ -161,4 +161,11 @@ LogBuilder EntriesToWriteFor(const std::vector<std::string>& message_body) {
   return log;
 }
 
+LogBuilder OneMessage(const MessageFields& message) {
+  LogBuilder log;
+  log.ReadSince().BoardResult(message.board, 1, message.board_name, "検索中");
+  log.Message(message);
+  return log.SearchEnd();
+}
+
 }  // namespace vope::testing

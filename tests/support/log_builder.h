@@ -68,6 +68,9 @@ class LogBuilder {
 // blank separators), the mail and download status screens, the access log.
 LogBuilder EntriesOfEveryKind();
 
+// A read-since search of the message's board that finds the one message.
+LogBuilder OneMessage(const MessageFields& message = {
+                          101, "A01234", "ねこまた", 3, "ホビー", "模型", {"本文"}});
 // A log with one entry of each kind that is written for, in this order: a
 // board message (#1230 of board 12, from A01234 ねこまた, answering 1229, with
 // the body lines given), a one-line-board entry (board 15), a mail (from

@@ -216,4 +216,10 @@ struct termios PtySession::Mode() const {
   return mode;
 }
 
+bool PtySession::ModeGivenBack() const {
+  const struct termios now = Mode();
+  return now.c_iflag == initial_mode_.c_iflag && now.c_oflag == initial_mode_.c_oflag &&
+         now.c_lflag == initial_mode_.c_lflag;
+}
+
 }  // namespace vope::testing

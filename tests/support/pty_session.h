@@ -57,8 +57,9 @@ class PtySession {
   const std::string& output() const { return output_; }
   // The pseudo-terminal's mode as the program left it.
   struct termios Mode() const;
-  // The mode the terminal had before the program started.
-  const struct termios& initial_mode() const { return initial_mode_; }
+  // Whether the terminal's input, output and local modes are those it had
+  // before the program started.
+  bool ModeGivenBack() const;
 
  private:
   // Reads what is there within timeout_ms; false when nothing came.
