@@ -22,9 +22,11 @@ const std::string_view kKeys[] = {
     "H",           "A",           "@",           "Q",           "P",  "5", "\x0b", "\x0c",
     "/",           "?"};
 
-// Keys beyond these are left out: each redraws a screen, and a run of a few
-// hundred keys costs as much as a hundred short runs.
-constexpr size_t kMaxKeys = 64;
+// Keys beyond these are left out: each redraws a screen, so a long run of keys
+// costs as much as many short ones. Five minutes of fuzzing with at most 8
+// keys reached as many edges as with 16, 32 or 64, at twice the inputs a
+// second of 64.
+constexpr size_t kMaxKeys = 8;
 
 std::string KeysOf(std::string_view bytes) {
   std::string keys;

@@ -28,9 +28,19 @@ class NoteProgress : public ScanProgress {
   int32_t finished = -1;
 };
 
+// Every number listed leads to the row that holds it (1,000 lookups a table,
+// made for the scan in parts: both scans fill their tables with the same Add).
+void CheckNumbers(const AreaTable& table) {
+  for (int n = 0; n < AreaTable::kNumbers; ++n) {
+    if (table.Row(n) >= 0 && table.Number(table.Row(n)) != n) {
+      Fail("a table's row does not hold its number");
+    }
+  }
+}
+
 // What one scan gives, as one comparable text.
 std::string Outcome(const std::string& log_path, const std::string& index_path, int lm_writing,
-                    const ScanSizes& sizes) {
+                    const ScanSizes& sizes, bool check_numbers) {
   LogTables tables;
   NoteProgress progress;
   if (ScanLog(log_path, index_path, lm_writing, progress, tables, sizes) != ScanResult::kDone) {
@@ -53,11 +63,7 @@ std::string Outcome(const std::string& log_path, const std::string& index_path, 
       out += std::to_string(table->Number(r)) + "@" + std::to_string(table->Position(r)) +
              (table->IsOneLine(r) ? "#" : "") + " ";
     }
-    for (int n = 0; n < AreaTable::kNumbers; ++n) {
-      if (table->Row(n) >= 0 && table->Number(table->Row(n)) != n) {
-        Fail("a table's row does not hold its number");
-      }
-    }
+    if (check_numbers) CheckNumbers(*table);
   }
   return out;
 }
@@ -83,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFile("fuzz.log", log_bytes);
   const std::string log_path = ProgramDir() + "fuzz.log";
   const std::string& index_path = world.session().paths.index_path;
-  if (Outcome(log_path, index_path, lm_writing, parts) !=
-      Outcome(log_path, index_path, lm_writing, one_pass)) {
+  if (Outcome(log_path, index_path, lm_writing, parts, true) !=
+      Outcome(log_path, index_path, lm_writing, one_pass, false)) {
     Fail("the scan in parts differs from the scan in one pass", log_bytes.substr(0, 200));
   }
   return 0;

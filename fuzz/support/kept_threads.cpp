@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <pthread.h>
+#include <sched.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -45,7 +46,13 @@ Threads& TheThreads() {
   return *threads;
 }
 
+// Whether the calling thread is a kept one.
+thread_local bool on_kept_thread = false;
+
+// A change of state is told with the lock let go, so that the thread woken
+// does not wake only to wait for it.
 void* RunKept(void* kept) {
+  on_kept_thread = true;
   Kept& k = *static_cast<Kept*>(kept);
   std::unique_lock<std::mutex> hold(TheThreads().lock);
   for (;;) {
@@ -55,7 +62,9 @@ void* RunKept(void* kept) {
     hold.lock();
     k.result = result;
     k.state = k.detached ? Kept::State::kFree : Kept::State::kEnded;
+    hold.unlock();
     k.changed.notify_all();
+    hold.lock();
   }
 }
 
@@ -99,7 +108,7 @@ extern "C" {
 int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
                    void* argument) {
   auto& t = vope::fuzz::TheThreads();
-  std::lock_guard<std::mutex> hold(t.lock);
+  std::unique_lock<std::mutex> hold(t.lock);
   if (!t.keep) return __interceptor_pthread_create(thread, attributes, start, argument);
   Kept* k = vope::fuzz::FreeKept(t);
   const bool fresh = k == nullptr;
@@ -116,10 +125,12 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
       return error;
     }
     t.kept.push_back(k);
-  } else {
-    k->changed.notify_all();
+    *thread = k->handle;
+    return 0;
   }
   *thread = k->handle;
+  hold.unlock();
+  k->changed.notify_all();
   return 0;
 }
 
@@ -156,6 +167,15 @@ int pthread_detach(pthread_t thread) noexcept {
     k->detached = true;
   }
   return 0;
+}
+
+// A kept thread keeps the processors it runs on, for the same reason: the
+// program's threads ask for all of theirs once they run.
+int sched_setaffinity(pid_t pid, size_t size, const cpu_set_t* set) noexcept {
+  if (pid == 0 && vope::fuzz::on_kept_thread) return 0;
+  static auto* const real =
+      reinterpret_cast<decltype(&::sched_setaffinity)>(dlsym(RTLD_NEXT, "sched_setaffinity"));
+  return real(pid, size, set);
 }
 
 }  // extern "C"

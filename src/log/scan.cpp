@@ -42,25 +42,26 @@ unsigned ListsOfSearch(int scan_mode) {
          (scan_mode == kFileSearch ? kFileSearchList : 0u);
 }
 
-// The records, kept in a buffer that goes to the index file when it is full.
+// The records, kept in a buffer that goes to the index file when it is full;
+// it grows as records come, so that a short log's scan takes no more.
 class IndexWriter {
  public:
-  explicit IndexWriter(OutFile& file) : file_(file), buffer_(kIndexBufferSize, '\0') {}
+  explicit IndexWriter(OutFile& file) : file_(file) {}
   void Write(const IndexRecord& record) {
-    if (used_ + kIndexRecordSize > buffer_.size()) Flush();
-    EncodeIndexRecord(record, buffer_.data() + used_);
-    used_ += kIndexRecordSize;
+    if (buffer_.size() + kIndexRecordSize > kIndexBufferSize) Flush();
+    const size_t used = buffer_.size();
+    buffer_.resize(used + kIndexRecordSize);
+    EncodeIndexRecord(record, buffer_.data() + used);
   }
   bool Flush() {
-    ok_ = file_.Write(std::string_view(buffer_).substr(0, used_)) && ok_;
-    used_ = 0;
+    ok_ = file_.Write(buffer_) && ok_;
+    buffer_.clear();
     return ok_;
   }
 
  private:
   OutFile& file_;
-  std::string buffer_;
-  size_t used_ = 0;
+  std::string buffer_;  // never more than kIndexBufferSize
   bool ok_ = true;
 };
 

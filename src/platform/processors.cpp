@@ -126,7 +126,8 @@ std::vector<int> AffinityList() {
   cpu_set_t* set = CPU_ALLOC(kMaxAffinityProcessors);
   const size_t size = CPU_ALLOC_SIZE(kMaxAffinityProcessors);
   if (set != nullptr && sched_getaffinity(0, size, set) == 0) {
-    for (int cpu = 0; cpu < kMaxAffinityProcessors; ++cpu) {
+    const size_t count = static_cast<size_t>(CPU_COUNT_S(size, set));
+    for (int cpu = 0; cpu < kMaxAffinityProcessors && list.size() < count; ++cpu) {
       if (CPU_ISSET_S(cpu, size, set)) list.push_back(cpu);
     }
   }
