@@ -17,10 +17,10 @@ namespace vope::fuzz {
 namespace {
 
 const std::string_view kKeys[] = {
-    {"\0\x48", 2}, {"\0\x50", 2}, {"\0\x4b", 2}, {"\0\x4d", 2}, "\r", " ", "\x1b", "8",   "2",
-    "4",           "6",           "X",           "C",           "1",  "3", ",",    ".",   "Y",
-    "H",           "A",           "@",           "Q",           "P",  "5", "\x0b", "\x0c",
-    "/",           "?"};
+    {"\0\x48", 2}, {"\0\x50", 2}, {"\0\x4b", 2}, {"\0\x4d", 2}, "\r",   " ", "\x1b",
+    "8",           "2",           "4",           "6",           "X",    "C", "1",
+    "3",           ",",           ".",           "Y",           "H",    "A", "@",
+    "Q",           "P",           "5",           "\x0b",        "\x0c", "/", "?"};
 
 // Keys beyond these are left out: each redraws a screen, so a long run of keys
 // costs as much as many short ones. Five minutes of fuzzing with at most 8

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/directories.h"
 
@@ -48,8 +49,13 @@ size_t CopyToken(std::string& token, int count, char stop, std::string_view text
 }
 
 void CutAtLineEnd(std::string& text) {
-  const size_t end = text.find_first_of("\r\n");
-  if (end != std::string::npos) text.resize(end);
+  // Two searches of one byte each: the text's first CR, then an LF before it.
+  const char* begin = text.data();
+  const char* cr = static_cast<const char*>(std::memchr(begin, '\r', text.size()));
+  size_t end = cr == nullptr ? text.size() : static_cast<size_t>(cr - begin);
+  if (const void* lf = std::memchr(begin, '\n', end))
+    end = static_cast<size_t>(static_cast<const char*>(lf) - begin);
+  text.resize(end);
 }
 
 void CutAtFirstBlank(std::string& text) {

@@ -1,6 +1,7 @@
 #include "browse/entry_list.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/text_utils.h"
 #include "browse/browse_commands.h"
@@ -60,12 +61,54 @@ std::string PaddedHandle(const EntryHeader& h) {
   return Format("%-*s", kHandleWidth, h.handle.c_str());
 }
 
-// The entries of the index as a scrolling list, current_entry on the row.
-ScrollingList ListOf(Browsing& b, int row) {
+void PrintListLine(Screen& screen, const std::string& line, int kind) {
+  if (kind >= kBoardMessage && kind <= kAccessLog) PrintPadded(screen, line);
+}
+
+// The lines of the entries the list drew lately, each read from the log once:
+// the log does not change while the list shows it. The current entry's line
+// is read anew each time it is drawn, as the commands stand on what that read
+// leaves (entry_header, the positions in the log and the index).
+class ListLineCache {
+ public:
+  void Draw(Browsing& b, int32_t entry) {
+    Line& line = lines_[static_cast<size_t>(entry) % kLines];
+    if (line.entry != entry) {
+      line.text = ListLineText(b, entry, line.kind);
+      line.entry = entry;
+    }
+    PrintListLine(b.screen(), line.text, line.kind);
+  }
+
+ private:
+  // More than a page of the tallest screen a list is likely to have.
+  static constexpr size_t kLines = 128;
+  struct Line {
+    int32_t entry = -1;
+    int kind = 0;
+    std::string text;
+  };
+  std::array<Line, kLines> lines_;
+};
+
+// The entries of the index as a scrolling list, current_entry on the row; its
+// rows are drawn from the cache when there is one.
+ScrollingList ListOf(Browsing& b, int row, ListLineCache* cache = nullptr) {
   ScrollingList list{b.screen(), b.log.current_entry, b.log.counts.entry_count,
-                     [&b](int32_t entry) { DrawListLine(b, entry); }};
+                     [&b, cache](int32_t entry) {
+                       if (cache != nullptr) {
+                         cache->Draw(b, entry);
+                       } else {
+                         DrawListLine(b, entry);
+                       }
+                     }};
   list.row = row;
   return list;
+}
+
+void DrawPageWith(Browsing& b, int row, ListLineCache* cache) {
+  PrepareScreen(b.screen(), PrepareMode::kStandard);
+  DrawListRows(ListOf(b, row, cache));
 }
 
 }  // namespace
@@ -111,13 +154,12 @@ std::string ListLineText(Browsing& b, int32_t entry, int& kind) {
 int DrawListLine(Browsing& b, int32_t entry) {
   int kind = 0;
   const std::string line = ListLineText(b, entry, kind);
-  if (kind >= kBoardMessage && kind <= kAccessLog) PrintPadded(b.screen(), line);
+  PrintListLine(b.screen(), line, kind);
   return kind;
 }
 
 void DrawListPage(Browsing& b, int row) {
-  PrepareScreen(b.screen(), PrepareMode::kStandard);
-  DrawListRows(ListOf(b, row));
+  DrawPageWith(b, row, nullptr);
 }
 
 int ShowCurrentLine(Browsing& b, int row) {
@@ -135,7 +177,13 @@ namespace {
 // The list as its commands move it: the entries of the index, current_entry
 // highlighted.
 struct ListState {
+  explicit ListState(Browsing& browsing)
+      : b(browsing), list(ListOf(browsing, kFirstBodyRow, &lines)) {}
+  ListState(const ListState&) = delete;
+  ListState& operator=(const ListState&) = delete;
+
   Browsing& b;
+  ListLineCache lines;  // before list, whose rows it draws
   ScrollingList list;
 };
 
@@ -167,7 +215,7 @@ ScreenResult SearchText(ListState& s, SearchDirection direction) {
   }
   b.log.current_entry = found->entry;
   b.page.match = found->Shown();
-  DrawListPage(b, row);
+  DrawPageWith(b, row, &s.lines);
   ShowCurrentLine(b, row);
   if (found->wrapped) DrawTitleNotice(b.screen(), WrapNotice(direction));
   return ScreenResult::kStay;
@@ -193,7 +241,7 @@ const CommandRow<ListState> kListCommands[] = {
 };
 
 void DrawList(ListState& s) {
-  DrawListPage(s.b, s.list.row);
+  DrawPageWith(s.b, s.list.row, &s.lines);
 }
 
 void DrawCurrent(ListState& s) {
@@ -216,7 +264,7 @@ const CommandScreen<ListState> kListScreen = {kListCommands, MoveOrSharedCommand
 }  // namespace
 
 ScreenResult RunEntryList(Browsing& b) {
-  ListState state{b, ListOf(b, kFirstBodyRow)};
+  ListState state(b);
   return RunCommandLoop(b.screen(), state, kListScreen);
 }
 

@@ -222,6 +222,31 @@ TEST_F(ListTest, LeftFromEntry5OnRow9) {
   RunEntryList();
 }
 
+// A page drawn again shows its own entries, also where entries far apart
+// were drawn between (entries 0 and 128 come and go in turn here).
+TEST_F(ListTest, PagesDrawnAgainShowTheirOwnEntries) {
+  world.ScanAndOpen(Messages(150));
+  auto expect_page = [&](int first) {
+    world.console().Then([&, first] {
+      for (int r = 4; r <= 23 && first + r - 3 <= 150; ++r) {
+        EXPECT_EQ(Row(r), MessageRow(first + r - 3)) << "page of " << first << ", row " << r;
+      }
+    });
+  };
+  for (int page = 1; page <= 7; ++page) {
+    world.console().Key('6');
+    expect_page(page * 20);
+  }
+  for (int page = 6; page >= 0; --page) {
+    world.console().Key('4');
+    expect_page(page * 20);
+  }
+  world.console().Keys("2222").Key('8');
+  expect_page(0);
+  world.console().Key(0x1B);
+  EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
+}
+
 TEST_F(ListTest, QuitAsksFirst) {
   world.ScanAndOpen(Messages(2));
   world.console().Key('q').Then(

@@ -121,37 +121,43 @@ void PrintPadded(Screen& screen, std::string_view text) {
   // Columns are counted without the colour sequences that pass; the text ends
   // at column 80, never in the middle of a character, and the colour sequences
   // behind that still pass, so that no colour is left open.
-  // One row: a TAB, CR or LF would move the cursor off it, so it shows as "?".
-  // (An SGR sequence holds none of TAB, CR and LF.)
-  std::string shown = NeutraliseControls(text);
-  for (char& c : shown) {
-    if (c == '\t' || c == '\r' || c == '\n') c = '?';
-  }
+  // One row: every other control byte, TAB, CR and LF too, would move the
+  // cursor or act, so it shows as "?". (An SGR sequence holds none of them.)
   std::string out;
-  out.reserve(shown.size() + kScreenColumns);
+  out.reserve(text.size() + kScreenColumns);
   int columns = 0;
   bool full = false;
-  size_t run = 0;  // the start of the characters shown not yet in out
-  for (size_t i = 0; i < shown.size();) {
-    if (const size_t sgr = shown[i] == '\x1b' ? SgrLengthAt(shown, i) : 0) {
-      if (!full) out.append(shown, run, i - run);
-      out.append(shown, i, sgr);
-      i += sgr;
+  size_t run = 0;  // the start of the text's own bytes not yet in out
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (IsControl(b)) {
+      if (!full) out.append(text, run, i - run);
+      if (const size_t sgr = SgrLengthAt(text, i)) {
+        out.append(text, i, sgr);
+        i += sgr;
+      } else {
+        full = full || columns + 1 > kScreenColumns;
+        if (!full) {
+          out += '?';
+          ++columns;
+        }
+        ++i;
+      }
       run = i;
       continue;
     }
-    // A lead byte pairs only with a byte that can follow it.
-    const bool pair = IsLeadByte(shown[i]) && i + 1 < shown.size() &&
-                      IsShiftJisTrail(static_cast<unsigned char>(shown[i + 1]));
+    // A lead byte pairs only with a byte that can follow it (never a control).
+    const bool pair = IsLeadByte(b) && i + 1 < text.size() &&
+                      IsShiftJisTrail(static_cast<unsigned char>(text[i + 1]));
     const int width = pair ? 2 : 1;
     if (!full && columns + width > kScreenColumns) {
       full = true;
-      out.append(shown, run, i - run);
+      out.append(text, run, i - run);
     }
     if (!full) columns += width;
     i += static_cast<size_t>(width);
   }
-  if (!full) out.append(shown, run);
+  if (!full) out.append(text, run);
   out.append(static_cast<size_t>(kScreenColumns - columns), ' ');
   Print(screen, out);
 }
