@@ -30,15 +30,18 @@ struct Expansion {
   int ended = -1;  // the exit code, or -1 when the expansion came to its end
 };
 
-// Expands the text as the part of a piece of its own (which counts the
-// keyword hits anew), from the run's positions and random state as they are;
-// the caller sets them back between two expansions.
-Expansion Expand(World& world, Writing& w, TextInFile& in, MacroPart part) {
+// Expands the text as the part of a piece of its own, with the entry's fields
+// and lines but the keyword hits not yet counted, from the run's positions and
+// random state as they are; the caller sets them back between two expansions.
+Expansion Expand(World& world, Writing& w, const MacroFields& entry, TextInFile& in,
+                 MacroPart part) {
   Expansion e;
   world.console().SetKeys("");
+  MacroFields fields = entry;
+  fields.hits = std::make_shared<KeywordHits>(KeywordHits{entry.hits->lines, std::nullopt});
   try {
     RunValues run = RunValuesOf(w);
-    WriteMacro(run, FieldsOfEntry(w), e.out, in, part);
+    WriteMacro(run, fields, e.out, in, part);
   } catch (const ProgramEnded& end) {
     if (end.code != 255) Fail("an expansion ended the program with a code other than 255");
     e.ended = end.code;
@@ -121,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BuildLineTable(*log.log, kind, lines);
   }
   Writing w{session, state, log, lines};
+  const MacroFields entry = FieldsOfEntry(w);
   for (MacroPart part :
        {MacroPart::kHeader, MacroPart::kBody, MacroPart::kTemplate, MacroPart::kFooter}) {
     const bool header_or_footer = part == MacroPart::kHeader || part == MacroPart::kFooter;
@@ -131,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Random random = state.random;
     auto file = TextInFile::OpenResource(ProgramDir() + name);
     if (!file) Fail("a file of the world is missing");
-    const Expansion whole = Expand(world, w, *file, part);
+    const Expansion whole = Expand(world, w, entry, *file, part);
     if (header_or_footer || whole.ended >= 0) continue;
     // The comment lines of the template, read from its start; a 0x1A ends a
     // text file wherever it stands, in a comment too.
@@ -142,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Without them, in the charset the whole file was read in: a resource
     // file's charset is decided on all of its bytes, comment lines included.
     TextInFile bare(InFile::FromBytes(WithoutComments(text)));
-    const Expansion without = Expand(world, w, bare, part);
+    const Expansion without = Expand(world, w, entry, bare, part);
     if (whole.out != without.out || whole.ended != without.ended) {
       Fail("a comment line changed an expansion",
            whole.out + "\n  without comments: " + without.out);
