@@ -135,11 +135,16 @@ int InFile::ReadByteFromBlock() {
 namespace {
 
 // A line of either kind of file, read with its read of one character (-1 at
-// the end of the file).
-template <typename ReadCharacter>
-bool ReadLineWith(ReadCharacter read, std::string& line, size_t max) {
+// the end of the file). take_run(line, room) appends at once what of the line
+// the file has at hand, at most room bytes and up to its LF, and returns
+// whether it took the LF; it appends nothing when no run is at hand.
+template <typename ReadCharacter, typename TakeRun>
+bool ReadLineWith(ReadCharacter read, TakeRun take_run, std::string& line, size_t max) {
   line.clear();
   while (line.size() < max) {
+    const size_t before = line.size();
+    if (take_run(line, max - line.size())) break;
+    if (line.size() > before) continue;
     const int c = read();
     if (c < 0) break;
     line += static_cast<char>(c);
@@ -158,24 +163,17 @@ void SkipRestOfLineWith(ReadCharacter read, const std::string& piece) {
 }  // namespace
 
 bool InFile::ReadLine(std::string& line, size_t max) {
-  // As ReadLineWith, taking the bytes up to the LF from the current block at once.
-  line.clear();
-  while (line.size() < max) {
-    if (next_ == end_) {
-      const int c = ReadByte();  // enters the next block
-      if (c < 0) break;
-      line += static_cast<char>(c);
-      if (c == '\n') break;
-      continue;
-    }
-    const size_t room = std::min(max - line.size(), static_cast<size_t>(end_ - next_));
+  // The bytes up to the LF are taken from the current block at once.
+  auto take_run = [this](std::string& out, size_t room) {
+    if (next_ == end_) return false;  // the next block is entered by a byte's read
+    room = std::min(room, static_cast<size_t>(end_ - next_));
     const char* lf = static_cast<const char*>(std::memchr(next_, '\n', room));
     const size_t take = lf == nullptr ? room : static_cast<size_t>(lf - next_) + 1;
-    line.append(next_, take);
+    out.append(next_, take);
     next_ += take;
-    if (lf != nullptr) break;
-  }
-  return !line.empty();
+    return lf != nullptr;
+  };
+  return ReadLineWith([this] { return ReadByte(); }, take_run, line, max);
 }
 
 void InFile::SkipRestOfLine(const std::string& piece) {
@@ -277,7 +275,9 @@ void TextInFile::SkipRestOfLine(const std::string& piece) {
 }
 
 bool TextInFile::ReadLine(std::string& line, size_t max) {
-  return ReadLineWith([this] { return ReadChar(); }, line, max);
+  // Each character goes through ReadChar (CR LF, the end at 0x1A): no run.
+  return ReadLineWith([this] { return ReadChar(); }, [](std::string&, size_t) { return false; },
+                      line, max);
 }
 
 std::unique_ptr<OutFile> OutFile::CreateTemporary(const std::string& path) {
