@@ -1,6 +1,5 @@
 #include "support/kept_threads.h"
 
-#include <dlfcn.h>
 #include <errno.h>
 #include <pthread.h>
 #include <sched.h>
@@ -8,6 +7,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <vector>
+
+#include "support/libc.h"
 
 // The sanitizer's own calls, which register the threads they start and join
 // with it (the C library's names are theirs too, and here this file's).
@@ -156,9 +157,7 @@ int pthread_detach(pthread_t thread) noexcept {
   Kept* k = vope::fuzz::KeptOf(t, thread);
   if (k == nullptr) {
     hold.unlock();
-    static auto* const real =
-        reinterpret_cast<decltype(&::pthread_detach)>(dlsym(RTLD_NEXT, "pthread_detach"));
-    return real(thread);
+    return LIBC(pthread_detach)(thread);
   }
   if (k->state == Kept::State::kFree || k->detached) return EINVAL;
   if (k->state == Kept::State::kEnded) {
@@ -173,9 +172,7 @@ int pthread_detach(pthread_t thread) noexcept {
 // program's threads ask for all of theirs once they run.
 int sched_setaffinity(pid_t pid, size_t size, const cpu_set_t* set) noexcept {
   if (pid == 0 && vope::fuzz::on_kept_thread) return 0;
-  static auto* const real =
-      reinterpret_cast<decltype(&::sched_setaffinity)>(dlsym(RTLD_NEXT, "sched_setaffinity"));
-  return real(pid, size, set);
+  return LIBC(sched_setaffinity)(pid, size, set);
 }
 
 }  // extern "C"

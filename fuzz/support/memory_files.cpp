@@ -1,7 +1,6 @@
 #include "support/memory_files.h"
 
 #include <dirent.h>
-#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -20,6 +19,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "support/libc.h"
 
 namespace vope::fuzz {
 namespace {
@@ -64,17 +65,6 @@ Memory& TheMemory() {
   static Memory* const memory = new Memory;  // used until the very end
   return *memory;
 }
-
-// The C library's own function of the name.
-template <typename Function>
-Function* Real(const char* name) {
-  return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
-}
-#define LIBC(name)                                                         \
-  (*[] {                                                                   \
-    static auto* const real = ::vope::fuzz::Real<decltype(::name)>(#name); \
-    return real;                                                           \
-  }())
 
 bool IsMemoryFd(int fd) {
   return fd >= kFirstMemoryFd;
