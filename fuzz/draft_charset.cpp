@@ -1,33 +1,38 @@
 // The draft's way to the editor and back, on any prepared draft and any saved
 // text, and once, at the start, on drafts of every code: beside memory safety,
 // against a model of the draft rules written apart from the converter, with
-// its own UTF-8 decoder and its own count of each character's codes.
-// - An untouched draft comes back byte for byte (a 0x1A as 〓, counted).
-// - An edited draft that keeps the text it was given comes back with every
-//   character's own code (a character under several codes with the first code
-//   the draft had it under), wherever the edit moved it; a NUL passes, a lone
-//   CR stays (but for one just before a line end, which the editor's text
-//   cannot tell from the line end's own), an LF gets its CR, a code without a
-//   Unicode form is 〓.
-// - Any other saved text: valid Shift-JIS that is not valid UTF-8, or whose
-//   UTF-8 reading holds only characters in U+0100 to U+07FF that CP932 lacks,
-//   is kept as Shift-JIS; everything else is read as UTF-8 (a byte order mark
-//   at its start dropped; a byte that forms no character, and a character
-//   CP932 lacks, as 〓, counted). What comes back is always CP932 (its
-//   user-defined codes included) with CR LF line ends and holds no 0x1A.
-// - For an editor in Shift-JIS the bytes go out as they are and come back so,
-//   but for each 0x1A.
-// The input: a byte (bit 0: the editor takes Shift-JIS; the rest: where the
-// edit cuts the draft), then the prepared draft and the saved text.
+// its own decoders and its own count of each character's codes.
+// - An untouched draft is unchanged and comes back byte for byte (a 0x1A as
+//   〓, counted); so does one whose every character an editor saved under
+//   another code of the same character (in Shift-JIS).
+// - The charset a saved text is read in follows the rules: the setting's when
+//   it is fixed; UTF-8 after a byte order mark; else the one in which more
+//   prepared lines holding more than ASCII stand in the saved text (in UTF-8
+//   by their bytes, in Shift-JIS by their characters); else the one charset
+//   the bytes are valid in; valid in both, the last decided charset (else the
+//   editor's), open (and said, when a line reads otherwise); valid in neither,
+//   the reading that makes fewer 〓.
+// - Every line that comes back is either the very bytes of a prepared line
+//   whose characters the saved line has (a byte of no character included), or
+//   the saved line converted: the same characters (those CP932 lacks, and
+//   bytes of no character, as 〓), with a code of CP932 for each (its
+//   user-defined codes included), from Shift-JIS the editor's own.
+// - What comes back holds no 0x1A; changed, it has CR LF line ends and as
+//   many lines as the saved text.
+// The input: a byte (bit 0: the editor takes Shift-JIS; bit 1: the setting
+// fixes the charset; bits 2 and 3: the last decided charset, none, UTF-8 or
+// Shift-JIS; the rest: where an edit cuts the draft), then the prepared draft
+// and the saved text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "platform/charset.h"
+#include "base/draft_conversion.h"
 #include "support/checked_console.h"
 #include "support/world.h"
 
@@ -35,6 +40,8 @@ namespace vope::fuzz {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
+constexpr char32_t kGetaCodepoint = 0x3013;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 // How many codes each character has, counted over the whole table.
 const std::unordered_map<char32_t, int>& CodeCounts() {
@@ -52,11 +59,6 @@ const std::unordered_map<char32_t, int>& CodeCounts() {
     return made;
   }();
   return *counts;
-}
-
-bool HasSeveralCodes(char32_t cp) {
-  const auto found = CodeCounts().find(cp);
-  return found != CodeCounts().end() && found->second > 1;
 }
 
 // Strict UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF): the
@@ -87,28 +89,7 @@ size_t Utf8At(std::string_view text, size_t i, char32_t& cp) {
   return len;
 }
 
-bool ValidUtf8(std::string_view text) {
-  char32_t cp = 0;
-  for (size_t i = 0, len = 0; i < text.size(); i += len) {
-    if ((len = Utf8At(text, i, cp)) == 0) return false;
-  }
-  return true;
-}
-
-// Half-width kana saved in Shift-JIS, as a UTF-8 reading shows them.
-bool ReadsAsKana(std::string_view text) {
-  bool non_ascii = false;
-  char32_t cp = 0;
-  for (size_t i = 0, len = 0; i < text.size(); i += len) {
-    if ((len = Utf8At(text, i, cp)) == 0) return false;
-    if (cp < 0x80) continue;
-    if (cp < 0x100 || cp > 0x7FF || Cp932FromCodepoint(cp)) return false;
-    non_ascii = true;
-  }
-  return non_ascii;
-}
-
-// The length of the character at text[i] as the draft is read: a lead byte
+// The length of the character at text[i] as Shift-JIS is read: a lead byte
 // with a second byte that may follow it is one character.
 size_t CharAt(std::string_view text, size_t i) {
   return IsShiftJisLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
@@ -117,266 +98,295 @@ size_t CharAt(std::string_view text, size_t i) {
              : 1;
 }
 
-char32_t CodepointOf(std::string_view ch) {
+// The code point of a Shift-JIS character, 0 for none (a NUL is U+0000 and
+// counts as a character).
+std::optional<char32_t> SjisCodepoint(std::string_view ch) {
   const unsigned char b = static_cast<unsigned char>(ch[0]);
-  return ch.size() == 2 ? Cp932DoubleByte(b, static_cast<unsigned char>(ch[1]))
-                        : Cp932SingleByte(b);
+  if (ch.size() == 1 && b == 0) return 0;
+  const char32_t cp =
+      ch.size() == 2 ? Cp932DoubleByte(b, static_cast<unsigned char>(ch[1])) : Cp932SingleByte(b);
+  if (cp == 0) return std::nullopt;
+  return cp;
 }
 
-// Every byte belongs to a character CP932 has; for reading a saved text, the
-// user-defined codes F040 to F9FC do not count as Shift-JIS.
-bool ValidShiftJis(std::string_view text, bool user_defined) {
+// A text's characters read in one charset, each one that is no character of
+// CP932 (or, in UTF-8, is no character at all) as 〓.
+using Codepoints = std::vector<char32_t>;
+
+Codepoints ReadSjis(std::string_view text) {
+  Codepoints out;
   for (size_t i = 0; i < text.size();) {
     const size_t len = CharAt(text, i);
-    const std::string_view ch = text.substr(i, len);
-    const unsigned char b = static_cast<unsigned char>(ch[0]);
-    if (IsShiftJisLead(b) && (len == 1 || (!user_defined && b >= 0xF0 && b <= 0xF9))) {
-      return false;
+    out.push_back(SjisCodepoint(text.substr(i, len)).value_or(kGetaCodepoint));
+    i += len;
+  }
+  return out;
+}
+
+// In UTF-8 each character as CP932 has it: a one-way mapping (U+00A2 as
+// 8191, which reads as U+FFE0) gives the character it is written as.
+Codepoints ReadUtf8(std::string_view text) {
+  Codepoints out;
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const size_t len = Utf8At(text, i, cp);
+    const auto sjis = len == 0 ? std::nullopt : Cp932FromCodepoint(cp);
+    if (!sjis) {
+      out.push_back(kGetaCodepoint);
+    } else if (cp < 0x80) {
+      out.push_back(cp);
+    } else {
+      out.push_back(SjisCodepoint(*sjis).value_or(kGetaCodepoint));
     }
-    if (ch[0] != '\0' && CodepointOf(ch) == 0) return false;
+    i += len == 0 ? 1 : len;
+  }
+  return out;
+}
+
+bool ValidUtf8(std::string_view text) {
+  char32_t cp = 0;
+  for (size_t i = 0, len = 0; i < text.size(); i += len) {
+    if ((len = Utf8At(text, i, cp)) == 0) return false;
+  }
+  return true;
+}
+
+bool ValidSjis(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t len = CharAt(text, i);
+    if (!SjisCodepoint(text.substr(i, len))) return false;
     i += len;
   }
   return true;
 }
 
-// The first code of each character with several codes in the draft.
-Cp932Codes FirstCodes(std::string_view draft) {
-  Cp932Codes codes;
-  for (size_t i = 0; i < draft.size(); i += CharAt(draft, i)) {
-    const std::string_view ch = draft.substr(i, CharAt(draft, i));
-    const char32_t cp = ch.size() == 2 ? CodepointOf(ch) : 0;
-    if (cp != 0 && HasSeveralCodes(cp)) codes.try_emplace(cp, ch);
-  }
-  return codes;
-}
-
-// What comes back for a character the program wrote, gone through the editor:
-// the code remembered for it, or (a character of several codes, unknown to
-// the conversion) CP932's own choice, or its own bytes; 〓 for a code
-// without a Unicode form.
-struct Expected {
-  std::string text;
-  int geta = 0;  // the 〓 made
-};
-
-void AddCharacter(Expected& e, std::string_view ch, const Cp932Codes& codes) {
-  const char32_t cp = CodepointOf(ch);
-  if (ch[0] == '\0') {
-    e.text += '\0';
-  } else if (ch[0] == kEndOfFile || cp == 0) {
-    e.text += kSjisGeta;
-    ++e.geta;
-  } else if (const auto kept = codes.find(cp); kept != codes.end()) {
-    e.text += kept->second;
-  } else if (HasSeveralCodes(cp)) {
-    e.text += *Cp932FromCodepoint(cp);
-  } else {
-    e.text += ch;
-  }
-}
-
-// A draft of the program after the editor, kept as the editor was given it.
-Expected ExpectedOfDraft(std::string_view draft, const Cp932Codes& codes) {
-  Expected e;
-  for (size_t i = 0; i < draft.size();) {
-    if (draft.substr(i, 2) == "\r\n" || draft[i] == '\n') {
-      // A lone CR just before it is taken for the line end's own.
-      e.text += !e.text.empty() && e.text.back() == '\r' ? "\n" : "\r\n";
-      i += draft[i] == '\r' ? 2 : 1;
-      continue;
-    }
-    const size_t len = CharAt(draft, i);
-    AddCharacter(e, draft.substr(i, len), codes);
-    i += len;
-  }
-  return e;
-}
-
-bool KeptAsShiftJis(std::string_view saved) {
-  return ValidShiftJis(saved, false) && (!ValidUtf8(saved) || ReadsAsKana(saved));
-}
-
-// Any saved text, by the rules.
-Expected ExpectedOfSaved(std::string_view saved, const Cp932Codes& codes) {
-  Expected e;
-  const bool keep_shift_jis = KeptAsShiftJis(saved);
-  if (!keep_shift_jis && saved.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-    saved.remove_prefix(kUtf8Bom.size());
-  }
-  for (size_t i = 0; i < saved.size();) {
-    if (saved[i] == '\n' && (i == 0 || saved[i - 1] != '\r')) e.text += '\r';
-    if (keep_shift_jis) {
-      const size_t len = CharAt(saved, i);
-      const std::string_view ch = saved.substr(i, len);
-      const auto kept = len == 2 ? codes.find(CodepointOf(ch)) : codes.end();
-      if (ch[0] == kEndOfFile) {
-        e.text += kSjisGeta;
-        ++e.geta;
-      } else {
-        e.text += kept != codes.end() ? std::string_view(kept->second) : ch;
-      }
-      i += len;
-      continue;
-    }
+// 〓 made by reading the text in one charset.
+int GetaOf(std::string_view text, bool utf8) {
+  int made = 0;
+  for (size_t i = 0; i < text.size();) {
     char32_t cp = 0;
-    const size_t len = Utf8At(saved, i, cp);
-    const auto kept = len == 0 ? codes.end() : codes.find(cp);
-    const auto sjis = len == 0 || cp == kEndOfFile ? std::nullopt : Cp932FromCodepoint(cp);
-    if (kept != codes.end()) {
-      e.text += kept->second;
-    } else if (len != 0 && cp == 0) {
-      e.text += '\0';
-    } else if (sjis) {
-      e.text += *sjis;
-    } else {
-      e.text += kSjisGeta;
-      ++e.geta;
-    }
+    const size_t len = utf8 ? Utf8At(text, i, cp) : CharAt(text, i);
+    const bool character = utf8 ? len != 0 && (cp < 0x80 || Cp932FromCodepoint(cp))
+                                : SjisCodepoint(text.substr(i, len)).has_value();
+    if (!character) ++made;
     i += len == 0 ? 1 : len;
   }
-  return e;
+  return made;
 }
 
-void CheckForUpFile(const std::string& back, std::string_view what) {
+// A Shift-JIS line as it is kept: each byte or pair of no character, and each 0x1A, as 〓.
+std::string SjisKept(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const size_t len = CharAt(text, i);
+    const std::string_view ch = text.substr(i, len);
+    out += SjisCodepoint(ch) && ch[0] != kEndOfFile ? ch : kSjisGeta;
+    i += len;
+  }
+  return out;
+}
+
+std::string Utf8Bytes(const Codepoints& cps) {
+  std::string out;
+  for (char32_t cp : cps) AppendUtf8(out, cp);
+  return out;
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The lines of a text without their line ends (an LF, and a CR before it).
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Named(TextCharset c) {
+  return c == TextCharset::kUtf8 ? "UTF-8" : "Shift-JIS";
+}
+
+// The charset a saved text is read in, by the rules, and whether they left it open.
+struct ModelChoice {
+  TextCharset charset;
+  bool decided = true;
+  bool ambiguous = false;
+};
+
+ModelChoice ChooseByTheRules(std::string_view prepared, std::string_view saved,
+                             const DraftCharsets& charsets) {
+  if (charsets.fixed) return {charsets.given};
+  if (saved.substr(0, kBom.size()) == kBom) return {TextCharset::kUtf8};
+  const std::vector<std::string_view> lines = SplitLines(saved);
+  std::unordered_set<std::string_view> as_saved(lines.begin(), lines.end());
+  std::unordered_set<std::string> as_sjis;
+  for (std::string_view line : lines) {
+    if (!IsAscii(line) && ValidSjis(line)) as_sjis.insert(Utf8Bytes(ReadSjis(line)));
+  }
+  int in_utf8 = 0, in_sjis = 0;
+  for (std::string_view line : SplitLines(prepared)) {
+    if (IsAscii(line)) continue;
+    const std::string form = Utf8Bytes(ReadSjis(line));
+    in_utf8 += as_saved.count(form) != 0 ? 1 : 0;
+    in_sjis += as_sjis.count(form) != 0 ? 1 : 0;
+  }
+  if (in_utf8 != in_sjis) return {in_utf8 > in_sjis ? TextCharset::kUtf8 : TextCharset::kShiftJis};
+  const bool utf8 = ValidUtf8(saved), sjis = ValidSjis(saved);
+  if (utf8 != sjis) return {utf8 ? TextCharset::kUtf8 : TextCharset::kShiftJis};
+  const TextCharset fallback = charsets.last_decided.value_or(charsets.given);
+  if (!utf8) {
+    const int as_utf8 = GetaOf(saved, true), as_shift_jis = GetaOf(saved, false);
+    if (as_utf8 == as_shift_jis) return {fallback, false};
+    return {as_utf8 < as_shift_jis ? TextCharset::kUtf8 : TextCharset::kShiftJis, false};
+  }
+  bool differ = false;
+  for (std::string_view line : lines) differ = differ || Utf8Bytes(ReadSjis(line)) != line;
+  return {fallback, false, differ};
+}
+
+void CheckForUpFile(const std::string& back, std::string_view what, std::string_view input) {
   if (back.find(kEndOfFile) != std::string::npos) Fail(std::string(what) + ": a 0x1A survived");
-  if (!ValidShiftJis(back, true)) Fail(std::string(what) + ": not CP932", back);
   for (size_t i = back.find('\n'); i != std::string::npos; i = back.find('\n', i + 1)) {
-    if (i == 0 || back[i - 1] != '\r') Fail(std::string(what) + ": an LF without its CR", back);
+    if (i == 0 || back[i - 1] != '\r') Fail(std::string(what) + ": an LF without its CR", input);
   }
 }
 
-void CheckSame(const std::string& got, int got_geta, const Expected& want, std::string_view what,
-               std::string_view input) {
-  if (got != want.text) {
-    Fail(std::string(what) + " came back as\n  " + Escaped(got) + "\n  where the rules give\n  " +
-             Escaped(want.text) + "\n  for",
+// Each line that came back has the saved line's characters (a 0x1A as 〓);
+// it is the very bytes of a prepared line, or the saved line converted: from
+// Shift-JIS with the editor's own bytes.
+void CheckLines(std::string_view prepared, std::string_view saved, const DraftReading& r,
+                std::string_view input) {
+  if (saved.substr(0, kBom.size()) == kBom) saved.remove_prefix(kBom.size());
+  const std::vector<std::string_view> saved_lines = SplitLines(saved);
+  const std::vector<std::string_view> back_lines = SplitLines(r.text);
+  if (saved_lines.size() != back_lines.size()) {
+    Fail("the text came back with " + std::to_string(back_lines.size()) + " lines for " +
+             std::to_string(saved_lines.size()),
          input);
   }
-  if (got_geta != want.geta) {
-    Fail(std::string(what) + ": " + std::to_string(got_geta) + " counted for " +
-             std::to_string(want.geta) + " made",
+  std::unordered_set<std::string> prepared_lines;
+  for (std::string_view line : SplitLines(prepared)) {
+    std::string kept(line);
+    ReplaceEndOfFileMarks(kept);
+    prepared_lines.insert(kept);
+  }
+  const bool utf8 = r.charset == TextCharset::kUtf8;
+  for (size_t i = 0; i < saved_lines.size(); ++i) {
+    const std::string back(back_lines[i]);
+    // A 0x1A is 〓 (and so is a lead byte before it, which it does not end).
+    Codepoints want = utf8 ? ReadUtf8(saved_lines[i]) : ReadSjis(saved_lines[i]);
+    for (char32_t& cp : want) cp = cp == static_cast<char32_t>(kEndOfFile) ? kGetaCodepoint : cp;
+    const bool same_characters = ReadSjis(back) == want;
+    const bool own_bytes =
+        prepared_lines.count(back) != 0 || utf8 || back == SjisKept(saved_lines[i]);
+    if (!same_characters || !own_bytes) {
+      Fail("line " + std::to_string(i) + " came back as " + Escaped(back) + " read in " +
+               Named(r.charset) + " from " + Escaped(saved_lines[i]) + " of",
+           input);
+    }
+  }
+}
+
+void CheckSaved(std::string_view prepared, std::string_view saved, const DraftCharsets& charsets,
+                std::string_view input) {
+  DraftConversion draft(charsets);
+  int geta = 0;
+  draft.ToEditor(prepared, geta);
+  const DraftReading r = draft.FromEditor(saved);
+  const ModelChoice want = ChooseByTheRules(prepared, saved, charsets);
+  if (r.charset != want.charset || r.decided != want.decided || r.ambiguous != want.ambiguous) {
+    Fail("read in " + Named(r.charset) + (r.decided ? ", decided" : "") +
+             (r.ambiguous ? ", ambiguous" : "") + " where the rules give " + Named(want.charset) +
+             (want.decided ? ", decided" : "") + (want.ambiguous ? ", ambiguous" : "") + " for",
          input);
   }
+  // An unchanged text is the prepared one, whatever its line ends.
+  if (r.unchanged) return;
+  CheckForUpFile(r.text, "a saved text", input);
+  CheckLines(prepared, saved, r, input);
 }
 
-// A cut of the draft between two characters, not behind a CR (whose piece
-// would end in a CR that the other piece's line end may take for its own);
-// none in a draft that ends in a CR, which would meet the draft's start.
-size_t CutAt(std::string_view draft, size_t wanted) {
-  size_t cut = 0;
-  if (!draft.empty() && draft.back() == '\r') return cut;
-  for (size_t i = 0; i < draft.size() && i <= wanted; i += CharAt(draft, i)) {
-    if (i == 0 || draft[i - 1] != '\r') cut = i;
-  }
-  return cut;
-}
-
-Expected WithEveryEndOfFile(std::string_view text) {
-  Expected e;
-  for (char c : text) {
-    e.text += c == kEndOfFile ? std::string(kSjisGeta) : std::string(1, c);
-    e.geta += c == kEndOfFile ? 1 : 0;
-  }
-  return e;
-}
-
-void CheckUtf8Editor(std::string_view prepared, std::string_view saved, size_t cut_wanted) {
-  DraftConversion draft(true);
+// Untouched, and edited: its two halves swapped, a line added.
+void CheckDraft(std::string_view prepared, const DraftCharsets& charsets, size_t cut_wanted) {
+  DraftConversion draft(charsets);
   int geta = 0;
   const std::string given = draft.ToEditor(prepared, geta);
-  if (!ValidUtf8(given)) Fail("the editor was given invalid UTF-8", prepared);
-  const Cp932Codes codes = FirstCodes(prepared);
-
-  // Untouched.
-  if (!draft.Untouched(given)) Fail("what the editor was given is not untouched", prepared);
-  std::string back = draft.FromEditor(given, geta);
-  CheckSame(back, geta, WithEveryEndOfFile(prepared), "an untouched draft", prepared);
-  // The 〓 the editor was given for codes without a Unicode form come back as
-  // the text's own 〓: only each 0x1A counts.
-  const int ends_of_file =
-      static_cast<int>(std::count(prepared.begin(), prepared.end(), kEndOfFile));
-
-  // Edited: its two pieces swapped, a line added.
-  const size_t cut = CutAt(prepared, cut_wanted);
-  const std::string_view head = prepared.substr(0, cut), tail = prepared.substr(cut);
-  int ignored = 0;
-  const std::string edited =
-      HostTextFromSjis(tail, ignored) + HostTextFromSjis(head, ignored) + "x\n";
-  if (draft.Untouched(edited)) Fail("an edited draft is taken for untouched", prepared);
-  back = draft.FromEditor(edited, geta);
-  Expected moved = ExpectedOfDraft(tail, codes);
-  moved.text += ExpectedOfDraft(head, codes).text + "x\r\n";
-  moved.geta = ends_of_file;
-  CheckSame(back, geta, moved, "an edited draft", prepared);
-  CheckForUpFile(back, "an edited draft");
-
-  // Without the conversion's memory: CP932's own choices.
-  back = SjisTextFromHost(given, geta);
-  Expected plain = ExpectedOfDraft(prepared, {});
-  plain.geta = ends_of_file;
-  CheckSame(back, geta, plain, "a draft read back without its conversion", prepared);
-
-  // Anything saved.
-  if (saved != given) {
-    back = draft.FromEditor(saved, geta);
-    CheckSame(back, geta, ExpectedOfSaved(saved, codes), "a saved text", saved);
-    CheckForUpFile(back, "a saved text");
+  if (charsets.given == TextCharset::kUtf8 && !ValidUtf8(given)) {
+    Fail("the editor was given invalid UTF-8", prepared);
   }
-  if (SavedInShiftJis(saved) != KeptAsShiftJis(saved)) {
-    Fail("SavedInShiftJis does not follow the rule", saved);
+  const DraftReading untouched = draft.FromEditor(given);
+  std::string expected(prepared);
+  const int ends_of_file = ReplaceEndOfFileMarks(expected);
+  if (!untouched.unchanged || untouched.text != expected || untouched.unmappable != ends_of_file) {
+    Fail("an untouched draft came back as " + Escaped(untouched.text) + " for", prepared);
   }
-  back = SjisTextFromHost(saved, geta);
-  CheckSame(back, geta, ExpectedOfSaved(saved, {}), "a text read back without its conversion",
-            saved);
-  CheckForUpFile(back, "a text read back without its conversion");
+  const std::vector<std::string_view> lines = SplitLines(given);
+  const size_t cut = std::min(cut_wanted, lines.size());
+  std::string edited;
+  for (size_t i = cut; i < lines.size(); ++i) edited += std::string(lines[i]) + "\n";
+  for (size_t i = 0; i < cut; ++i) edited += std::string(lines[i]) + "\n";
+  edited += "x\n";
+  CheckSaved(prepared, edited, charsets, edited);
 }
 
-void CheckShiftJisEditor(std::string_view prepared, std::string_view saved) {
-  DraftConversion draft(false);
-  int geta = 0;
-  if (draft.ToEditor(prepared, geta) != prepared || geta != 0) {
-    Fail("an editor in Shift-JIS was not given the draft as it is", prepared);
+std::string TwinOf(std::string_view code) {
+  const char32_t cp =
+      Cp932DoubleByte(static_cast<unsigned char>(code[0]), static_cast<unsigned char>(code[1]));
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const std::string other{static_cast<char>(lead), static_cast<char>(trail)};
+      if (other != code && Cp932DoubleByte(static_cast<unsigned char>(lead),
+                                           static_cast<unsigned char>(trail)) == cp) {
+        return other;
+      }
+    }
   }
-  for (std::string_view text : {prepared, saved}) {
-    CheckSame(draft.FromEditor(text, geta), geta, WithEveryEndOfFile(text), "a Shift-JIS draft",
-              text);
-  }
+  return std::string(code);
 }
 
-// Drafts of every code, in the table's order and backwards (so that each of
-// two codes of a character comes first once), with every single byte.
+// Drafts of every code, one a line, with every single byte: untouched they
+// come back as they went, and so when a Shift-JIS editor saved each
+// character of several codes under another of them.
 void CheckEveryCode() {
-  std::string every;
-  for (int b = 0; b < 0x100; ++b) every += static_cast<char>(b);
-  std::vector<std::string> codes;
+  std::string every, twins;
+  for (int b = 0; b < 0x100; ++b) {
+    if (b != '\n' && b != '\r') every += static_cast<char>(b);
+  }
+  every += "\r\n";
   for (int lead = 0x81; lead <= 0xFC; ++lead) {
     if (!IsShiftJisLead(static_cast<unsigned char>(lead))) continue;
     for (int trail = 0x40; trail <= 0xFC; ++trail) {
       if (!IsShiftJisTrail(static_cast<unsigned char>(trail))) continue;
-      codes.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+      const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
       const char32_t cp =
           Cp932DoubleByte(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
-      if (cp != 0 && HasSeveralCp932Codes(cp) != HasSeveralCodes(cp)) {
-        Fail("HasSeveralCp932Codes is wrong for a code", codes.back());
+      if (cp == 0) continue;
+      const auto found = CodeCounts().find(cp);
+      if (HasSeveralCp932Codes(cp) != (found != CodeCounts().end() && found->second > 1)) {
+        Fail("HasSeveralCp932Codes is wrong for a code", code);
       }
+      every += code + "\r\n";
+      twins += (HasSeveralCp932Codes(cp) ? TwinOf(code) : code) + "\r\n";
     }
   }
-  std::string forwards = every, backwards = every;
-  for (size_t i = 0; i < codes.size(); ++i) {
-    forwards += codes[i] + "\r\n";
-    backwards += codes[codes.size() - 1 - i] + "\r\n";
+  for (TextCharset given : {TextCharset::kUtf8, TextCharset::kShiftJis}) {
+    const DraftCharsets charsets{given, false, std::nullopt};
+    CheckDraft(every, charsets, 0);
+    DraftConversion draft(charsets);
+    int geta = 0;
+    draft.ToEditor(every, geta);
+    const DraftReading r =
+        draft.FromEditor(std::string(every.substr(0, every.find('\n') + 1)) + twins);
+    if (!r.unchanged) Fail("a draft saved under the other codes of its characters is changed");
   }
-  // Saved in Shift-JIS by the editor, each character under the code the
-  // other order puts first.
-  std::string saved_forwards, saved_backwards;
-  for (size_t i = 0; i < codes.size(); ++i) {
-    if (ValidShiftJis(codes[i], false)) saved_forwards += codes[i] + "\r\n";
-    const std::string& back = codes[codes.size() - 1 - i];
-    if (ValidShiftJis(back, false)) saved_backwards += back + "\r\n";
-  }
-  CheckUtf8Editor(forwards, saved_backwards, forwards.size() / 2);
-  CheckUtf8Editor(backwards, saved_forwards, backwards.size() / 2);
-  CheckShiftJisEditor(forwards, saved_backwards);
 }
 
 }  // namespace
@@ -388,13 +398,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vope;
   using namespace vope::fuzz;
   if (size == 0) return 0;
   const auto parts = Parts(data + 1, size - 1, 2);
-  if ((data[0] & 1) != 0) {
-    CheckShiftJisEditor(parts[0], parts[1]);
-  } else {
-    CheckUtf8Editor(parts[0], parts[1], data[0] >> 1);
-  }
+  DraftCharsets charsets;
+  charsets.given = (data[0] & 1) != 0 ? TextCharset::kShiftJis : TextCharset::kUtf8;
+  charsets.fixed = (data[0] & 2) != 0;
+  const int last = (data[0] >> 2) & 3;
+  if (last == 1) charsets.last_decided = TextCharset::kUtf8;
+  if (last == 2) charsets.last_decided = TextCharset::kShiftJis;
+  CheckDraft(parts[0], charsets, data[0] >> 4);
+  CheckSaved(parts[0], parts[1], charsets, parts[1]);
   return 0;
 }

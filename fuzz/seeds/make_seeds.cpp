@@ -232,8 +232,10 @@ int main(int argc, char** argv) {
   Seed("text_utils", "numbers", Bytes("\x03\x00\x10+65536 99999999999"));
   Seed("text_utils", "path", "\x01/\x02/usr/表");
 
-  // The draft's way to the editor and back: a first byte (0 an editor in
-  // UTF-8, 1 one in Shift-JIS), then the prepared draft and a saved text.
+  // The draft's way to the editor and back: a first byte (bit 0: an editor in
+  // Shift-JIS; bit 1: the setting fixes the charset; bits 2 and 3: the last
+  // decided charset, 1 UTF-8, 2 Shift-JIS; the rest: where an edit cuts the
+  // draft), then the prepared draft and a saved text.
   const auto draft = [](char editor, const std::string& prepared, const std::string& saved) {
     return std::string(1, editor) + Join({prepared, saved});
   };
@@ -246,6 +248,12 @@ int main(int argc, char** argv) {
   Seed("draft_charset", "bom_emoji_lf", draft(0, "a\r\n", "\xef\xbb\xbf\xf0\x9f\x99\x82\n"));
   Seed("draft_charset", "nul_eof_cr", draft(2, Bytes("a\0b\x1a c\rd\r\r\n"), Bytes("x\0\x1a\r\n")));
   Seed("draft_charset", "shift_jis_editor", draft(1, "\x82\xa0\x1a\r\n", "\x82\xa2\x1a\n"));
+  // A quote saved by a Shift-JIS editor under its own codes, a user-defined one kept.
+  Seed(
+      "draft_charset", "quote_back_in_shift_jis",
+      draft(0x10, "\x81\x84\x87\x57\xf0\x40\r\nx\r\n", "\x81\x84\xfa\x4d\xf0\x40\r\n\xfa\x4d\r\n"));
+  // Half-width kana alone, after a draft that came back in Shift-JIS.
+  Seed("draft_charset", "open_after_shift_jis", draft(8, "\x83\x5e\r\n", "\xd0\xb0\xd0\xb0\n"));
 
   // Masks and names.
   Seed("file_mask", "any", Join({"*.*", "README.TXT"}));

@@ -214,8 +214,9 @@ World::World()
   w.clock = [] { return FixedTime(); };
   w.counts = UpFileCounts{};
   w.up_dir = ProgramDir();
+  log_.up_file_path = ProgramDir() + "vope.up";
   w.positions = HeaderFooterPositions{};
-  w.convert_drafts = false;
+  w.drafts = DraftCharsetsFor(EditorCharset::kShiftJis, true);
   w.up_files.clear();
   ApplySettings();
   console_.SetKeys("");

@@ -49,7 +49,8 @@ ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices
   if (settings.updir.empty()) state.up_dir = FullPath(DirectoryOf(log.log_path));
   // The up file is this run's while the log is open.
   FileLock up_file_lock;
-  if (!PrepareUpFile(screen, state.up_dir, paths.program_dir, log.rows.up_file, up_file_lock)) {
+  if (!PrepareUpFile(screen, state.up_dir, paths.program_dir, log.rows.up_file, up_file_lock,
+                     log.up_file_path)) {
     return ScreenResult::kToChooser;
   }
   const UpFileCounts counts_before = state.counts;
@@ -69,18 +70,26 @@ ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices
   }
   CloseEntryFiles(log);
   DeleteFile(paths.index_path);
-  if (state.counts != counts_before) NoteUpFile(state, FullPath(state.up_dir + log.rows.up_file));
+  if (state.counts != counts_before) NoteUpFile(state, FullPath(log.up_file_path));
   return result;
 }
 
-void ReviewUpFileOf(Session& session, const WriteState& state, const std::string& log_dir,
+void ReviewUpFileOf(Session& session, WriteState& state, const std::string& log_dir,
                     const std::string& log_name) {
   LogRows rows;
   SelectBbsRows(session.screen, session.settings, log_name, rows);
   const std::string up_dir = session.settings.updir.empty() ? log_dir : state.up_dir;
+  const std::string up_path = FileBehindLinks(up_dir + rows.up_file);
   FileLock lock;
-  if (!TakeUpFileLock(session.screen, up_dir, rows.up_file, lock)) return;
-  ReviewUpFile(session.screen, ReviewOf(session, state, up_dir, rows.up_file));
+  if (!TakeUpFileLock(session.screen, DirectoryOf(up_path), BaseNameOf(up_path), lock)) return;
+  ReviewFile(session.screen, UpFileReviewOf(session, state, up_path), state.drafts);
+}
+
+void EditFileOf(Session& session, WriteState& state, const std::string& path) {
+  const FileReview review = FileReviewOf(session, state, path);
+  FileLock lock;
+  if (!HoldFromOtherRuns(session.screen, review.path, lock)) return;
+  ReviewFile(session.screen, review, state.drafts);
 }
 
 FileChooser StartChooser(const Session& session, const std::string& first_log) {
@@ -96,6 +105,7 @@ void RunLogLoop(Session& session, WriteState& state, BrowseChoices& choices,
   chooser.review_up_file = [&](const std::string& dir, const std::string& log_name) {
     ReviewUpFileOf(session, state, dir, log_name);
   };
+  chooser.edit_file = [&](const std::string& path) { EditFileOf(session, state, path); };
   for (bool first = true;; first = false) {
     OpenLog log;
     if (first && !first_log.empty()) {

@@ -26,8 +26,11 @@ FileChooser StartChooser(const Session& session, const std::string& first_log);
 // U in the chooser: the up file of the rows of the log in the directory (of
 // the default row for an empty name), beside the log unless updir names its
 // directory, held by its lock while the editor runs.
-void ReviewUpFileOf(Session& session, const WriteState& state, const std::string& log_dir,
+void ReviewUpFileOf(Session& session, WriteState& state, const std::string& log_dir,
                     const std::string& log_name);
+// E in the chooser: the file in the user's editor as a review has it, unless
+// another run holds it as its up file, which it then does while the editor runs.
+void EditFileOf(Session& session, WriteState& state, const std::string& path);
 // One turn on the log; returns kToChooser or kEndProgram. Without updir the
 // up file lies in the log's directory; an up file that something was added to
 // is noted for the exit summary.

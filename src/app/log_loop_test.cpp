@@ -205,5 +205,44 @@ TEST(ChooserUpFileReview, AnUpFileAnotherRunHoldsIsNotOpened) {
   EXPECT_FALSE(world.Exists("edited"));
 }
 
+// E in the chooser: a Shift-JIS file goes to a UTF-8 editor in UTF-8 and
+// comes back in Shift-JIS, written only when it changed, with a backup; a
+// file another run holds as its up file is not edited.
+TEST(ChooserEdit, AFileIsEditedAsAReviewHasIt) {
+  TestWorld world;
+  world.write_state().drafts = DraftCharsetsFor(EditorCharset::kAuto, false);
+  const std::string memo = "メモ\r\n一行目\r\n";
+  world.WriteFile("memo.txt", memo);
+  world.WriteFile("edit.sh", "#!/bin/sh\ngrep -q '^" + U8(u8"メモ") + "$' \"$1\" && printf '" +
+                                 U8(u8"追記") + "\\n' >> \"$1\"\n");
+  std::filesystem::permissions(world.Path("edit.sh"), std::filesystem::perms::owner_all);
+  world.settings().editor = world.Path("edit.sh");
+  world.console().Then([&] {
+    EXPECT_NE(world.screen().Row(11).find(U8(u8"memo.txt を書き換えますか？")), std::string::npos);
+  });
+  world.console().Key('y').Key('x');
+  EditFileOf(world.session(), world.write_state(), world.Path("memo.txt"));
+  EXPECT_EQ(world.ReadFile("memo.txt"), memo + "追記\r\n");
+  EXPECT_EQ(world.ReadFile("memo.txt.bak"), memo);
+  EXPECT_FALSE(world.Exists("memo.txt.lck"));
+
+  world.settings().editor = "true";
+  world.console().ClearWritten();
+  EditFileOf(world.session(), world.write_state(), world.Path("memo.txt"));
+  EXPECT_EQ(world.console().written().find(U8(u8"書き換えますか")), std::string::npos);
+  EXPECT_EQ(world.ReadFile("memo.txt.bak"), memo);
+
+  FileLock other;
+  ASSERT_EQ(other.Take(world.Path("memo.txt.lck")), LockResult::kTaken);
+  world.settings().editor = "touch " + world.Path("edited") + " #";
+  world.console().Then([&] {
+    EXPECT_NE(world.screen().Row(12).find(U8(u8"memo.txt は他のＶＯＰＥが使用中です。")),
+              std::string::npos);
+  });
+  world.console().Key('x');
+  EditFileOf(world.session(), world.write_state(), world.Path("memo.txt"));
+  EXPECT_FALSE(world.Exists("edited"));
+}
+
 }  // namespace
 }  // namespace vope

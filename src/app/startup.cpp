@@ -139,8 +139,8 @@ int Main(int argc, char** argv) {
   Random random(ClockSeed());
   WriteState state(random);
   BrowseChoices choices;
-  state.convert_drafts = !HostUsesShiftJis();
   LoadConfiguration(session, choices.youbun_index, argv[0]);
+  state.drafts = DraftCharsetsFor(session.settings.editor_charset, HostUsesShiftJis());
   state.up_dir = session.settings.updir;
   Screen& screen = session.screen;
   TakeOverConsole(screen);

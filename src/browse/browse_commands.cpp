@@ -130,7 +130,7 @@ ScreenResult Mail(Call& c) {
 // U: the open log's up file, which the log loop holds by its lock.
 ScreenResult ReviewTheUpFile(Call& c) {
   WriteState& state = c.b.write_state;
-  ReviewUpFile(c.screen(), ReviewOf(c.session(), state, state.up_dir, c.b.log.rows.up_file));
+  ReviewFile(c.screen(), UpFileReviewOf(c.session(), state, c.b.log.up_file_path), state.drafts);
   return ScreenResult::kRedraw;
 }
 

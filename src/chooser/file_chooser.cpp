@@ -3,6 +3,7 @@
 #include "base/text_utils.h"
 #include "config/config_file.h"
 #include "config/log_rows.h"
+#include "config/up_file_prep.h"
 #include "console/command_loop.h"
 #include "console/dialogs.h"
 #include "console/external.h"
@@ -156,22 +157,24 @@ ScreenResult Credits(Visit& v) {
   return ScreenResult::kRedraw;
 }
 
-// The file as it is: the user's editor takes it without a conversion.
+// The file in the user's editor, by its own name, as the app edits it.
 ScreenResult Edit(Visit& v) {
   const ChooserEntry* e = v.entry();
-  if (e == nullptr || e->directory) return ScreenResult::kStay;
-  RunEditor(v.screen(), v.session.settings.editor, v.c.logdir + e->file.name);
+  if (e == nullptr || e->directory || !v.c.edit_file) return ScreenResult::kStay;
+  v.c.edit_file(v.c.logdir + e->file.name);
   v.Relist();
   return ScreenResult::kRedraw;
 }
 
-// DeleteFile removes only what opens as a file, never a directory.
+// DeleteFile removes only what opens as a file, never a directory; never an
+// up file another run holds.
 ScreenResult Delete(Visit& v) {
   const ChooserEntry* e = v.entry();
   if (e == nullptr) return ScreenResult::kStay;
   const std::string path = v.c.logdir + e->file.name;
   if (AskYesNo(v.screen(), Format("%s を削除しますか？", e->file.display.c_str()), "") == kYes) {
-    DeleteFile(path);
+    FileLock lock;
+    if (HoldFromOtherRuns(v.screen(), path, lock)) DeleteFile(path);
     v.Relist();
   }
   return ScreenResult::kRedraw;

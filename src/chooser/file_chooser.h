@@ -36,6 +36,8 @@ struct FileChooser {
   // U: the review of the up file of a log in a directory (an empty name: of
   // no log), which the app gives.
   std::function<void(const std::string& dir, const std::string& log_name)> review_up_file;
+  // E: the file at the path in the user's editor, which the app gives.
+  std::function<void(const std::string& path)> edit_file;
 };
 
 // Entries on a page: five to each body row.

@@ -7,6 +7,7 @@
 
 #include "base/text_utils.h"
 #include "platform/charset.h"
+#include "platform/instance_lock.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -284,27 +285,45 @@ TEST_F(ChooserTest, ADeleteThatEmptiesTheLastPageShowsThePageBefore) {
   EXPECT_EQ(chooser.chooser_pos, 99);
 }
 
-TEST_F(ChooserTest, EditRunsTheEditorOnAFileByItsHostNameAndIgnoresDirectories) {
-  // The editor notes the path it was given and leaves a new log beside it.
-  world.WriteFile("edit.sh", "printf '%s\\n' \"$1\" >> \"$0.seen\"\ntouch new.log\n");
-  world.settings().editor = "sh " + world.Path("edit.sh");
+// E hands the file, by its own name, to the app's edit; a directory is no file.
+TEST_F(ChooserTest, EditIsForTheFileUnderTheCursorByItsHostName) {
   MakeDirectory("sub");
   MakeFile(kCafe, "as it is");
+  std::vector<std::string> edited;
+  chooser.edit_file = [&](const std::string& path) {
+    edited.push_back(HostFromSjis(path));
+    MakeFile("new.log");
+  };
   world.console().Keys("66").Then([&] { world.console().ClearWritten(); });
-  world.console().Key('e').Then([&] {
-    EXPECT_EQ(world.console().writes(), 0);
-    EXPECT_FALSE(world.Exists("edit.sh.seen"));
-  });
+  world.console().Key('e').Then([&] { EXPECT_EQ(world.console().writes(), 0); });
   world.console().Keys("6").Then([&] { EXPECT_EQ(Cell(3), "caf?    .log "); });
   world.console().Key('e').Then([&] {
-    EXPECT_EQ(world.ReadFile("edit.sh.seen"),
-              std::filesystem::canonical(world.Path("logs")).string() + "/" + kCafe + "\n");
-    EXPECT_EQ(world.ReadFile("logs/" + kCafe), "as it is");
     EXPECT_EQ(Cell(4), "new     .log ");  // listed anew
     EXPECT_TRUE(Marked(3));
   });
   world.console().Keys("qy");
   EXPECT_EQ(Browse(), kNoChoice);
+  EXPECT_EQ(edited, std::vector<std::string>{LogsShown() + kCafe});
+}
+
+// D never deletes an up file that another run holds.
+TEST_F(ChooserTest, DeleteLeavesAnUpFileAnotherRunHolds) {
+  MakeFile("vope.up", "pieces");
+  FileLock other;
+  ASSERT_EQ(other.Take(world.Path("logs/vope.up.lck")), LockResult::kTaken);
+  chooser.masks = {"*.up"};
+  world.console().Keys("66dy").Then([&] {
+    EXPECT_NE(world.screen().Row(12).find(U8(u8"vope.up は他のＶＯＰＥが使用中です。")),
+              std::string::npos);
+  });
+  world.console().Keys("x").Then([&] {
+    EXPECT_EQ(Cell(2), "vope    .up  ");
+    other.Release();
+  });
+  world.console().Keys("dy").Then([&] { EXPECT_EQ(Cell(2), "             "); });
+  world.console().Keys("qy");
+  EXPECT_EQ(Browse(), kNoChoice);
+  EXPECT_FALSE(world.Exists("logs/vope.up"));
 }
 
 // U hands the review of the up file to the app: for the log under the

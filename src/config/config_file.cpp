@@ -26,6 +26,7 @@ enum class Kind {
   kYoubunColor,
   kInyou,
   kEditor,
+  kEditorCharset,
   kYoubun,
   kBbs2,
   kDirectory,
@@ -53,10 +54,11 @@ struct Key {
 };
 
 // In the order in which a line is matched: the first key that begins the line wins.
-const std::array<Key, 37> kKeys = {{
+const std::array<Key, 38> kKeys = {{
     {";", Kind::kComment},
     {"youbun_color", Kind::kYoubunColor},
     {"inyou", Kind::kInyou},
+    {"editor_charset", Kind::kEditorCharset},
     {"editor", Kind::kEditor},
     {"cls", Kind::kEscape, &Settings::cls},
     {"youbun", Kind::kYoubun},
@@ -101,6 +103,18 @@ struct ReadState {
   const std::vector<std::string>& environment;
   int week_day_lines = 0;
   int month_lines = 0;
+};
+
+// The values of editor_charset, in any letter case.
+struct CharsetName {
+  const char* name;
+  EditorCharset charset;
+};
+constexpr CharsetName kCharsetNames[] = {
+    {"auto", EditorCharset::kAuto},          {"utf-8", EditorCharset::kUtf8},
+    {"utf8", EditorCharset::kUtf8},          {"shift_jis", EditorCharset::kShiftJis},
+    {"shift-jis", EditorCharset::kShiftJis}, {"sjis", EditorCharset::kShiftJis},
+    {"cp932", EditorCharset::kShiftJis},
 };
 
 // Without an editor in vope.cfg, the one the user named for every program.
@@ -237,6 +251,18 @@ void HandleValue(const Key& key, const std::string& value, ReadState& state) {
       }
       settings.editor = value;
       break;
+    case Kind::kEditorCharset: {
+      std::string lower = value;
+      ToLowerAscii(lower);
+      const auto* found = std::find_if(std::begin(kCharsetNames), std::end(kCharsetNames),
+                                       [&](const CharsetName& c) { return lower == c.name; });
+      if (found == std::end(kCharsetNames)) {
+        FailWithValue(screen, "%s = %s\r\n", key, value,
+                      "editor_charsetは auto、utf-8、shift_jis のどれかです。\r\n");
+      }
+      settings.editor_charset = found->charset;
+      break;
+    }
     case Kind::kYoubun:
       if (settings.youbun.size() >= kMaxYoubunFiles) {
         Fail(screen, "妖分ファイルの指定は１６ファイルまでです。\r\n");

@@ -107,6 +107,26 @@ TEST_F(ConfigTest, TheEditorFromTheEnvironment) {
               {"VISUAL=", "EDITOR="});
 }
 
+// editor_charset in any letter case; a line of it is never taken for the
+// editor, whose key begins it; another value ends the run.
+TEST_F(ConfigTest, TheEditorsCharset) {
+  Read(kRequired);
+  EXPECT_EQ(settings.editor_charset, EditorCharset::kAuto);
+  const std::pair<const char*, EditorCharset> cases[] = {
+      {"auto", EditorCharset::kAuto},     {"UTF-8", EditorCharset::kUtf8},
+      {"utf8", EditorCharset::kUtf8},     {"Shift_JIS", EditorCharset::kShiftJis},
+      {"sjis", EditorCharset::kShiftJis},
+  };
+  for (const auto& [value, charset] : cases) {
+    Read(std::string(kRequired) + "editor_charset = " + value + "\r\n");
+    EXPECT_EQ(settings.editor_charset, charset) << value;
+    EXPECT_EQ(settings.editor, "vi") << value;
+  }
+  ExpectFatal(
+      std::string(kRequired) + "editor_charset = latin1\r\n",
+      u8"editor_charset = latin1\r\neditor_charsetは auto、utf-8、shift_jis のどれかです。");
+}
+
 TEST_F(ConfigTest, EscapeStringsUpTo12Bytes) {
   Read(std::string(kRequired) + "cls = [H[2J[0;0H\r\ncls = 123456789012\r\n");
   EXPECT_EQ(settings.cls, "123456789012");

@@ -18,6 +18,9 @@ constexpr Reason kReasons[] = {
     {KeepReason::kNotAdded, "アップファイルに追加できなかったテキスト", "テキストを"},
     {KeepReason::kLeftBehind, "保存できずに残っていたテキスト", "残っていたテキストを"},
     {KeepReason::kNotRewritten, "アップファイルを書き換えなかったテキスト", "編集したテキストを"},
+    {KeepReason::kDeclined, "アップファイルに追加しなかったテキスト", "テキストを"},
+    {KeepReason::kAsSaved, "「〓」にする前のテキスト", "保存したままのテキストを"},
+    {KeepReason::kEditorFailed, "エディターが異常終了した時のテキスト", "テキストを"},
 };
 
 const Reason& ReasonOf(KeepReason why) {
@@ -36,38 +39,50 @@ std::string KeptTextHeading(KeepReason why, const LocalTime& when) {
 
 namespace {
 
-// The heading and the text, already in the file's charset, at the end of the file.
-FileStatus AppendKept(const KeptTexts& kept, std::string text, KeepReason why) {
-  const std::string heading = KeptTextHeading(why, kept.when) + "\r\n";
+std::string InKeptCharset(const KeptTexts& kept, std::string_view sjis) {
   int unmappable = 0;
-  std::string bytes = kept.host_charset ? HostTextFromSjis(heading, unmappable) : heading;
+  return TextForEditor(sjis, kept.charset, unmappable);
+}
+
+// The heading and the text, already in the file's charset, at the end of the file.
+FileStatus AppendKept(const KeptTexts& kept, std::string_view text, KeepReason why) {
+  std::string bytes = InKeptCharset(kept, KeptTextHeading(why, kept.when) + "\r\n");
   bytes += text;
   // The next heading starts a line of its own.
-  if (bytes.back() != '\n') bytes += kept.host_charset ? "\n" : "\r\n";
+  if (bytes.back() != '\n') bytes += kept.charset == TextCharset::kUtf8 ? "\n" : "\r\n";
   return AppendWhole(kept.path, bytes, FileOwner::kProgram);
 }
 
-// A draft the editor saved in its own charset is kept in it as it is, so that
-// not even a character Shift-JIS lacks is lost; only its line ends and a byte
-// order mark follow the file's way.
+// A UTF-8 draft as a UTF-8 file keeps it: without its byte order mark, its
+// lines ending in LF.
 std::string AsSavedByTheEditor(std::string_view saved) {
   if (saved.substr(0, kUtf8Bom.size()) == kUtf8Bom) saved.remove_prefix(kUtf8Bom.size());
-  std::string text;
-  text.reserve(saved.size());
-  for (size_t i = 0; i < saved.size(); ++i) {
-    if (saved[i] == '\r' && i + 1 < saved.size() && saved[i + 1] == '\n') continue;
-    text += saved[i];
+  return WithLfLineEnds(saved);
+}
+
+// A draft left in either charset, as the file keeps it: as it is when the
+// bytes are valid in the file's charset or the other charset's reading would
+// lose a character, else converted.
+std::string LeftDraftInKeptCharset(const KeptTexts& kept, std::string_view bytes) {
+  int lost = 0;
+  if (kept.charset == TextCharset::kUtf8) {
+    if (IsValidUtf8(bytes) || !IsValidShiftJis(bytes)) return AsSavedByTheEditor(bytes);
+    const std::string utf8 = TextForEditor(bytes, kept.charset, lost);
+    return lost == 0 ? utf8 : std::string(bytes);
   }
-  return text;
+  if (IsValidShiftJis(bytes)) return std::string(bytes);
+  const std::string sjis = SjisFromUtf8(bytes, &lost);
+  return lost == 0 ? sjis : std::string(bytes);
 }
 
 }  // namespace
 
 FileStatus KeepText(const KeptTexts& kept, std::string_view sjis_text, KeepReason why) {
-  int unmappable = 0;
-  return AppendKept(
-      kept, kept.host_charset ? HostTextFromSjis(sjis_text, unmappable) : std::string(sjis_text),
-      why);
+  return AppendKept(kept, InKeptCharset(kept, sjis_text), why);
+}
+
+FileStatus KeepSavedBytes(const KeptTexts& kept, std::string_view saved, KeepReason why) {
+  return AppendKept(kept, saved, why);
 }
 
 std::string WhereKept(const KeptTexts& kept, FileStatus status, const std::string& text_file) {
@@ -89,9 +104,7 @@ bool KeepLeftoverDraft(Screen& screen, const std::string& text_file, const KeptT
                 "そのまま残してあります。", Wait::kForKey);
     return false;
   }
-  const FileStatus status = kept.host_charset && !SavedInShiftJis(bytes)
-                                ? AppendKept(kept, AsSavedByTheEditor(bytes), why)
-                                : KeepText(kept, bytes, why);
+  const FileStatus status = AppendKept(kept, LeftDraftInKeptCharset(kept, bytes), why);
   if (status) {
     RemoveFile(text_file);
     ShowMessage(screen, ReasonOf(why).box, Format("%s の末尾に追加しました。", kept.path.c_str()),

@@ -15,7 +15,9 @@ using testing::U8;
 class KeptTextsTest : public ::testing::Test {
  protected:
   KeptTexts Kept(bool host_charset) {
-    return KeptTexts{world.Path("vopetxt.sav"), host_charset, testing::FixedTime()};
+    return KeptTexts{world.Path("vopetxt.sav"),
+                     host_charset ? TextCharset::kUtf8 : TextCharset::kShiftJis,
+                     testing::FixedTime()};
   }
   bool KeepLeftover(bool host_charset, KeepReason why = KeepReason::kRunEnded) {
     return KeepLeftoverDraft(world.display(), world.Path("vopetxt.tmp"), Kept(host_charset), why);

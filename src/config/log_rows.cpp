@@ -58,9 +58,14 @@ bool CanCreateFileIn(const std::string& dir, const std::string& test_name) {
   return true;
 }
 
+std::string WhyUnusable(const std::string& dir, const char* missing) {
+  return IsDirectory(dir) ? Format("%s に書き込めません。", dir.c_str())
+                          : Format(missing, dir.c_str());
+}
+
 void TestDirectory(Screen& screen, std::string& dir, const std::string& program_dir) {
   if (CanCreateFileIn(dir, kDirectoryTestFileName)) return;
-  ShowMessage(screen, Format("%sは存在しません。", dir.c_str()), "",
+  ShowMessage(screen, WhyUnusable(dir, "%sは存在しません。"), "",
               Format("%sに設定します。", program_dir.c_str()), Wait::kForKey);
   dir = program_dir;
 }

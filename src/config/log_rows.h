@@ -34,6 +34,10 @@ bool PrefixMatches(const std::string& prefix, const std::string& name);
 // Whether a file of the name can be made in the directory: the test file is
 // created and deleted again.
 bool CanCreateFileIn(const std::string& dir, const std::string& test_name);
+// Why a directory in which no file can be made cannot be used: it cannot be
+// written, or it is missing (or no directory), which missing says with the
+// directory in its place.
+std::string WhyUnusable(const std::string& dir, const char* missing);
 // Creates and deletes a test file in the directory; when that fails the user
 // is told and the directory becomes the program directory.
 void TestDirectory(Screen& screen, std::string& dir, const std::string& program_dir);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/draft_conversion.h"
 #include "console/screen.h"
 
 namespace vope {
@@ -55,6 +56,7 @@ struct Settings {
   std::array<std::string, kMaxQuoteMarks> inyou = {"＞"};  // QuoteMarks
   int quote_count = 0;
   std::string editor;
+  EditorCharset editor_charset = EditorCharset::kAuto;  // how drafts are given and read back
   std::string cls;
   std::vector<std::string> youbun;
   std::string default_color;

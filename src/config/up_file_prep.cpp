@@ -36,7 +36,7 @@ std::string SetupTempDir(Screen& screen, const std::vector<std::string>& environ
   std::string dir = paths.temp_dir;
   if (FindTempValue(environment, dir)) AddBackslash(dir);
   if (!CanCreateFileIn(dir, kTempTestFileName)) {
-    HoldMessage(screen, "テンポラリディレクトリ", Format("%s は存在しません。", dir.c_str()),
+    HoldMessage(screen, "テンポラリディレクトリ", WhyUnusable(dir, "%s は存在しません。"),
                 Format("%s に設定されます。", paths.program_dir.c_str()));
     dir = paths.program_dir;
   }
@@ -57,8 +57,7 @@ std::string SetupTempDir(Screen& screen, const std::vector<std::string>& environ
 }
 
 std::string BackupName(const std::string& up_file, int generation) {
-  const std::string base = up_file.substr(0, up_file.find('.'));
-  return generation == 0 ? base + ".bak" : Format("%s.b%02d", base.c_str(), generation);
+  return generation == 0 ? up_file + ".bak" : Format("%s.b%02d", up_file.c_str(), generation);
 }
 
 namespace {
@@ -78,15 +77,36 @@ bool MoveUpFile(Screen& screen, const std::string& up_dir, const std::string& fr
 
 }  // namespace
 
-bool MoveBackupsOn(Screen& screen, const std::string& up_dir, const std::string& up_file,
-                   const std::string& then) {
-  for (int generation = kBackupGenerations; generation >= 1; --generation) {
-    if (!MoveUpFile(screen, up_dir, BackupName(up_file, generation - 1),
-                    BackupName(up_file, generation), then)) {
-      return false;
-    }
+std::string BackupRotation::SetAside() const {
+  return BackupName(file_, kBackupGenerations) + ".old";
+}
+
+bool BackupRotation::MoveOn(Screen& screen, const std::string& then) {
+  moves_.clear();
+  const auto move = [&](const std::string& from, const std::string& to) {
+    if (!PathExists(dir_ + from)) return true;
+    if (!MoveUpFile(screen, dir_, from, to, then)) return false;
+    moves_.emplace_back(from, to);
+    return true;
+  };
+  bool moved = move(BackupName(file_, kBackupGenerations), SetAside());
+  for (int generation = kBackupGenerations; moved && generation >= 1; --generation) {
+    moved = move(BackupName(file_, generation - 1), BackupName(file_, generation));
   }
-  return true;
+  if (!moved) Undo();
+  return moved;
+}
+
+void BackupRotation::Undo() {
+  for (auto move = moves_.rbegin(); move != moves_.rend(); ++move) {
+    RenameFile(dir_ + move->second, dir_ + move->first);
+  }
+  moves_.clear();
+}
+
+void BackupRotation::Keep() {
+  RemoveFile(dir_ + SetAside());
+  moves_.clear();
 }
 
 bool TakeUpFileLock(Screen& screen, const std::string& up_dir, const std::string& up_file,
@@ -107,23 +127,52 @@ bool TakeUpFileLock(Screen& screen, const std::string& up_dir, const std::string
   return false;
 }
 
+namespace {
+
+// "上書き": the backups move on, then the up file becomes NAME.EXT.bak. A
+// file with other names (hard links) keeps its name, so that they stay its
+// names: it is appended to.
+void StartUpFileAnew(Screen& screen, const std::string& dir, const std::string& name,
+                     const std::string& shown) {
+  const std::string then = Format("%s に追加作成します。", shown.c_str());
+  if (HardLinkCount(dir + name) > 1) {
+    ShowMessage(screen, Format("%s には別の名前（ハードリンク）があります。", shown.c_str()),
+                "名前を変えるとリンクが切れるので、", then, Wait::kForKey);
+    return;
+  }
+  BackupRotation rotation(dir, name);
+  if (!rotation.MoveOn(screen, then)) return;
+  if (!MoveUpFile(screen, dir, name, BackupName(name), then)) {
+    rotation.Undo();
+    return;
+  }
+  rotation.Keep();
+  ShowMessage(screen, "", Format("%s を新規作成しました。", shown.c_str()),
+              Format("以前の内容は %s に残しました。", BackupName(name).c_str()), Wait::kForKey);
+}
+
+}  // namespace
+
+bool HoldFromOtherRuns(Screen& screen, const std::string& path, FileLock& lock) {
+  if (lock.Take(path + kUpFileLockSuffix) != LockResult::kHeld) return true;
+  ShowMessage(screen, "", Format("%s は他のＶＯＰＥが使用中です。", BaseNameOf(path).c_str()), "",
+              Wait::kForKey);
+  return false;
+}
+
 bool PrepareUpFile(Screen& screen, std::string& up_dir, const std::string& program_dir,
-                   const std::string& up_file, FileLock& lock) {
+                   const std::string& up_file, FileLock& lock, std::string& up_path) {
   TestDirectory(screen, up_dir, program_dir);
-  if (!TakeUpFileLock(screen, up_dir, up_file, lock)) return false;
-  const std::string path = up_dir + up_file;
-  if (!FileExists(path)) return true;
+  // A link to the up file stays a link: its target is the up file.
+  up_path = FileBehindLinks(up_dir + up_file);
+  const std::string dir = DirectoryOf(up_path), name = BaseNameOf(up_path);
+  if (!TakeUpFileLock(screen, dir, name, lock)) return false;
+  if (!FileExists(up_path)) return true;
   PrepareScreen(screen, PrepareMode::kNoRule);
   const int answer =
       AskYesNo(screen, Format("%s が既に存在します。", up_file.c_str()), "上書きしますか？");
   if (answer == kYes) {
-    // The backups move on, then the up file becomes NAME.bak.
-    const std::string then = Format("%s に追加作成します。", up_file.c_str());
-    if (MoveBackupsOn(screen, up_dir, up_file, then) &&
-        MoveUpFile(screen, up_dir, up_file, BackupName(up_file), then)) {
-      ShowMessage(screen, "", Format("%s を新規作成しました。", up_file.c_str()), "",
-                  Wait::kForKey);
-    }
+    StartUpFileAnew(screen, dir, name, up_file);
   } else {
     ShowMessage(screen, "", Format("%s に追加作成します。", up_file.c_str()), "", Wait::kForKey);
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "console/dialogs.h"
@@ -88,7 +90,7 @@ TEST_F(TempDirTest, AMessageFileLeftByAnEarlierRunGoes) {
 class PrepareUpFileTest : public ::testing::Test {
  protected:
   bool Prepare(const std::string& up_file) {
-    return PrepareUpFile(world.display(), up_dir, world.dir(), up_file, lock);
+    return PrepareUpFile(world.display(), up_dir, world.dir(), up_file, lock, up_path);
   }
   std::string Row(int r) { return world.screen().Row(r); }
   // Each file with its bytes; an empty text: the file does not exist.
@@ -103,6 +105,7 @@ class PrepareUpFileTest : public ::testing::Test {
   }
   TestWorld world;
   std::string up_dir = world.dir();
+  std::string up_path;
   FileLock lock;
 };
 
@@ -120,42 +123,109 @@ TEST_F(PrepareUpFileTest, YesKeepsTheOldUpFileAndTheEarlierBackupsAsGenerations)
       EXPECT_NE(Row(11).find(U8(u8"atl.up が既に存在します。")), std::string::npos);
       EXPECT_NE(Row(12).find(U8(u8"上書きしますか？")), std::string::npos);
     });
-    world.console().Key('\r').Then(
-        [&] { EXPECT_NE(Row(12).find(U8(u8"atl.up を新規作成しました。")), std::string::npos); });
+    world.console().Key('\r').Then([&] {
+      EXPECT_NE(Row(12).find(U8(u8"atl.up を新規作成しました。")), std::string::npos);
+      EXPECT_NE(Row(13).find(U8(u8"以前の内容は atl.up.bak に残しました。")), std::string::npos);
+    });
     world.console().Key('x');
     ASSERT_TRUE(Prepare("atl.up"));
     lock.Release();
     EXPECT_FALSE(world.Exists("atl.up"));
   }
-  ExpectFiles({{"atl.bak", "third"}, {"atl.b01", "second"}, {"atl.b02", "first"}, {"atl.b03", ""}});
+  ExpectFiles({{"atl.up.bak", "third"},
+               {"atl.up.b01", "second"},
+               {"atl.up.b02", "first"},
+               {"atl.up.b03", ""}});
 }
 
 TEST_F(PrepareUpFileTest, TheOldestBeyondNineGenerationsIsDropped) {
   world.WriteFile("atl.up", "new");
-  world.WriteFile("atl.bak", "0");
+  world.WriteFile("atl.up.bak", "0");
   for (int g = 1; g <= 9; ++g) world.WriteFile(BackupName("atl.up", g), std::to_string(g));
   world.console().Key('y').Key('x');
   ASSERT_TRUE(Prepare("atl.up"));
-  EXPECT_EQ(world.ReadFile("atl.bak"), "new");
+  EXPECT_EQ(world.ReadFile("atl.up.bak"), "new");
   for (int g = 1; g <= 9; ++g)
     EXPECT_EQ(world.ReadFile(BackupName("atl.up", g)), std::to_string(g - 1));
-  EXPECT_FALSE(world.Exists("atl.b10"));
+  EXPECT_FALSE(world.Exists("atl.up.b10"));
+  EXPECT_FALSE(world.Exists("atl.up.b09.old"));
 }
 
-TEST_F(PrepareUpFileTest, ARenameThatFailsStopsTheMovesAndTheUpFileIsAppendedTo) {
-  // atl.b08 cannot take the place of a directory named atl.b09.
+// The oldest backup cannot be set aside where a directory stands: nothing
+// moves, and the up file is appended to.
+TEST_F(PrepareUpFileTest, ARenameThatFailsMovesNothingAndTheUpFileIsAppendedTo) {
   world.WriteFile("atl.up", "pieces");
-  world.WriteFile("atl.bak", "older");
-  world.WriteFile("atl.b08", "eighth");
-  std::filesystem::create_directory(world.Path("atl.b09"));
+  world.WriteFile("atl.up.bak", "older");
+  world.WriteFile("atl.up.b09", "ninth");
+  std::filesystem::create_directories(world.Path("atl.up.b09.old/in"));
   world.console().Key('y').Then([&] {
-    EXPECT_NE(Row(11).find(U8(u8"atl.b08 を atl.b09 にできませんでした。")), std::string::npos);
-    EXPECT_NE(Row(12).find(U8(u8"同じ名前のディレクトリがあります。")), std::string::npos);
+    EXPECT_NE(Row(11).find(U8(u8"atl.up.b09 を atl.up.b09.old にできませんでした。")),
+              std::string::npos);
     EXPECT_NE(Row(13).find(U8(u8"atl.up に追加作成します。")), std::string::npos);
   });
   world.console().Key('x');
   ASSERT_TRUE(Prepare("atl.up"));
-  ExpectFiles({{"atl.up", "pieces"}, {"atl.bak", "older"}, {"atl.b08", "eighth"}, {"atl.b01", ""}});
+  ExpectFiles(
+      {{"atl.up", "pieces"}, {"atl.up.bak", "older"}, {"atl.up.b09", "ninth"}, {"atl.up.b01", ""}});
+}
+
+// A rotation given up puts every backup back, the oldest included.
+TEST_F(PrepareUpFileTest, AnUndoneRotationLeavesEveryBackup) {
+  world.WriteFile("atl.up.bak", "0");
+  for (int g = 1; g <= 9; ++g) world.WriteFile(BackupName("atl.up", g), std::to_string(g));
+  BackupRotation rotation(world.dir(), "atl.up");
+  ASSERT_TRUE(rotation.MoveOn(world.display(), ""));
+  EXPECT_FALSE(world.Exists("atl.up.bak"));
+  EXPECT_EQ(world.ReadFile("atl.up.b09"), "8");
+  rotation.Undo();
+  EXPECT_EQ(world.ReadFile("atl.up.bak"), "0");
+  for (int g = 1; g <= 9; ++g)
+    EXPECT_EQ(world.ReadFile(BackupName("atl.up", g)), std::to_string(g));
+  EXPECT_FALSE(world.Exists("atl.up.b09.old"));
+}
+
+// Up files that share a base name keep backups of their own.
+TEST_F(PrepareUpFileTest, UpFilesOfOneBaseNameKeepTheirOwnBackups) {
+  world.WriteFile("vope.up", "up's");
+  world.WriteFile("vope.atl", "atl's");
+  world.console().Key('y').Key('x');
+  ASSERT_TRUE(Prepare("vope.up"));
+  lock.Release();
+  world.console().Key('y').Key('x');
+  ASSERT_TRUE(Prepare("vope.atl"));
+  ExpectFiles({{"vope.up.bak", "up's"},
+               {"vope.atl.bak", "atl's"},
+               {"vope.up.b01", ""},
+               {"vope.atl.b01", ""}});
+}
+
+// A link to the up file stays a link: its target becomes the backup (beside
+// it), the lock stands beside the target, and the pieces go to the target.
+TEST_F(PrepareUpFileTest, ALinkedUpFileStaysLinked) {
+  std::filesystem::create_directory(world.Path("real"));
+  world.WriteFile("real/upload.txt", "sent already");
+  std::filesystem::create_symlink("real/upload.txt", world.Path("vope.up"));
+  world.console().Key('y').Key('x');
+  ASSERT_TRUE(Prepare("vope.up"));
+  EXPECT_EQ(up_path, world.Path("real/upload.txt"));
+  EXPECT_TRUE(world.Exists("real/upload.txt.lck"));
+  EXPECT_TRUE(std::filesystem::is_symlink(world.Path("vope.up")));
+  EXPECT_EQ(world.ReadFile("real/upload.txt.bak"), "sent already");
+  EXPECT_FALSE(world.Exists("vope.up.bak"));
+}
+
+// A file with another name (a hard link) keeps its name: "上書き" appends.
+TEST_F(PrepareUpFileTest, AnUpFileWithAnotherNameIsAppendedTo) {
+  world.WriteFile("atl.up", "pieces");
+  ASSERT_EQ(link(world.Path("atl.up").c_str(), world.Path("upload.txt").c_str()), 0);
+  world.console().Key('y').Then([&] {
+    EXPECT_NE(Row(11).find(U8(u8"atl.up には別の名前（ハードリンク）があります。")),
+              std::string::npos);
+    EXPECT_NE(Row(13).find(U8(u8"atl.up に追加作成します。")), std::string::npos);
+  });
+  world.console().Key('x');
+  ASSERT_TRUE(Prepare("atl.up"));
+  ExpectFiles({{"atl.up", "pieces"}, {"upload.txt", "pieces"}, {"atl.up.bak", ""}});
 }
 
 TEST_F(PrepareUpFileTest, AnUpFileAnotherRunHoldsIsNotOpened) {
@@ -182,16 +252,27 @@ TEST_F(PrepareUpFileTest, NoAppendsToTheUpFile) {
   world.console().Key('x');
   Prepare("atl.up");
   EXPECT_EQ(world.ReadFile("atl.up"), "old pieces");
-  EXPECT_FALSE(world.Exists("atl.bak"));
+  EXPECT_FALSE(world.Exists("atl.up.bak"));
 }
 
-TEST_F(PrepareUpFileTest, ANameWithoutExtensionGetsDotBak) {
+TEST_F(PrepareUpFileTest, ABackupIsNamedAfterTheWholeName) {
   world.WriteFile("atlup", "old");
   world.console().Key('y').Key('x');
   Prepare("atlup");
   EXPECT_EQ(world.ReadFile("atlup.bak"), "old");
-  EXPECT_EQ(BackupName("a.b.c"), "a.bak");
-  EXPECT_EQ(BackupName("a.b.c", 9), "a.b09");
+  EXPECT_EQ(BackupName("a.b.c"), "a.b.c.bak");
+  EXPECT_EQ(BackupName("a.b.c", 9), "a.b.c.b09");
+}
+
+// A directory that stands but cannot be written is said as such; the
+// program directory takes its place all the same.
+TEST_F(PrepareUpFileTest, AnUnwritableUpDirectoryIsSaidAsSuch) {
+  up_dir = "/proc/self/";  // no file can be made there, not even by root
+  world.console().Then(
+      [&] { EXPECT_NE(Row(11).find(U8(u8"/proc/self/ に書き込めません。")), std::string::npos); });
+  world.console().Key('x');
+  Prepare("atl.up");
+  EXPECT_EQ(up_dir, world.dir());
 }
 
 TEST_F(PrepareUpFileTest, AMissingUpDirectoryFallsBackToTheProgramDirectory) {

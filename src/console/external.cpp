@@ -5,6 +5,7 @@
 #include "base/text_utils.h"
 #include "base/version.h"
 #include "console/dialogs.h"
+#include "console/highlight.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -38,7 +39,30 @@ std::string EditorCommandLine(const std::string& editor, const std::string& path
   return editor + " " + QuoteForShell(path);
 }
 
-void RunEditor(Screen& screen, const std::string& editor, const std::string& path) {
+namespace {
+
+// The shell's statuses for a command it did not find and one it could not run.
+constexpr int kCommandNotRunnable = 126;
+constexpr int kCommandNotFound = 127;
+constexpr size_t kShownCommandLimit = 64;
+
+// A box when the editor did not run as an editor does; false then.
+bool EditorRan(Screen& screen, const std::string& editor, const CommandResult& result) {
+  const bool not_run =
+      result.exit_status == kCommandNotFound || result.exit_status == kCommandNotRunnable;
+  if (result.started && !not_run && (result.signal == 0 || result.keyboard_signal)) return true;
+  const std::string why = result.signal != 0 ? Format("シグナル %d で終了しました。", result.signal)
+                          : result.started ? Format("終了コード %d", result.exit_status)
+                                           : std::string();
+  std::string shown = NeutraliseControls(editor);
+  CutToLimit(shown, kShownCommandLimit);
+  ShowMessage(screen, "エディターを起動できませんでした。", shown, why, Wait::kForKey);
+  return false;
+}
+
+}  // namespace
+
+bool RunEditor(Screen& screen, const std::string& editor, const std::string& path) {
   const ScreenOptions& o = screen.options;
   SendEscape(screen, o.default_color);
   SendEscape(screen, o.cursol_on);
@@ -52,8 +76,11 @@ void RunEditor(Screen& screen, const std::string& editor, const std::string& pat
   SendEscape(screen, o.cursol_off);
   TakeScreen(screen);
   PrepareScreen(screen, PrepareMode::kStandard);
-  if (result.out_of_memory)
+  if (result.out_of_memory) {
     ShowMessage(screen, "エラー", "", "メモリーが足りません", Wait::kForKey);
+    return false;
+  }
+  return EditorRan(screen, editor, result);
 }
 
 void DeleteFile(const std::string& path) {

@@ -9,8 +9,10 @@
 
 namespace vope {
 
-// Runs the editor command on the file and waits for it.
-void RunEditor(Screen& screen, const std::string& editor, const std::string& path);
+// Runs the editor command on the file and waits for it. False, after a box
+// that names the command, when the editor could not be run (the shell found
+// no such program, or could not run it) or was ended by a signal.
+bool RunEditor(Screen& screen, const std::string& editor, const std::string& path);
 // Removes the file if it exists: a direct removal, never a command line.
 void DeleteFile(const std::string& path);
 // Opens the user's command shell until the user leaves it.

@@ -27,6 +27,9 @@ struct OpenLog : LogTables {
   int16_t current_area = 0;  // the value of the record read last
   EntryHeader entry_header;
   LogRows rows;
+  // The up file of the rows, where the pieces go: the file its name led to
+  // (symbolic links followed) when the log was opened.
+  std::string up_file_path;
   HeaderFooterLists lists;  // the entries of the rows' header and footer files
 };
 

@@ -173,40 +173,8 @@ class Utf8Characters {
   std::string_view text_;
 };
 
-// The lead bytes of the user-defined codes F040 to F9FC.
-constexpr unsigned char kUserDefinedFirstLead = 0xF0;
-constexpr unsigned char kUserDefinedLastLead = 0xF9;
-
-constexpr unsigned char kEndOfFile = 0x1A;
-
 // Whether the host's charset is a Shift-JIS one, set once by TakeHostLocale.
 bool host_uses_shift_jis = false;
-
-// A valid UTF-8 text with a non-ASCII character, each of them in U+0100 to
-// U+07FF and lacking in CP932: the mark of half-width kana saved in Shift-JIS,
-// whose bytes C4 to DF and A1 to BF make such two-byte sequences.
-bool ReadsAsHalfWidthKana(std::string_view utf8) {
-  bool non_ascii = false;
-  for (const Utf8Character& c : Utf8Characters(utf8)) {
-    if (!c.cp) return false;
-    if (*c.cp < 0x80) continue;
-    if (*c.cp < 0x100 || *c.cp > 0x7FF || Cp932FromCodepoint(*c.cp)) return false;
-    non_ascii = true;
-  }
-  return non_ascii;
-}
-
-// Each 0x1A becomes 〓 (it is never the second byte of a character); returns how many.
-int GetaForEndOfFile(std::string& sjis) {
-  int found = 0;
-  for (size_t i = sjis.find(static_cast<char>(kEndOfFile)); i != std::string::npos;
-       i = sjis.find(static_cast<char>(kEndOfFile), i)) {
-    sjis.replace(i, 1, kSjisGeta);
-    i += kSjisGeta.size();
-    ++found;
-  }
-  return found;
-}
 
 // A host byte that a path keeps as it is: 0xFF (no Shift-JIS byte) and the
 // byte in two upper-case hex digits. Only bytes of 0x80 and above are kept so,
@@ -376,7 +344,6 @@ bool IsValidShiftJis(std::string_view bytes) {
       if (b != 0 && Cp932SingleByte(b) == 0) return false;
       continue;
     }
-    if (b >= kUserDefinedFirstLead && b <= kUserDefinedLastLead) return false;
     if (i + 1 == bytes.size() || Cp932DoubleByte(b, static_cast<unsigned char>(bytes[++i])) == 0) {
       return false;
     }
@@ -437,101 +404,6 @@ std::string ShownPath(std::string_view path) {
     if (b < 0x20 || b == 0x7F) c = '?';  // never the second byte of a character
   }
   return shown;
-}
-
-std::string DraftConversion::ToEditor(std::string_view prepared, int& unmappable) {
-  unmappable = 0;
-  prepared_ = std::string(prepared);
-  codes_.clear();
-  given_ = utf8_editor_ ? Utf8ForEditor(prepared, unmappable) : std::string(prepared);
-  return given_;
-}
-
-bool DraftConversion::Untouched(std::string_view saved) const {
-  return prepared_ && saved == given_;
-}
-
-std::string DraftConversion::FromEditor(std::string_view saved, int& unmappable) const {
-  unmappable = 0;
-  std::string sjis;
-  if (Untouched(saved)) {
-    sjis = *prepared_;
-  } else if (!utf8_editor_) {
-    sjis = saved;
-  } else {
-    sjis = WithCrLfLineEnds(SjisFromSaved(saved, unmappable));
-  }
-  unmappable += GetaForEndOfFile(sjis);
-  return sjis;
-}
-
-std::string DraftConversion::Utf8ForEditor(std::string_view sjis, int& unmappable) {
-  std::string out;
-  out.reserve(sjis.size() * 3 / 2);
-  for (size_t i = 0; i < sjis.size(); ++i) {
-    const unsigned char b = static_cast<unsigned char>(sjis[i]);
-    if (b == '\r' && i + 1 < sjis.size() && sjis[i + 1] == '\n') continue;
-    char32_t cp = Cp932SingleByte(b);
-    bool known = b == 0 || cp != 0;
-    if (IsShiftJisLead(b) && i + 1 < sjis.size() &&
-        IsShiftJisTrail(static_cast<unsigned char>(sjis[i + 1]))) {
-      cp = Cp932DoubleByte(b, static_cast<unsigned char>(sjis[i + 1]));
-      known = cp != 0;
-      if (known && HasSeveralCp932Codes(cp)) codes_.try_emplace(cp, sjis.substr(i, 2));
-      ++i;
-    }
-    if (!known) {
-      cp = kGeta;
-      ++unmappable;
-    }
-    AppendUtf8(out, cp);
-  }
-  return out;
-}
-
-// A text that opens with the byte order mark is never valid Shift-JIS (EF BB is no code).
-std::string WithCrLfLineEnds(std::string_view sjis) {
-  std::string out;
-  out.reserve(sjis.size() + sjis.size() / 16);
-  for (size_t i = 0; i < sjis.size(); ++i) {
-    if (sjis[i] == '\n' && (i == 0 || sjis[i - 1] != '\r')) out += '\r';
-    out += sjis[i];
-  }
-  return out;
-}
-
-bool SavedInShiftJis(std::string_view saved) {
-  return IsValidShiftJis(saved) && (!IsValidUtf8(saved) || ReadsAsHalfWidthKana(saved));
-}
-
-std::string DraftConversion::SjisFromSaved(std::string_view saved, int& unmappable) const {
-  if (SavedInShiftJis(saved)) return WithRememberedCodes(saved);
-  return SjisFromUtf8(saved, &unmappable, &codes_);
-}
-
-// A text the editor saved in Shift-JIS: it chose its own code for each character.
-std::string DraftConversion::WithRememberedCodes(std::string_view sjis) const {
-  std::string out;
-  out.reserve(sjis.size());
-  for (size_t i = 0; i < sjis.size(); ++i) {
-    const unsigned char b = static_cast<unsigned char>(sjis[i]);
-    if (!IsShiftJisLead(b) || i + 1 == sjis.size()) {
-      out += sjis[i];
-      continue;
-    }
-    const auto kept = codes_.find(Cp932DoubleByte(b, static_cast<unsigned char>(sjis[i + 1])));
-    out += kept != codes_.end() ? std::string_view(kept->second) : sjis.substr(i, 2);
-    ++i;
-  }
-  return out;
-}
-
-std::string HostTextFromSjis(std::string_view sjis, int& unmappable) {
-  return DraftConversion().ToEditor(sjis, unmappable);
-}
-
-std::string SjisTextFromHost(std::string_view host, int& unmappable) {
-  return DraftConversion().FromEditor(host, unmappable);
 }
 
 }  // namespace vope

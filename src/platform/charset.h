@@ -1,6 +1,6 @@
 // Conversion between the program's Shift-JIS (CP932) and the host: Unicode code
-// points of CP932 characters, UTF-8, the host's charset for paths, the
-// command line and the environment, and a draft's way to the user's editor and back.
+// points of CP932 characters, UTF-8, and the host's charset for paths, the
+// command line and the environment.
 #pragma once
 
 #include <optional>
@@ -64,7 +64,7 @@ std::string SjisFromUtf8(std::string_view utf8, int* unmappable = nullptr,
                          const Cp932Codes* codes = nullptr);
 // True when every byte belongs to a character that CP932 has: a single byte
 // (control bytes included, not the unassigned 80, A0, FD to FF) or a lead byte
-// and its second byte, outside the user-defined codes F040 to F9FC.
+// and its second byte (the user-defined codes F040 to F9FC included).
 bool IsValidShiftJis(std::string_view bytes);
 
 // Paths, arguments, environment strings: host charset to Shift-JIS and back.
@@ -80,56 +80,5 @@ std::string SjisPathFromHost(std::string_view host);
 // A path so held as the screen shows it: "?" for each character Shift-JIS
 // lacks and for each control byte.
 std::string ShownPath(std::string_view path);
-
-// A draft, the text the user edits, on its way to the user's editor and back.
-// For an editor in UTF-8 (a locale that is not Shift-JIS) the draft goes out
-// in UTF-8 with LF line ends; a code without a Unicode form goes as 〓, and
-// the code each character that CP932 has under several codes had in the draft
-// is remembered (the first, where the draft holds one character under two).
-// What the editor saved comes back as Shift-JIS with CR LF, read in the charset
-// it was saved in:
-//  - exactly what the editor was given: the prepared draft, untouched;
-//  - valid Shift-JIS that is not valid UTF-8, or whose UTF-8 reading has only
-//    characters in U+0100 to U+07FF that CP932 lacks (half-width kana saved in
-//    Shift-JIS: ﾈｺ, C8 BA, reads as U+023A): kept as it is;
-//  - anything else: read as UTF-8, without a byte order mark at its start; a
-//    character CP932 lacks, and a byte that forms no character, becomes 〓.
-// A character whose code was remembered is written with that code wherever it
-// stands. For an editor in Shift-JIS the bytes go out and come back as they
-// are. Either way a NUL passes, and a 0x1A, which would end the text read in
-// text mode and may end an upload, becomes 〓. Each 〓 made is counted in
-// unmappable.
-class DraftConversion {
- public:
-  explicit DraftConversion(bool utf8_editor = true) : utf8_editor_(utf8_editor) {}
-  // The text the editor is given for the prepared draft.
-  std::string ToEditor(std::string_view prepared, int& unmappable);
-  // Whether the editor saved exactly what it was given.
-  bool Untouched(std::string_view saved) const;
-  // The saved draft as the program holds it.
-  std::string FromEditor(std::string_view saved, int& unmappable) const;
-
- private:
-  std::string Utf8ForEditor(std::string_view sjis, int& unmappable);
-  std::string SjisFromSaved(std::string_view saved, int& unmappable) const;
-  std::string WithRememberedCodes(std::string_view sjis) const;
-
-  bool utf8_editor_;
-  std::optional<std::string> prepared_;  // the draft as the program wrote it
-  std::string given_;                    // what the editor was given
-  Cp932Codes codes_;  // the draft's own codes of characters CP932 has under several
-};
-
-// The text with each LF that has no CR before it given one (no second byte
-// of a double-byte character is an LF).
-std::string WithCrLfLineEnds(std::string_view sjis);
-// Whether an editor in UTF-8 saved the text in Shift-JIS, by the rule above.
-bool SavedInShiftJis(std::string_view saved);
-
-// The same ways without a prepared draft, for an editor in UTF-8: a draft that
-// goes out to the editor, and one that is read back without knowing what the
-// editor was given (a draft left by an earlier run).
-std::string HostTextFromSjis(std::string_view sjis, int& unmappable);
-std::string SjisTextFromHost(std::string_view host, int& unmappable);
 
 }  // namespace vope

@@ -334,6 +334,16 @@ std::string WithCrLf(std::string_view text) {
   return dos;
 }
 
+std::string WithLfLineEnds(std::string_view text) {
+  std::string lf;
+  lf.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lf += text[i];
+  }
+  return lf;
+}
+
 namespace {
 
 constexpr const char* kReplacementSuffix = ".new";
@@ -393,32 +403,67 @@ void SyncDirectory(const std::string& host_file) {
 
 }  // namespace
 
-FileStatus ReplaceFile(const std::string& path, std::string_view bytes) {
-  std::string host = HostFromSjis(path);
-  if (char* real = realpath(host.c_str(), nullptr)) {
-    host = real;
-    std::free(real);
-  }
+Replacement::Replacement(const std::string& path, std::string_view bytes)
+    : host_(HostFromSjis(FileBehindLinks(path))) {
   struct stat st;
-  const bool existed = stat(host.c_str(), &st) == 0;
-  if (existed && !S_ISREG(st.st_mode)) return FileStatus{EISDIR};
-  const std::string fresh = host + kReplacementSuffix;
-  unlink(fresh.c_str());
-  // A new file takes the permissions the user's files get; a replacement those of the file.
-  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      existed ? 0600 : 0666);
-  if (fd < 0) return StatusOf(false);
-  int error = WriteAll(fd, bytes);
-  if (error == 0 && existed && fchmod(fd, st.st_mode & 07777) != 0) error = errno;
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(fresh.c_str(), host.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(fresh.c_str());
-    return FileStatus{error};
+  const bool existed = stat(host_.c_str(), &st) == 0;
+  if (existed && !S_ISREG(st.st_mode)) {
+    error_ = EISDIR;
+    return;
   }
-  SyncDirectory(host);
+  fresh_ = host_ + kReplacementSuffix;
+  unlink(fresh_.c_str());
+  // A new file takes the permissions the user's files get; a replacement those of the file.
+  const int fd = open(fresh_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      existed ? 0600 : 0666);
+  if (fd < 0) {
+    error_ = StatusOf(false).error;
+    fresh_.clear();
+    return;
+  }
+  error_ = WriteAll(fd, bytes);
+  if (error_ == 0 && existed && fchmod(fd, st.st_mode & 07777) != 0) error_ = errno;
+  if (error_ == 0 && fsync(fd) != 0) error_ = errno;
+  if (close(fd) != 0 && error_ == 0) error_ = errno;
+}
+
+Replacement::~Replacement() {
+  if (!fresh_.empty()) unlink(fresh_.c_str());
+}
+
+FileStatus Replacement::Commit() {
+  if (error_ == 0 && rename(fresh_.c_str(), host_.c_str()) != 0) error_ = errno;
+  if (error_ != 0) return status();
+  fresh_.clear();
+  SyncDirectory(host_);
   return FileStatus{};
+}
+
+FileStatus ReplaceFile(const std::string& path, std::string_view bytes) {
+  Replacement replacement(path, bytes);
+  return replacement.Commit();
+}
+
+std::string FileBehindLinks(const std::string& path) {
+  // As the host does, a chain of more links than this ends the walk.
+  constexpr int kMostLinks = 40;
+  std::string host = HostFromSjis(path);
+  for (int i = 0; i < kMostLinks; ++i) {
+    char target[PATH_MAX];
+    const ssize_t n = readlink(host.c_str(), target, sizeof(target) - 1);
+    if (n <= 0) break;
+    std::string next(target, static_cast<size_t>(n));
+    const size_t slash = host.rfind('/');
+    if (next[0] != '/' && slash != std::string::npos) next = host.substr(0, slash + 1) + next;
+    host = next;
+  }
+  return SjisPathFromHost(host);
+}
+
+int HardLinkCount(const std::string& path) {
+  struct stat st;
+  if (stat(HostFromSjis(path).c_str(), &st) != 0) return 0;
+  return static_cast<int>(st.st_nlink);
 }
 
 FileStatus AppendTemporaryFile(const std::string& path, std::string_view bytes) {
@@ -526,6 +571,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   auto file = InFile::Open(path);
   if (!file) return false;
   bytes = file->ReadToEnd();
+  return true;
+}
+
+bool ReadOwnTextFile(const std::string& path, std::string& text) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  text = WithLfLineEnds(bytes);
   return true;
 }
 

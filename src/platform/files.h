@@ -150,15 +150,40 @@ class OutFile {
 
 // Text with every newline as CR LF, as DOS text mode writes it.
 std::string WithCrLf(std::string_view text);
+// Text with every CR LF as one newline, as DOS text mode reads it.
+std::string WithLfLineEnds(std::string_view text);
 // Writes a file of the program's own whole, with mode 0600, never through a
 // symbolic link: the bytes go into a fresh file beside it, which then takes
 // its name, so that a failure leaves the file as it was.
 FileStatus WriteTemporaryFile(const std::string& path, std::string_view bytes);
-// Puts the bytes in place of a file of the user's whole, or creates it: they
-// go into a fresh file beside the file the name leads to (a symbolic link
-// stays a link), with that file's permissions, flushed to the disk, which
-// then takes its name; a failure leaves the file as it was.
+// New bytes for a file of the user's, or a file to create: they go into a
+// fresh file beside the file the name leads to (a symbolic link stays a
+// link), with that file's permissions, flushed to the disk; Commit then gives
+// it the file's name. Until then, and when it is given up, the file is as it
+// was.
+class Replacement {
+ public:
+  Replacement(const std::string& path, std::string_view bytes);
+  ~Replacement();  // a fresh file not committed is removed
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+  // Whether the fresh file holds the bytes on the disk.
+  FileStatus status() const { return FileStatus{error_}; }
+  FileStatus Commit();
+
+ private:
+  std::string host_;   // the file the name leads to
+  std::string fresh_;  // beside it; empty once it has taken the name or is gone
+  int error_ = 0;
+};
+// A Replacement committed at once: a failure leaves the file as it was.
 FileStatus ReplaceFile(const std::string& path, std::string_view bytes);
+// The file a path leads to, each symbolic link on its way followed (a link
+// whose target does not exist yet leads to that target); the path itself
+// when it is no link.
+std::string FileBehindLinks(const std::string& path);
+// The number of names a file has (its hard links), 0 when it does not exist.
+int HardLinkCount(const std::string& path);
 // Appends to a file of the program's own (see OutFile::AppendTemporary).
 FileStatus AppendTemporaryFile(const std::string& path, std::string_view bytes);
 
@@ -201,6 +226,10 @@ class SequentialFile {
 bool FileExists(const std::string& path);
 // The whole file's bytes; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// A file of the program's own in text mode, every byte kept: CR LF reads as
+// LF, and a 0x1A is a byte like any other (it ends only the user's files);
+// false when it cannot be read.
+bool ReadOwnTextFile(const std::string& path, std::string& text);
 // Whether anything stands at the path (a dangling symbolic link included).
 bool PathExists(const std::string& path);
 // Whether a directory stands at the path (a symbolic link to one included).

@@ -10,6 +10,7 @@
 
 #include "platform/charset.h"
 #include "platform/windowed_file.h"
+#include "support/host_calls.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -83,6 +84,19 @@ TEST(ReplacedFiles, KeepTheirPermissionsAndLinks) {
   EXPECT_FALSE(world.Exists("real.up.new"));
   ASSERT_TRUE(ReplaceFile(world.Path("fresh.up"), "made\r\n"));
   EXPECT_EQ(world.ReadFile("fresh.up"), "made\r\n");
+}
+
+// A replacement whose flush to the disk fails is none: the file stays whole,
+// and nothing is left beside it.
+TEST(ReplacedFiles, AFailedFlushLeavesTheOldFileWhole) {
+  TestWorld world;
+  world.WriteFile("vope.up", "old pieces");
+  {
+    testing::FailingFsync failing(EIO);
+    EXPECT_EQ(ReplaceFile(world.Path("vope.up"), "new").error, EIO);
+  }
+  EXPECT_EQ(world.ReadFile("vope.up"), "old pieces");
+  EXPECT_FALSE(world.Exists("vope.up.new"));
 }
 
 TEST(ProgramDirectoryFiles, AreFoundWhateverTheirCase) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "support/host_calls.h"
 #include "support/test_world.h"
 
 namespace vope {
@@ -95,6 +96,27 @@ TEST(FileLock, ALockTakenByARelativePathRemovesItsOwnFileFromAnyDirectory) {
   EXPECT_FALSE(world.Exists("vope.lck"));
   EXPECT_TRUE(world.Exists("other/vope.lck"));
   std::filesystem::current_path(kept);
+}
+
+// Between a run's open of the lock file and its lock, the holder gives the
+// lock up and removes the file: the run locks the file the name leads to, or
+// is refused when another took that one first; never the file without a name.
+TEST(FileLocks, ALockFileRemovedBeforeItIsLockedIsLookedAtAgain) {
+  TestWorld world;
+  const std::string path = world.Path("vope.up.lck");
+  for (bool another_takes_it : {false, true}) {
+    FileLock holder, another, run;
+    ASSERT_EQ(holder.Take(path), LockResult::kTaken);
+    testing::BeforeNextFlock([&] {
+      holder.Release();
+      if (another_takes_it) {
+        EXPECT_EQ(another.Take(path), LockResult::kTaken);
+      }
+    });
+    EXPECT_EQ(run.Take(path), another_takes_it ? LockResult::kHeld : LockResult::kTaken);
+    FileLock third;
+    EXPECT_EQ(third.Take(path), LockResult::kHeld) << another_takes_it;
+  }
 }
 
 }  // namespace

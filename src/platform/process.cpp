@@ -17,6 +17,9 @@ namespace vope {
 
 namespace {
 
+// A shell's status for a command that a signal ended: this and the signal's number.
+constexpr int kSignalStatus = 128;
+
 CommandResult Run(std::vector<std::string> argv) {
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
@@ -48,6 +51,12 @@ CommandResult Run(std::vector<std::string> argv) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    if (result.exit_status > kSignalStatus && result.exit_status < kSignalStatus + NSIG) {
+      result.signal = result.exit_status - kSignalStatus;
+    }
+    result.keyboard_signal = result.signal == SIGINT || result.signal == SIGQUIT;
   } else {
     result.out_of_memory = err == ENOMEM || err == EAGAIN;
   }

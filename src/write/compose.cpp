@@ -3,6 +3,7 @@
 #include "base/text_utils.h"
 #include "console/dialogs.h"
 #include "console/external.h"
+#include "console/highlight.h"
 #include "log/entry_header.h"
 #include "platform/charset.h"
 #include "platform/files.h"
@@ -13,12 +14,51 @@ namespace vope {
 
 namespace {
 
-constexpr size_t kEmptyTestRead = 61;
+constexpr size_t kShownTextLimit = 60;
 constexpr int kMemberIdWidth = 8;
 constexpr int kBoardNameBytes = 33;
 constexpr int kBoardNameOffset = 15;
 constexpr const char* kTitlePlace = "タイトル行\n";
 constexpr const char* kOneLinePlace = "１行メッセージ\n";
+
+// A line of the user's text in a box: its control bytes shown as "?", cut
+// on a whole character.
+std::string ShownLine(std::string_view label, std::string_view line) {
+  std::string shown = NeutraliseControls(line);
+  CutToLimit(shown, kShownTextLimit);
+  return std::string(label) + shown;
+}
+
+// The kinds whose first line becomes the piece's title.
+bool TakesTitle(ComposeKind k) {
+  return k != ComposeKind::kNormalReply && k != ComposeKind::kOneLinePost;
+}
+
+// A first line longer than a title is cut at its last whole character within
+// the limit; the box shows what is dropped, before the question.
+void ShowCutTitle(Screen& screen, std::string_view text) {
+  std::string title(text.substr(0, text.find('\n')));
+  CutAtLineEnd(title);
+  if (title.size() <= kTitleLimit) return;
+  std::string kept = title;
+  CutToLimit(kept, kTitleLimit);
+  ShowMessage(screen, Format("タイトルは%zuバイトまでです。", kTitleLimit),
+              ShownLine("入らない部分：", title.substr(kept.size())),
+              "追加しなければテキストは残します。", Wait::kForKey);
+}
+
+// A text an editor saved before it failed goes to vopetxt.sav as it was
+// saved; false when it could not.
+bool KeepFailedEdit(Writing& w, const KeptTexts& kept, const std::string& saved) {
+  const FileStatus status = KeepSavedBytes(kept, saved, KeepReason::kEditorFailed);
+  ShowMessage(
+      w.screen(), "エディターが保存したテキストを",
+      status ? Format("%s の末尾に残しました。", kept.path.c_str())
+             : Format("%s に残せませんでした。", kept.path.c_str()),
+      status ? "" : Format("テキストは %s に残してあります。", w.session.paths.text_file.c_str()),
+      Wait::kForKey);
+  return bool(status);
+}
 
 void ReadHeaderWithMembers(Writing& w) {
   ReadHeader(w, MemberLookup::kUse);
@@ -160,41 +200,63 @@ bool WriteDraftFile(Screen& screen, const std::string& path, const std::string& 
   return bool(status);
 }
 
-void ShowUnmappable(Screen& screen, int count) {
-  if (count > 0) {
-    ShowMessage(screen, "", Format("Shift-JISにない文字を%d個「〓」にしました。", count), "",
-                Wait::kForKey);
+void ShowReading(Screen& screen, const EditedDraft& edited, const KeptTexts& kept) {
+  const DraftReading& r = edited.reading;
+  std::string then;
+  if (edited.kept_as_saved) {
+    then = *edited.kept_as_saved
+               ? Format("保存したままのテキストは %s の末尾に残しました。", kept.path.c_str())
+               : Format("保存したままのテキストを %s に残せませんでした。", kept.path.c_str());
   }
+  ShowUnmappable(screen, r.unmappable, then);
+  if (!r.ambiguous) return;
+  const bool utf8 = r.charset == TextCharset::kUtf8;
+  ShowMessage(screen,
+              utf8 ? "UTF-8として読みました（Shift-JISとしても読めます）。"
+                   : "Shift-JISとして読みました（UTF-8としても読めます）。",
+              ShownLine("読んだ文字：", r.line_as_read),
+              ShownLine(utf8 ? "Shift-JISなら：" : "UTF-8なら：", r.line_in_other), Wait::kForKey);
 }
 
 std::optional<EditedDraft> EditDraft(Writing& w) {
   const std::string& path = w.session.paths.text_file;
-  DraftConversion draft(w.state.convert_drafts);
-  std::string text;
-  int going = 0, coming = 0;
+  DraftConversion draft(w.state.drafts);
+  std::string text, given;
+  int going = 0;
   if (ReadWholeFile(path, text)) {
-    const std::string given = draft.ToEditor(text, going);
+    given = draft.ToEditor(text, going);
     if (given != text && !WriteDraftFile(w.screen(), path, given)) {
       DeleteFile(path);
       return std::nullopt;
     }
   }
-  RunEditor(w.screen(), w.session.settings.editor, path);
+  const bool ran = RunEditor(w.screen(), w.session.settings.editor, path);
+  std::string saved;
+  const bool saved_any = ReadWholeFile(path, saved);
+  const KeptTexts kept = KeptTextsOf(w.session.paths, w.state);
+  if (!ran) {
+    // The editor failed: nothing is asked; a text it saved before is kept.
+    if (!saved_any || saved == given || KeepFailedEdit(w, kept, saved)) DeleteFile(path);
+    return std::nullopt;
+  }
   EditedDraft edited;
-  if (!ReadWholeFile(path, text)) return edited;
-  edited.untouched = draft.Untouched(text);
-  const std::string back = draft.FromEditor(text, coming);
-  if (back != text) {
+  if (!saved_any) return edited;
+  edited.reading = draft.FromEditor(saved);
+  w.state.drafts.Remember(edited.reading);
+  // A reading that made 〓 has lost something: the text is kept as saved first.
+  if (!edited.reading.unchanged && edited.reading.unmappable > 0) {
+    edited.kept_as_saved = KeepSavedBytes(kept, saved, KeepReason::kAsSaved);
+  }
+  if (edited.reading.text != saved) {
     // Where it cannot be written back, the edited text stays as the editor
     // saved it until it is kept.
-    const FileStatus status = WriteTemporaryFile(path, back);
+    const FileStatus status = WriteTemporaryFile(path, edited.reading.text);
     if (!status) {
-      KeepUnwrittenText(w, path, status, back);
+      KeepUnwrittenText(w, path, status, edited.reading.text);
       return std::nullopt;
     }
   }
-  // An untouched draft comes back with its own codes: nothing of it went to 〓.
-  edited.unmappable = edited.untouched ? coming : going + coming;
+  edited.reading.text.clear();  // it is in the text file
   return edited;
 }
 
@@ -258,31 +320,35 @@ void ComposePost(Writing& w, int mode) {
 bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited) {
   const Paths& paths = w.session.paths;
   Screen& screen = w.screen();
+  const KeptTexts kept = KeptTextsOf(paths, w.state);
   bool added = false;
   bool build_failed = false;
-  auto text = TextInFile::Open(paths.text_file);
-  const bool missing = !text;
-  std::string first;
-  if (text && text->ReadLine(first, kEmptyTestRead)) {
-    text.reset();
-    ShowUnmappable(screen, edited.unmappable);
+  std::optional<FileStatus> kept_status = edited.kept_as_saved;
+  std::string text;
+  const bool missing = !ReadWholeFile(paths.text_file, text);
+  if (!text.empty()) {
+    ShowReading(screen, edited, kept);
+    if (TakesTitle(k)) ShowCutTitle(screen, text);
     // A draft left as it was prepared holds no word of the user's: Enter keeps it out.
-    const int start = edited.untouched ? kNo : kYes;
-    if (AskYesNo(screen, "アップファイルに追加しますか？", "", start) == kYes) {
+    const bool unchanged = edited.reading.unchanged;
+    if (AskYesNo(screen, "アップファイルに追加しますか？", "", unchanged ? kNo : kYes) == kYes) {
       const int before = PiecesAdded(w);
       build_failed = !Assemble(w, k);
       // One-line posts that went in before one failed are added all the same.
       added = PiecesAdded(w) > before;
       DeleteFile(paths.message_file);
+    } else if (!unchanged && !(kept_status && *kept_status)) {
+      kept_status = KeepText(kept, text, KeepReason::kDeclined);
     }
   }
-  text.reset();
+  const bool said_kept = !added && !build_failed && kept_status;
   ShowMessage(screen, "",
-              added ? "アップファイルに追加しました。" : "アップファイルに追加しませんでした。", "",
-              Wait::kForKey);
+              added ? "アップファイルに追加しました。" : "アップファイルに追加しませんでした。",
+              said_kept ? WhereKept(kept, *kept_status, paths.text_file) : "", Wait::kForKey);
   if (missing) return true;
-  // A text whose piece failed has been kept; it is never deleted here.
-  if (!build_failed) DeleteFile(paths.text_file);
+  // A text whose piece failed has been kept, and one that could not be kept
+  // stays: neither is deleted here.
+  if (!build_failed && !(said_kept && !*kept_status)) DeleteFile(paths.text_file);
   Redraw(w);
   return !build_failed;
 }

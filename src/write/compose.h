@@ -25,24 +25,30 @@ int AskNewMail(Writing& w);
 void ComposeMail(Writing& w, int kind, bool new_mail);
 // mode: kNewPostMode or kMoveReplyMode.
 void ComposePost(Writing& w, int mode);
-// What the editor left: how many characters of the text became 〓, and
-// whether the user saved the draft exactly as it was prepared.
+// What the editor left: how the text was read (its charset, whether the user
+// changed it, the 〓 made), and where the saved bytes were kept when their
+// reading made 〓.
 struct EditedDraft {
-  int unmappable = 0;
-  bool untouched = false;
+  DraftReading reading;
+  std::optional<FileStatus> kept_as_saved;
 };
 // Writes a draft file of the program's own anew; a failure is said in a box
 // that names the file and the reason.
 bool WriteDraftFile(Screen& screen, const std::string& path, const std::string& bytes);
-// Says in a box how many characters of a text became 〓, when any did.
-void ShowUnmappable(Screen& screen, int count);
-// Returns false when the text was kept because its piece did not reach the up file.
+// The boxes about a text that came back from the editor, before the question
+// whether it is to be added: the 〓 its reading made (and where the saved
+// bytes were kept), and a charset its bytes left open.
+void ShowReading(Screen& screen, const EditedDraft& edited, const KeptTexts& kept);
+// Asks whether the text is to be added (starting on no for an unchanged one)
+// and adds it; a changed text the user does not add is kept in vopetxt.sav.
+// Returns false when the text was kept because its piece did not reach the up
+// file.
 bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited = {});
-// Runs the editor on the text file; on a terminal that is not Shift-JIS the
-// text is in the terminal's charset while it is edited (see DraftConversion).
-// Nothing, after a box, when the text could not be written in that charset:
-// before the editor the editor is then not started; after it the edited text
-// is kept.
+// Runs the editor on the text file, in the charset the editor is given (see
+// DraftConversion), and puts what it saved back in Shift-JIS. Nothing, after
+// a box, when the text could not be written in that charset (before the
+// editor it is then not started; after it the edited text is kept) or the
+// editor could not be run (a text it saved all the same is kept).
 std::optional<EditedDraft> EditDraft(Writing& w);
 // A log without entries: new posts to boards chosen from its board list.
 // Returns kToChooser or kEndProgram.

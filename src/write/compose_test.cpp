@@ -18,6 +18,11 @@ using testing::U8;
 
 constexpr int kMessage = testing::kMessageEntry, kMail = testing::kMailEntry;
 
+// The drafts of a run whose editor takes UTF-8 (a UTF-8 locale) or Shift-JIS.
+DraftCharsets EditorIn(bool utf8) {
+  return DraftCharsetsFor(EditorCharset::kAuto, !utf8);
+}
+
 class ComposeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -144,7 +149,7 @@ TEST_F(ComposeTest, ADraftThatCannotBeWrittenIsSaidAndNotEdited) {
   Editor("touch \"$0.ran\"");
   // The reply's draft is its title line "こんにちは": 12 bytes in Shift-JIS, 16 in UTF-8.
   for (const auto& [convert, room] : {std::pair{false, 4ul}, {true, 14ul}}) {
-    world.write_state().convert_drafts = convert;
+    world.write_state().drafts = EditorIn(convert);
     world.log().current_entry = kMessage;
     EXPECT_EXIT(
         {
@@ -172,7 +177,7 @@ TEST_F(ComposeTest, ADraftThatCannotBeWrittenIsSaidAndNotEdited) {
 // The edited text cannot be written back in Shift-JIS, nor kept: it stays as
 // the editor saved it, and the next compose keeps it before anything else.
 TEST_F(ComposeTest, AnEditedTextThatCannotBeWrittenBackStaysUntilItIsKept) {
-  world.write_state().convert_drafts = true;
+  world.write_state().drafts = EditorIn(true);
   Editor(
       "i=0; while [ $i -lt 100 ]; do echo a >> \"$1\"; i=$((i+1)); done; cp \"$1\" \"$0.saved\"");
   world.log().current_entry = kMessage;
@@ -199,9 +204,13 @@ TEST_F(ComposeTest, AnEditedTextThatCannotBeWrittenBackStaysUntilItIsKept) {
         });
         world.console().Key('x').Key('n').Key('x');
         ReplyToEntry(w, ComposeKind::kNormalReply);
-        const bool kept =
-            world.ReadFile("vopetxt.sav") ==
+        // The left text first; then the reply answered no, kept as well.
+        const std::string sav = world.ReadFile("vopetxt.sav");
+        const std::string left =
             U8(u8"---- 1996/07/13 21:05 保存できずに残っていたテキスト ----\n") + saved;
+        const bool kept = sav.compare(0, left.size(), left) == 0 &&
+                          sav.find(U8(u8"アップファイルに追加しなかったテキスト"), left.size()) !=
+                              std::string::npos;
         _exit(seen == 2 && stayed && kept && !world.Exists("vopetxt.tmp") ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
@@ -220,24 +229,26 @@ TEST_F(ComposeTest, TheDraftComesBackInTheCharsetItWasSavedIn) {
   };
   const std::string append_eof = "printf 'a\\032b\\n' >> \"$1\"";
   const Case cases[] = {
-      // A code without a Unicode form went out as 〓; an NEC-selected one keeps its code.
-      {true, "\x85\x40\xED\x40\r\n", "printf 'x\\n' >> \"$1\"", "〓\xED\x40\r\nx\r\n", 1, false},
-      {true, "\x85\x40\xED\x40\r\n", ":", "\x85\x40\xED\x40\r\n", 0, true},
-      {true, "t\r\n", "printf '\\310\\272 \\312\\262\\n' > \"$1\"", "\xC8\xBA \xCA\xB2\r\n", 0,
+      // A code without a Unicode form went out as 〓; a line left alone keeps it.
+      {true, "\x85\x40\xED\x40\r\n", "printf 'x\\n' >> \"$1\"", "\x85\x40\xED\x40\r\nx\r\n", 0,
        false},
+      {true, "\x85\x40\xED\x40\r\n", ":", "\x85\x40\xED\x40\r\n", 0, true},
+      {true, "\x85\x40 t\r\n", "sed -i 's/t/u/' \"$1\"", "〓 u\r\n", 1, false},
+      // Half-width kana saved in Shift-JIS read as UTF-8 too: the run's editor charset.
+      {true, "t\r\n", "printf '\\310\\272 \\312\\262\\n' > \"$1\"", "〓 〓\r\n", 2, false},
       {true, "t\r\n", append_eof, "t\r\na〓b\r\n", 1, false},
-      {false, "t\r\n", append_eof, "t\r\na〓b\n", 1, false},
+      {false, "t\r\n", append_eof, "t\r\na〓b\r\n", 1, false},
       {false, "t\r\n", ":", "t\r\n", 0, true},
   };
   for (const Case& c : cases) {
-    world.write_state().convert_drafts = c.convert;
+    world.write_state().drafts = EditorIn(c.convert);
     world.WriteFile("vopetxt.tmp", c.prepared);
     Editor(c.editor);
     const std::optional<EditedDraft> edited = EditDraft(w);
     ASSERT_TRUE(edited) << c.editor;
     EXPECT_EQ(world.ReadFile("vopetxt.tmp"), c.draft) << c.editor;
-    EXPECT_EQ(edited->unmappable, c.unmappable) << c.editor;
-    EXPECT_EQ(edited->untouched, c.untouched) << c.editor;
+    EXPECT_EQ(edited->reading.unmappable, c.unmappable) << c.editor;
+    EXPECT_EQ(edited->reading.unchanged, c.untouched) << c.editor;
   }
 }
 
@@ -262,7 +273,7 @@ TEST_F(ComposeTest, AnUntouchedDraftIsAskedAboutStartingOnNo) {
       {true, "printf 'x\\n' >> \"$1\"", true},
   };
   for (const Case& c : cases) {
-    world.write_state().convert_drafts = c.convert;
+    world.write_state().drafts = EditorIn(c.convert);
     Editor(c.editor);
     world.log().current_entry = kMail;
     const int before = world.write_state().counts[kNewPosts];
@@ -276,6 +287,99 @@ TEST_F(ComposeTest, AnUntouchedDraftIsAskedAboutStartingOnNo) {
     EXPECT_EQ(world.write_state().counts[kNewPosts] - before, c.added ? 1 : 0) << c.editor;
     EXPECT_FALSE(world.Exists("vopetxt.tmp"));
   }
+}
+
+// A changed text the user does not add is kept, and the box says where.
+TEST_F(ComposeTest, AChangedTextAnsweredNoIsKept) {
+  world.log().current_entry = kMail;
+  world.console().Key('\r').Key('n').Then([&] {
+    EXPECT_TRUE(Shows(12, u8"アップファイルに追加しませんでした。"));
+    EXPECT_TRUE(Shows(13, u8"テキストは "));
+    EXPECT_TRUE(Shows(13, u8" の末尾に残しました。"));
+  });
+  world.console().Key('x');
+  ComposePost(w, kNewPostMode);
+  EXPECT_FALSE(world.Exists("vope.up"));
+  EXPECT_FALSE(world.Exists("vopetxt.tmp"));
+  EXPECT_EQ(world.ReadFile("vopetxt.sav"),
+            "---- 1996/07/13 21:05 アップファイルに追加しなかったテキスト ----\r\n"
+            "タイトル行\r\nadded\r\n");
+}
+
+// A reading that made 〓 keeps the text as the editor saved it, byte for
+// byte, before the question; a no then keeps nothing more.
+TEST_F(ComposeTest, ATextThatLostCharactersIsKeptAsSaved) {
+  world.write_state().drafts = EditorIn(true);
+  Editor(std::string("printf '") + U8(u8"猫🙂") + "\\n' >> \"$1\"");
+  world.log().current_entry = kMail;
+  world.console().Key('\r').Then([&] {
+    EXPECT_TRUE(Shows(12, u8"Shift-JISにない文字を1個「〓」にしました。"));
+    EXPECT_TRUE(Shows(13, u8"保存したままのテキストは "));
+  });
+  world.console().Key('x').Key('n').Key('x');
+  ComposePost(w, kNewPostMode);
+  const std::string as_saved =
+      U8(u8"---- 1996/07/13 21:05 「〓」にする前のテキスト "
+         u8"----\nタイトル行\n猫🙂\n");
+  EXPECT_EQ(world.ReadFile("vopetxt.sav"), as_saved);
+}
+
+// A first line longer than a title is cut on its last whole character; the
+// box says what is dropped before the question.
+TEST_F(ComposeTest, ATitleTooLongIsCutWithABox) {
+  std::string title;
+  for (int i = 0; i < 32; ++i) title += "で";
+  Editor("printf '%s\\r\\nbody\\r\\n' '" + title + "本当に' > \"$1\"");
+  world.log().current_entry = kMail;
+  world.console().Key('\r').Then([&] {
+    EXPECT_TRUE(Shows(11, u8"タイトルは64バイトまでです。"));
+    EXPECT_TRUE(Shows(12, u8"入らない部分：本当に"));
+  });
+  world.console().Key('x').Key('y').Key('x');
+  ComposePost(w, kNewPostMode);
+  EXPECT_EQ(world.ReadFile("vope.up"), "WRIT 12 [" + title + "]\r\nbody\r\nフッタ\r\n");
+}
+
+// A draft the bytes leave open is read in the charset the last decided draft
+// of the run came back in, and the box says which reading was taken.
+TEST_F(ComposeTest, AnOpenDraftTakesTheLastDraftsCharset) {
+  world.write_state().drafts = EditorIn(true);
+  const std::string to_cp932 = "iconv -f UTF-8 -t CP932 \"$1\" > \"$1.x\" && mv \"$1.x\" \"$1\"";
+  // The first comes back in Shift-JIS with the title line: decided.
+  Editor("printf 'a\\n' >> \"$1\" && " + to_cp932);
+  world.WriteFile("vopetxt.tmp", "タイトル行\r\n");
+  ASSERT_TRUE(EditDraft(w));
+  EXPECT_EQ(world.write_state().drafts.last_decided, TextCharset::kShiftJis);
+  // The second holds half-width kana alone, which read as UTF-8 too.
+  Editor("printf '\\320\\260\\n' > \"$1\"");
+  world.WriteFile("vopetxt.tmp", "タイトル行\r\n");
+  const std::optional<EditedDraft> edited = EditDraft(w);
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(world.ReadFile("vopetxt.tmp"), "ﾐｰ\r\n");
+  world.console().Then([&] {
+    EXPECT_TRUE(Shows(11, u8"Shift-JISとして読みました（UTF-8としても読めます）。"));
+    EXPECT_TRUE(Shows(12, u8"読んだ文字：ﾐｰ"));
+    EXPECT_TRUE(Shows(13, u8"UTF-8なら：а"));
+  });
+  world.console().Key('x').Key('n').Key('x');
+  FinishCompose(w, ComposeKind::kNewPostChosen, *edited);
+}
+
+// An editor that cannot be run is said; nothing is asked and nothing added.
+TEST_F(ComposeTest, AnEditorThatIsNotFoundIsSaid) {
+  world.settings().editor = "no-such-editor-here";
+  world.log().current_entry = kMail;
+  world.console().Key('\r').Then([&] {
+    EXPECT_TRUE(Shows(11, u8"エディターを起動できませんでした。"));
+    EXPECT_TRUE(Shows(12, u8"no-such-editor-here"));
+    EXPECT_TRUE(Shows(13, u8"終了コード 127"));
+  });
+  world.console().Key('x');
+  ComposePost(w, kNewPostMode);
+  EXPECT_TRUE(world.console().ScriptDone());
+  EXPECT_FALSE(world.Exists("vope.up"));
+  EXPECT_FALSE(world.Exists("vopetxt.tmp"));
+  EXPECT_FALSE(world.Exists("vopetxt.sav"));
 }
 
 TEST_F(ComposeTest, NoEntriesOffersNewPostsUntilTheUserQuits) {

@@ -105,12 +105,13 @@ void WriteRand(Expansion& e, std::string_view name) {
 void WriteMessageFile(Expansion& e) {
   Screen& screen = e.run.session.screen;
   const std::string& path = e.run.session.paths.message_file;
-  auto file = TextInFile::Open(path);
-  if (!file) {
+  // The program's own file: a 0x1A that a field carried in is a byte of the message.
+  std::string message;
+  if (!ReadOwnTextFile(path, message)) {
     ShowNotFound(screen, "(WriteMacro関数内)", path);
     AbortProgram(screen, AbortMode::kFatalBox);
   }
-  for (int c = file->ReadChar(); c >= 0; c = file->ReadChar()) e.out += static_cast<char>(c);
+  e.out += message;
 }
 
 bool NumberedKind(int kind) {

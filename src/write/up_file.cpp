@@ -1,5 +1,6 @@
 #include "write/up_file.h"
 
+#include "base/draft_conversion.h"
 #include "base/text_utils.h"
 #include "console/dialogs.h"
 #include "log/entry_header.h"
@@ -9,27 +10,15 @@ namespace vope {
 
 namespace {
 
-constexpr size_t kTitleLineRead = 4096;
-
-// The title line, cut at its line end and at the title's limit; the rest of a
-// longer first line is passed over.
-std::string TakeTitleLine(TextInFile& in) {
-  std::string title, piece;
-  bool first = true;
-  while (in.ReadLine(piece, kTitleLineRead)) {
-    if (first) title = piece;
-    first = false;
-    if (piece.back() == '\n') break;
-  }
+// The text's first line, which it takes out of the text, cut at the title's
+// limit (the rest of a longer line is dropped; the user was told before).
+std::string TakeTitleLine(std::string& text) {
+  const size_t lf = text.find('\n');
+  std::string title = text.substr(0, lf);
+  text.erase(0, lf == std::string::npos ? text.size() : lf + 1);
   CutAtLineEnd(title);
   CutToLimit(title, kTitleLimit);
   return title;
-}
-
-std::string CopyRest(TextInFile& in) {
-  std::string text;
-  for (int c = in.ReadChar(); c >= 0; c = in.ReadChar()) text += static_cast<char>(c);
-  return text;
 }
 
 const BbsRow& OwnRow(const Writing& w) {
@@ -46,14 +35,20 @@ void EndUnlessOpened(Writing& w, bool opened, const std::string& path) {
   AbortProgram(w.screen(), AbortMode::kFatalBox);
 }
 
+// The user's text, which is the program's own file: every byte of it.
+std::string ReadDraft(Writing& w) {
+  const std::string& path = w.session.paths.text_file;
+  std::string text;
+  EndUnlessOpened(w, ReadOwnTextFile(path, text), path);
+  return text;
+}
+
 // The piece's body: the text as the user left it; with take_title its first
 // line becomes the piece's title and the body starts with the second.
 std::string CopyBody(Writing& w, MacroFields& piece, bool take_title) {
-  const std::string& path = w.session.paths.text_file;
-  auto text = TextInFile::Open(path);
-  EndUnlessOpened(w, text != nullptr, path);
-  if (take_title) piece.title = TakeTitleLine(*text);
-  return CopyRest(*text);
+  std::string text = ReadDraft(w);
+  if (take_title) piece.title = TakeTitleLine(text);
+  return text;
 }
 
 // A header, footer or up-file template of the program directory, expanded
@@ -74,8 +69,11 @@ FileStatus AppendToMessage(Writing& w, const std::string& text) {
   return AppendTemporaryFile(w.session.paths.message_file, WithCrLf(text));
 }
 
-// The up file must hold the piece on the disk before it is counted.
-FileStatus AppendToUpFile(Writing& w, const std::string& text) {
+// The up file must hold the piece on the disk before it is counted. A 0x1A,
+// which a field of the log or the settings may carry, would end the upload:
+// it becomes 〓, counted in geta.
+FileStatus AppendToUpFile(Writing& w, std::string text, int& geta) {
+  geta += ReplaceEndOfFileMarks(text);
   return AppendWhole(UpFilePath(w), WithCrLf(text), FileOwner::kUser);
 }
 
@@ -92,8 +90,8 @@ FileStatus Footer(Writing& w, const MacroFields& piece) {
   return AppendToMessage(w, ExpandTemplate(w, piece, w.log.rows.foot_file, MacroPart::kFooter));
 }
 
-FileStatus Template(Writing& w, const MacroFields& piece, const std::string& name) {
-  return AppendToUpFile(w, ExpandTemplate(w, piece, name, MacroPart::kTemplate));
+FileStatus Template(Writing& w, const MacroFields& piece, const std::string& name, int& geta) {
+  return AppendToUpFile(w, ExpandTemplate(w, piece, name, MacroPart::kTemplate), geta);
 }
 
 // A mail, a new-file notice and a one-line-board entry get no header.
@@ -120,6 +118,17 @@ bool DraftNotAdded(Writing& w, const std::string& file, FileStatus failure) {
   return KeepUnwrittenText(w, file, failure, text);
 }
 
+// The template of the kind onto the up file, counted when it arrived whole.
+bool AppendPiece(Writing& w, const MacroFields& piece, const std::string& template_name,
+                 UpFileCount counter) {
+  int geta = 0;
+  const FileStatus status = Template(w, piece, template_name, geta);
+  if (!status) return DraftNotAdded(w, UpFilePath(w), status);
+  ++w.state.counts[counter];
+  ShowUnmappable(w.screen(), geta);
+  return true;
+}
+
 // The message in the message file: the header (for the kinds that have one),
 // the body, the footer signed by the writer; with take_title the piece's
 // title is the text's first line from the body on. Returns false after the
@@ -132,23 +141,21 @@ bool BuildMessage(Writing& w, MacroFields& piece, bool with_header, bool take_ti
   return status || DraftNotAdded(w, w.session.paths.message_file, status);
 }
 
-// The template of the kind onto the up file, counted when it arrived whole.
-bool AppendPiece(Writing& w, const MacroFields& piece, const std::string& template_name,
-                 UpFileCount counter) {
-  const FileStatus status = Template(w, piece, template_name);
-  if (!status) return DraftNotAdded(w, UpFilePath(w), status);
-  ++w.state.counts[counter];
-  return true;
-}
-
 }  // namespace
 
 std::string UpFilePath(const Writing& w) {
-  return w.state.up_dir + w.log.rows.up_file;
+  return w.log.up_file_path;
 }
 
 KeptTexts KeptTextsOf(const Paths& paths, const WriteState& state) {
-  return KeptTexts{paths.kept_file, state.convert_drafts, state.clock()};
+  return KeptTexts{paths.kept_file, state.drafts.given, state.clock()};
+}
+
+void ShowUnmappable(Screen& screen, int count, std::string_view then) {
+  if (count > 0) {
+    ShowMessage(screen, "", Format("Shift-JISにない文字を%d個「〓」にしました。", count), then,
+                Wait::kForKey);
+  }
 }
 
 bool KeepUnwrittenText(Writing& w, const std::string& file, FileStatus failure,
@@ -206,24 +213,25 @@ bool AssembleMoveReply(Writing& w) {
 }
 
 bool AssembleOneLinePosts(Writing& w) {
-  const std::string& path = w.session.paths.text_file;
   const FileStatus started = StartMessage(w);
   if (!started) return DraftNotAdded(w, w.session.paths.message_file, started);
-  auto text = TextInFile::Open(path);
-  EndUnlessOpened(w, text != nullptr, path);
+  const std::string text = ReadDraft(w);
   // One post a line, whatever its length; a line longer than a title is
   // posted in pieces of a title's length, so that none of it is lost.
   std::vector<std::string> posts;
-  for (std::string line; text->ReadLine(line, std::string::npos);) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t lf = text.find('\n', start);
+    std::string line = text.substr(start, lf == std::string::npos ? lf : lf - start);
+    start = lf == std::string::npos ? text.size() : lf + 1;
     CutAtLineEnd(line);
     for (std::string& piece : SplitAtLimit(line, kTitleLimit)) posts.push_back(std::move(piece));
   }
-  text.reset();
   const MacroFields fields = FieldsOfEntry(w);
+  int geta = 0;
   for (size_t i = 0; i < posts.size(); ++i) {
     MacroFields post = fields;
     post.title = posts[i];
-    const FileStatus status = Template(w, post, kOneLinePostTemplate);
+    const FileStatus status = Template(w, post, kOneLinePostTemplate, geta);
     if (status) {
       ++w.state.counts[kOneLineBoardPosts];
       continue;
@@ -231,8 +239,10 @@ bool AssembleOneLinePosts(Writing& w) {
     // The posts not yet added are the text that is kept.
     std::string rest;
     for (size_t k = i; k < posts.size(); ++k) rest += posts[k] + "\r\n";
+    ShowUnmappable(w.screen(), geta);
     return KeepUnwrittenText(w, UpFilePath(w), status, rest);
   }
+  ShowUnmappable(w.screen(), geta);
   return true;
 }
 

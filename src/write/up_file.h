@@ -39,6 +39,9 @@ constexpr const char* kOneLinePostTemplate = "vopealin.txt";
 std::string UpFilePath(const Writing& w);
 // Where the run keeps texts, in the editor's charset, stamped now.
 KeptTexts KeptTextsOf(const Paths& paths, const WriteState& state);
+// Says in a box how many characters of a text became 〓, when any did; then
+// is the box's last line.
+void ShowUnmappable(Screen& screen, int count, std::string_view then = "");
 // After a text could not be written to a file (the up file, or a file of the
 // program's own on the way there): the text is kept, the draft it came from
 // is removed once it is, and a box names the file, the reason and where the

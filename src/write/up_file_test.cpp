@@ -57,6 +57,23 @@ TEST_F(UpFileTest, NormalReplyHasTheEntrysHeaderAndTheWritersFooter) {
   EXPECT_EQ(world.log().entry_header.id + " " + world.log().entry_header.handle, "A01234 ねこまた");
 }
 
+// A 0x1A that the log's handle carries into the header would end the upload:
+// it becomes 〓, counted in a box, and the rest of the piece follows.
+TEST_F(UpFileTest, A0x1AFromTheLogBecomesGetaAndCutsNothing) {
+  world.ScanAndOpen(
+      testing::OneMessage({101, "A01234", "ね\x1Aこ", 3, "ホビー", "模型", {"本文"}}));
+  Stand(0);
+  Text("お返事\r\n");
+  world.console().Then([&] {
+    EXPECT_NE(world.screen().Row(12).find(U8(u8"Shift-JISにない文字を1個「〓」にしました。")),
+              std::string::npos);
+  });
+  world.console().Key('x');
+  ASSERT_TRUE(AssembleNormalReply(w));
+  EXPECT_EQ(UpFile(),
+            "RESP 3 101 [模型] A09999\r\nH M3 101 ね〓こ\r\nお返事\r\nF A09999 じぶん\r\nEND\r\n");
+}
+
 TEST_F(UpFileTest, TitleChangeReplyTakesItsTitleFromTheTextsFirstLine) {
   world.log().rows.tres_file = "mytres.txt";
   world.WriteFile("mytres.txt", "MYTRES [%title%]\r\n%mes%");

@@ -1,13 +1,14 @@
 // The writing state: what writing changes during the run and keeps from one
 // log to the next: the up-file counts and the up files added to, the up
-// directory, where the header and footer lists stand, whether drafts are
-// converted, the random generator (the one of the program) and the clock.
+// directory, where the header and footer lists stand, how drafts travel to
+// the editor and back, the random generator (the one of the program) and the clock.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/draft_conversion.h"
 #include "platform/clock.h"
 #include "write/up_file_counts.h"
 
@@ -29,7 +30,7 @@ struct WriteState {
   // the directory of the log being read
   std::string up_dir;
   HeaderFooterPositions positions;
-  bool convert_drafts = false;  // the user's editor takes the terminal's charset, not Shift-JIS
+  DraftCharsets drafts;  // the editor's charset, and the one the last decided draft came back in
   Random& random;
   std::function<LocalTime()> clock = Now;
 };

@@ -38,7 +38,7 @@ TEST_F(WritingE2E, TheUpFileOfTheLogsRowIsAskedAboutBeforeTheScan) {
   EXPECT_FALSE(run->screen().Row(11).find("Push any key.") != std::string::npos);
   Press("y", U8(u8"atl.up を新規作成しました。"));
   Press("x", "Push any key.");
-  EXPECT_EQ(dir.ReadFile("atl.bak"), "earlier pieces\r\n");
+  EXPECT_EQ(dir.ReadFile("atl.up.bak"), "earlier pieces\r\n");
   EXPECT_FALSE(dir.Exists("atl.up"));
   EXPECT_EQ(dir.ReadFile("vope.up"), "the default row's\r\n");
   Press("x", "M003 0101");
@@ -147,7 +147,7 @@ class UpFileReviewE2E : public WritingE2E {
     EXPECT_EQ(dir.ReadFile("edit.sh.seen"), U8(u8"WRIT 3 [題]\n本文\n"));
     EXPECT_EQ(dir.ReadFile("edit.sh.lock"), "locked\n");
     EXPECT_EQ(dir.ReadFile("vope.up"), "WRIT 3 [題]\r\n追加の行\r\n本文\r\n");
-    EXPECT_EQ(dir.ReadFile("vope.bak"), "WRIT 3 [題]\r\n本文\r\n");
+    EXPECT_EQ(dir.ReadFile("vope.up.bak"), "WRIT 3 [題]\r\n本文\r\n");
   }
 };
 

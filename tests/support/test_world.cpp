@@ -117,6 +117,9 @@ TestWorld::TestWorld(int rows)
   session_.paths.program_dir = dir_;
   session_.paths.SetTempDir(dir_);
   write_state_.up_dir = dir_;
+  log_.up_file_path = dir_ + "vope.up";
+  // As on a host whose locale is a Shift-JIS one: the editor has the bytes.
+  write_state_.drafts = DraftCharsetsFor(EditorCharset::kAuto, true);
   write_state_.clock = [] { return FixedTime(); };
   ApplySettings();
 }
