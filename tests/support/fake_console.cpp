@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/key_decoder.h"
+
 namespace vope::testing {
 
 namespace {
@@ -68,6 +70,15 @@ FakeConsole& FakeConsole::Key(int byte) {
 
 FakeConsole& FakeConsole::Extended(int scan_code) {
   return Key(0).Key(scan_code);
+}
+
+FakeConsole& FakeConsole::Sent(std::string_view terminal_bytes) {
+  KeyDecoder decoder(true);
+  int64_t now = 0;
+  for (char c : terminal_bytes) decoder.Feed(static_cast<unsigned char>(c), now);
+  decoder.Tick(now + KeyDecoder::kEscTimeoutMs + 1);  // a lone ESC at the end is a key
+  while (decoder.HasKey()) Key(decoder.NextKey());
+  return *this;
 }
 
 FakeConsole& FakeConsole::Then(std::function<void()> check) {

@@ -52,6 +52,9 @@ class FakeConsole : public Console {
   FakeConsole& Key(int byte);
   // An extended key: 0 and the scan code.
   FakeConsole& Extended(int scan_code);
+  // Keys as a terminal sends them (ESC [ 5 ~ for Page Up), turned into key
+  // bytes by the program's own key decoder.
+  FakeConsole& Sent(std::string_view terminal_bytes);
   // A check run when the program next waits for a key.
   FakeConsole& Then(std::function<void()> check);
   // Keys already waiting: a flush drops them.
