@@ -406,6 +406,30 @@ TEST_F(ChooserTest, TheChooserIsDrawnAgainWhenTheTerminalsSizeChanged) {
   }
 }
 
+// The highlighted file stays highlighted, on its page, through a change of
+// size and a wait for room.
+TEST_F(ChooserTest, AChangeOfSizeKeepsTheHighlightedFile) {
+  MakeTree(0, 150);
+  world.console().Sent("\x1b[6~\x1b[C\x1b[C");  // entry 103: f100.log on page 2
+  auto expect_on_f100 = [&] {
+    world.console().Then([&] {
+      EXPECT_EQ(chooser.chooser_top, 100);
+      EXPECT_EQ(Cell(2), FileCell(100));
+      EXPECT_TRUE(Marked(2));
+      EXPECT_FALSE(Marked(0));
+      EXPECT_EQ(Shows(24).substr(0, 9), "f100.log ");
+    });
+  };
+  expect_on_f100();
+  world.console().Then([&] { world.Garble(); }).Key(kResizedKey);
+  expect_on_f100();
+  world.console().Then([&] { world.console().SetSize(60, 25); }).Key(kResizedKey);
+  world.console().Then([&] { world.console().SetSize(80, 25); }).Key(kResizedKey);
+  expect_on_f100();
+  world.console().Key('\r');
+  EXPECT_EQ(Browse(), 103);
+}
+
 TEST_F(ChooserTest, LongAndUtf8NamesStayInTheirCellsAndOpenByTheirHostNames) {
   MakeFile("averylongname.log", "long");
   MakeFile(U8(u8"日本語のファイル名.log"), "japanese");
