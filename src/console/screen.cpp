@@ -186,6 +186,7 @@ void EndAborted(Screen& screen) {
   PrepareScreen(screen, PrepareMode::kClear);
   SendEscape(screen, screen.options.cursol_on);
   GiveScreenBack(screen);
+  screen.console().SayEndNote();
   ExitProgram(255);
 }
 

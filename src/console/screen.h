@@ -145,7 +145,8 @@ void GiveScreenBack(Screen& screen);
 std::string RestoreText(const ScreenOptions& options);
 std::string TakeAgainText(const ScreenOptions& options);
 // The end of an abort once its box is read, and of a Ctrl-C wherever a key is
-// read: the screen cleared and given back with the cursor on, status 255.
+// read: the screen cleared and given back with the cursor on, the console's
+// end note (what was written) said, status 255.
 [[noreturn]] void EndAborted(Screen& screen);
 
 }  // namespace vope

@@ -132,12 +132,17 @@ bool BuildMessage(Writing& w, MacroFields& piece, bool with_header, bool take_ti
   return status || DraftNotAdded(w, w.session.paths.message_file, status);
 }
 
+void CountPiece(Writing& w, UpFileCount counter) {
+  ++w.state.counts[counter];
+  if (w.state.counted) w.state.counted();
+}
+
 // The template of the kind onto the up file, counted when it arrived whole.
 bool AppendPiece(Writing& w, const MacroFields& piece, const std::string& template_name,
                  UpFileCount counter) {
   const FileStatus status = Template(w, piece, template_name);
   if (!status) return DraftNotAdded(w, UpFilePath(w), status);
-  ++w.state.counts[counter];
+  CountPiece(w, counter);
   return true;
 }
 
@@ -225,7 +230,7 @@ bool AssembleOneLinePosts(Writing& w) {
     post.title = posts[i];
     const FileStatus status = Template(w, post, kOneLinePostTemplate);
     if (status) {
-      ++w.state.counts[kOneLineBoardPosts];
+      CountPiece(w, kOneLineBoardPosts);
       continue;
     }
     // The posts not yet added are the text that is kept.

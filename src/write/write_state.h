@@ -32,6 +32,8 @@ struct WriteState {
   bool convert_drafts = false;  // the user's editor takes the terminal's charset, not Shift-JIS
   Random& random;
   std::function<LocalTime()> clock = Now;
+  // Told after each piece counted, so that every end of the run can say it.
+  std::function<void()> counted;
 };
 
 }  // namespace vope

@@ -36,6 +36,8 @@ class FakeConsole : public Console {
     take_again_text_ = take_again;
   }
   void SetTakenOver(bool taken) override { taken_over_ = taken; }
+  void SetEndNote(std::string_view text) override { end_note_ = text; }
+  void SayEndNote() override { Write(end_note_); }
   bool Size(int& columns, int& rows) override {
     columns = columns_;
     rows = rows_;
@@ -77,6 +79,7 @@ class FakeConsole : public Console {
   void ForgetScript() { script_.clear(); }
   const std::string& restore_text() const { return restore_text_; }
   const std::string& take_again_text() const { return take_again_text_; }
+  const std::string& end_note() const { return end_note_; }
   int suspends() const { return suspends_; }
   bool taken_over() const { return taken_over_; }
   int releases() const { return releases_; }
@@ -101,6 +104,7 @@ class FakeConsole : public Console {
   bool echo_to_stderr_ = false;
   std::string restore_text_;
   std::string take_again_text_;
+  std::string end_note_;
   bool taken_over_ = false;
   int columns_ = 80;
   int rows_;
