@@ -274,11 +274,13 @@ void MakeCurrent(FileChooser& c, const std::string& dir) {
 }  // namespace
 
 std::string SizeText(int64_t size) {
-  std::string digits = std::to_string(size);
-  for (size_t at = digits.size(); at > kDigitGroup; at -= kDigitGroup) {
-    digits.insert(at - kDigitGroup, ",");
+  const std::string digits = std::to_string(size);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % kDigitGroup == 0) grouped += ',';
+    grouped += digits[i];
   }
-  return digits + "バイト";
+  return grouped + "バイト";
 }
 
 std::string DateText(const LocalTime& t) {
