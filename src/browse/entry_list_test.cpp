@@ -248,27 +248,12 @@ TEST_F(ListTest, PagesDrawnAgainShowTheirOwnEntries) {
   EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
 }
 
-// The sequences of xterm (normal and application cursor keys), the Linux
-// console and tmux for the four paging keys.
-struct PagingKeys {
-  const char* terminal;
-  const char* page_down;
-  const char* page_up;
-  const char* home;
-  const char* end;
-};
-constexpr PagingKeys kPagingKeys[] = {
-    {"xterm", "\x1b[6~", "\x1b[5~", "\x1b[H", "\x1b[F"},
-    {"xterm application", "\x1b[6~", "\x1b[5~", "\x1bOH", "\x1bOF"},
-    {"tmux, Linux console", "\x1b[6~", "\x1b[5~", "\x1b[1~", "\x1b[4~"},
-};
-
 // Page Down and Page Up move as Right and Left do, the row kept; Home goes to
 // the first entry on the first row, End to the last on the last row.
 TEST_F(ListTest, PagingKeysPageAndGoToTheFirstAndTheLastEntry) {
   world.options().select = 1;
   world.ScanAndOpen(Messages(45));
-  for (const PagingKeys& k : kPagingKeys) {
+  for (const testing::PagingKeys& k : testing::kPagingKeys) {
     auto expect_at = [&](int32_t entry, int row) {
       world.console().Then([&, entry, row] {
         EXPECT_EQ(current_entry, entry) << k.terminal;
@@ -318,9 +303,7 @@ TEST(ListStatusLine, TheLogAndTheEntryOnTheLastRow) {
     std::vector<std::string> shown[2];
     for (bool status_line : {false, true}) {
       TestWorld world(rows);
-      world.settings().max_line = rows;
-      world.settings().status_line = status_line ? 1 : 0;
-      world.ApplySettings();
+      world.UseScreen(rows, status_line);
       world.ScanAndOpen(Messages(200), "neko-2026-08-01.log");
       const int last = rows - 1;
       const std::string name = "neko-2026-08-01.log";

@@ -166,26 +166,15 @@ TEST_F(ReaderTest, EnterAndSpaceStepBetweenEntriesAtTheEnds) {
 // the last page; Home shows the entry's first line, End its last page. None
 // of them leaves the entry, as Enter and Space do at its ends.
 TEST_F(ReaderTest, PagingKeysTurnWholePagesOfTheEntry) {
-  struct Keys {
-    const char* page_down;
-    const char* page_up;
-    const char* home;
-    const char* end;
-  };
-  const Keys terminals[] = {
-      {"\x1b[6~", "\x1b[5~", "\x1b[H", "\x1b[F"},    // xterm
-      {"\x1b[6~", "\x1b[5~", "\x1bOH", "\x1bOF"},    // xterm, application cursor keys
-      {"\x1b[6~", "\x1b[5~", "\x1b[1~", "\x1b[4~"},  // tmux, the Linux console
-  };
   OpenBody(Numbered(65));
-  for (const Keys& k : terminals) {
+  for (const testing::PagingKeys& k : testing::kPagingKeys) {
     auto expect_top = [&](int top) {
       world.console().Then([&, top] {
-        EXPECT_EQ(current_entry, 0) << k.home;
-        EXPECT_EQ(top_line, top) << k.home;
-        EXPECT_EQ(Row(4), "line " + std::to_string(top)) << k.home;
+        EXPECT_EQ(current_entry, 0) << k.terminal;
+        EXPECT_EQ(top_line, top) << k.terminal;
+        EXPECT_EQ(Row(4), "line " + std::to_string(top)) << k.terminal;
         if (top + 19 < 65) {
-          EXPECT_EQ(Row(23), "line " + std::to_string(top + 19)) << k.home;
+          EXPECT_EQ(Row(23), "line " + std::to_string(top + 19)) << k.terminal;
         }
       });
     };
@@ -259,9 +248,7 @@ TEST(ReaderStatusLine, TheLogTheEntryAndTheLinesShown) {
     std::vector<std::string> shown[2];
     for (bool status_line : {false, true}) {
       TestWorld world(rows);
-      world.settings().max_line = rows;
-      world.settings().status_line = status_line ? 1 : 0;
-      world.ApplySettings();
+      world.UseScreen(rows, status_line);
       LogBuilder log;
       log.Message({1, "A1", "a", 3, "b", "t", Numbered(65)});
       log.Message({2, "A2", "b", 3, "b", "u", {"x"}});

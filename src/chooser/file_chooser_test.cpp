@@ -499,24 +499,13 @@ TEST_F(ChooserTest, TheListingTakesEveryEntry) {
 // Home and End go to the first and the last entry, as terminals send them.
 TEST_F(ChooserTest, PagingKeysMoveByPagesAndToTheEnds) {
   MakeTree(0, 602);  // with "." and "..": 604 entries, pages of 100
-  struct Keys {
-    const char* page_down;
-    const char* page_up;
-    const char* home;
-    const char* end;
-  };
-  const Keys terminals[] = {
-      {"\x1b[6~", "\x1b[5~", "\x1b[H", "\x1b[F"},
-      {"\x1b[6~", "\x1b[5~", "\x1bOH", "\x1bOF"},
-      {"\x1b[6~", "\x1b[5~", "\x1b[1~", "\x1b[4~"},
-  };
-  for (const Keys& k : terminals) {
+  for (const testing::PagingKeys& k : testing::kPagingKeys) {
     auto expect_on = [&](int entry) {
       world.console().Then([&, entry] {
-        EXPECT_EQ(chooser.chooser_top + chooser.chooser_pos, entry) << k.home;
-        EXPECT_EQ(chooser.chooser_top, entry / 100 * 100) << k.home;
-        EXPECT_TRUE(Marked(entry % 100)) << k.home << " " << entry;
-        EXPECT_EQ(Cell(entry % 100), FileCell(entry - 2)) << k.home;
+        EXPECT_EQ(chooser.chooser_top + chooser.chooser_pos, entry) << k.terminal;
+        EXPECT_EQ(chooser.chooser_top, entry / 100 * 100) << k.terminal;
+        EXPECT_TRUE(Marked(entry % 100)) << k.terminal << " " << entry;
+        EXPECT_EQ(Cell(entry % 100), FileCell(entry - 2)) << k.terminal;
       });
     };
     world.console().Sent("666");
@@ -565,9 +554,7 @@ TEST(ChooserStatusLine, TheWholeNameTheSizeTheTimeAndThePage) {
     for (bool status_line : {false, true}) {
       KeepWorkingDirectory keep;
       TestWorld world(rows);
-      world.settings().max_line = rows;
-      world.settings().status_line = status_line ? 1 : 0;
-      world.ApplySettings();
+      world.UseScreen(rows, status_line);
       std::filesystem::create_directory(world.Path("logs"));
       for (int i = 0; i < 200; ++i) world.WriteFile(Format("logs/f%03d.log", i), "x");
       for (int day = 1; day <= 3; ++day) {

@@ -9,6 +9,12 @@
 
 namespace vope::testing {
 
+const PagingKeys kPagingKeys[3] = {
+    {"xterm", "\x1b[6~", "\x1b[5~", "\x1b[H", "\x1b[F"},
+    {"xterm, application cursor keys", "\x1b[6~", "\x1b[5~", "\x1bOH", "\x1bOF"},
+    {"tmux, the Linux console", "\x1b[6~", "\x1b[5~", "\x1b[1~", "\x1b[4~"},
+};
+
 namespace {
 constexpr int kMaxExhaustedReads = 200;
 }

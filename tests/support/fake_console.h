@@ -14,6 +14,17 @@
 
 namespace vope::testing {
 
+// The paging keys as xterm (with normal and with application cursor keys),
+// tmux and the Linux console send them.
+struct PagingKeys {
+  const char* terminal;
+  const char* page_down;
+  const char* page_up;
+  const char* home;
+  const char* end;
+};
+extern const PagingKeys kPagingKeys[3];
+
 class FakeConsole : public Console {
  public:
   explicit FakeConsole(int rows = 25);
