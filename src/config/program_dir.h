@@ -1,7 +1,6 @@
-// The program directory: where vope.cfg and the user's resource files lie.
-// It is chosen from the run's environment and the executable's place, and a
-// user's own one is made on the first run from the files shipped with the
-// program.
+// The program directory of vope.cfg and the resource files: chosen from the
+// environment and the executable's place; a user's own one is made on its
+// first run from the files shipped with the program.
 #pragma once
 
 #include <string>
