@@ -1,6 +1,6 @@
 # The two commands: `make demo` and `make test`; `make bench` measures,
-# `make fuzz` fuzzes every parser (FUZZ_SECONDS each, all at once) and
-# `make install` installs into PREFIX. scripts/install-deps holds the Debian
+# `make fuzz` fuzzes every parser (FUZZ_SECONDS each, all at once),
+# `make install` installs into PREFIX and `make deb` builds the Debian package. scripts/install-deps holds the Debian
 # packages each needs and installs those that are missing.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
@@ -9,7 +9,7 @@ PREFIX ?= $(HOME)/.local
 FUZZ_SECONDS ?= 60
 FUZZ := $(BUILD)/fuzz
 
-.PHONY: all vope demo test bench fuzz fuzz-build fuzz-seeds install clean
+.PHONY: all vope demo test bench fuzz fuzz-build fuzz-seeds install deb clean
 
 all: vope
 
@@ -64,6 +64,14 @@ fuzz-seeds: fuzz-build
 # the link PREFIX/bin/vope and the man page PREFIX/share/man/man1/vope.1.
 install: vope
 	scripts/install-vope "$(PREFIX)" $(BUILD)/vope demo/files vope.1
+
+# The Debian package build/deb/vope_VERSION_ARCH.deb (packaging/package.cmake):
+# install it with `sudo apt install ./build/deb/vope_*.deb`.
+deb:
+	@scripts/install-deps deb
+	cmake -S . -B $(BUILD)/deb -DCMAKE_BUILD_TYPE=Release -DVOPE_PACKAGE=ON >/dev/null
+	cmake --build $(BUILD)/deb -j $(JOBS)
+	cd $(BUILD)/deb && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

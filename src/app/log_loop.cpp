@@ -13,6 +13,7 @@
 #include "console/external.h"
 #include "platform/instance_lock.h"
 #include "write/compose.h"
+#include "write/summary.h"
 #include "write/up_file_review.h"
 
 namespace vope {
@@ -36,6 +37,25 @@ void NoteUpFile(WriteState& state, const std::string& path) {
   if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
 }
 
+// While a log is open, each piece counted notes its up file and tells the
+// console what an end that is not the normal one says.
+class CountedPieces {
+ public:
+  CountedPieces(Session& session, WriteState& state, std::string up_file) : state_(state) {
+    state.counted = [&session, &state, up_file = std::move(up_file)] {
+      NoteUpFile(state, up_file);
+      session.screen.console().SetEndNote(
+          EndNoteText(session.screen.options, state.counts, state.up_files));
+    };
+  }
+  ~CountedPieces() { state_.counted = nullptr; }
+  CountedPieces(const CountedPieces&) = delete;
+  CountedPieces& operator=(const CountedPieces&) = delete;
+
+ private:
+  WriteState& state_;
+};
+
 }  // namespace
 
 ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices, OpenLog& log) {
@@ -53,7 +73,7 @@ ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices
                      log.up_file_path)) {
     return ScreenResult::kToChooser;
   }
-  const UpFileCounts counts_before = state.counts;
+  const CountedPieces counted(session, state, FullPath(log.up_file_path));
   log.counts = EntryCounts{};
   if (!ScanWithCounts(session, log)) return ScreenResult::kToChooser;
   log.current_entry = 0;
@@ -70,7 +90,6 @@ ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices
   }
   CloseEntryFiles(log);
   DeleteFile(paths.index_path);
-  if (state.counts != counts_before) NoteUpFile(state, FullPath(log.up_file_path));
   return result;
 }
 

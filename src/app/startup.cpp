@@ -9,6 +9,7 @@
 #include "config/config_file.h"
 #include "config/kept_texts.h"
 #include "config/keywords.h"
+#include "config/program_dir.h"
 #include "config/settings.h"
 #include "config/up_file_prep.h"
 #include "console/dialogs.h"
@@ -26,20 +27,9 @@ namespace vope {
 
 namespace {
 
-constexpr const char* kConfigFileName = "vope.cfg";
-
-std::vector<std::string> UsageLines() {
-  return {
-      Format("QZ-BBS用OFF書きﾂｰﾙ 「ＶＯＰＥ」 %s    POSIX端末版", kVersionText),
-      "",
-      "Usage : vope.exe [file_name]",
-      "",
-      "        file_name                読み込みログファイル名",
-      "                                 省略時：簡易ファイラー起動",
-      "",
-      "example : vope.exe atl0713.log",
-  };
-}
+constexpr int kUsageStatus = 1;
+constexpr int kUnknownOptionStatus = 2;
+constexpr const char* kEndOfOptions = "--";
 
 constexpr const char* kNotATerminal =
     "ＶＯＰＥは端末の中で起動して下さい（標準入力か標準出力が端末ではありません）。";
@@ -49,12 +39,21 @@ void SayOnStandardError(const char* text) {
   std::fprintf(stderr, "%s\n", HostFromSjis(text).c_str());
 }
 
-// Finds program_dir and reads vope.cfg, the screen drawn by it from then on;
-// ends the program when it is missing, or when another run holds the
-// temporary directory.
+void PrintLines(std::FILE* stream, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    std::fputs(HostFromSjis(line).c_str(), stream);
+    std::fputc('\n', stream);
+  }
+  std::fflush(stream);
+}
+
+// Finds program_dir (made on the first run of a user's own) and reads
+// vope.cfg, the screen drawn by it from then on; ends the program when it is
+// missing, or when another run holds the temporary directory.
 void LoadConfiguration(Session& session, int youbun_index, const char* argv0) {
   Paths& paths = session.paths;
-  paths.program_dir = ProgramDirectory(argv0);
+  const std::vector<std::string> environment = EnvironmentStrings();
+  paths.program_dir = PrepareProgramDir(session.screen, HostProgramDirPlaces(argv0, environment));
   paths.SetTempDir(paths.program_dir);
   const std::string config_path = paths.program_dir + kConfigFileName;
   auto config = InFile::OpenResource(config_path);
@@ -62,7 +61,6 @@ void LoadConfiguration(Session& session, int youbun_index, const char* argv0) {
     PrintF(session.screen, "%sが見つかりません。_oﾛ=ﾊﾟﾀ\r\n", config_path.c_str());
     ExitProgram(255);
   }
-  const std::vector<std::string> environment = EnvironmentStrings();
   ReadConfig(*config, session.settings, session.screen, environment);
   session.screen.options = ScreenOptionsFrom(session.settings, youbun_index);
   const std::string fatal = SetupTempDir(session.screen, environment, paths);
@@ -82,10 +80,26 @@ void TakeOverConsole(Screen& screen) {
 
 }  // namespace
 
-CommandLineRequest RequestOf(std::string_view argument) {
-  if (argument == "--help") return CommandLineRequest::kHelp;
-  if (argument == "--version") return CommandLineRequest::kVersion;
-  return IsUsageRequest(argument) ? CommandLineRequest::kUsage : CommandLineRequest::kNone;
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const std::function<bool(const std::string&)>& exists) {
+  CommandLine line;
+  if (arguments.empty()) return line;
+  const std::string& first = arguments[0];
+  if (first == kEndOfOptions) {
+    if (arguments.size() > 1) line.log = arguments[1];
+  } else if (first == "--help") {
+    line.request = CommandLineRequest::kHelp;
+  } else if (first == "--version") {
+    line.request = CommandLineRequest::kVersion;
+  } else if (IsUsageRequest(first)) {
+    line.request = CommandLineRequest::kUsage;
+  } else if (first[0] == '-' && !exists(first)) {
+    line.request = CommandLineRequest::kUnknownOption;
+    line.option = first;
+  } else {
+    line.log = first;
+  }
+  return line;
 }
 
 bool IsUsageRequest(std::string_view argument) {
@@ -94,12 +108,50 @@ bool IsUsageRequest(std::string_view argument) {
   return argument.size() > 1 && argument[0] == '-' && (argument[1] == 'h' || argument[1] == 'H');
 }
 
-void ShowUsage() {
-  for (const std::string& line : UsageLines()) {
-    std::fputs(HostFromSjis(line).c_str(), stdout);
-    std::fputc('\n', stdout);
-  }
-  std::fflush(stdout);
+std::string ProgramName(const char* argv0) {
+  const std::string name = argv0 != nullptr ? BaseNameOf(SjisFromHost(argv0)) : std::string();
+  return name.empty() ? "vope" : name;
+}
+
+std::vector<std::string> UsageLines(const std::string& program) {
+  return {
+      Format("QZ-BBS用OFF書きﾂｰﾙ 「ＶＯＰＥ」 %s    POSIX端末版", kVersionText),
+      "",
+      Format("Usage : %s [file_name]", program.c_str()),
+      "",
+      "        file_name                読み込みログファイル名",
+      "                                 省略時：簡易ファイラー起動",
+      "",
+      Format("example : %s atl0713.log", program.c_str()),
+  };
+}
+
+std::vector<std::string> HelpLines(const std::string& program, const std::string& program_dir) {
+  const char* p = program.c_str();
+  return {
+      Format("Usage: %s [OPTION]... [LOG]", p),
+      "Read the entries of a QZ-BBS log and write replies offline; without a LOG,",
+      "pick one in the file chooser.",
+      "",
+      "  --help       print this help and exit",
+      "  --version    print the version and exit",
+      Format("  --           end the options: %s -- -v reads the log named -v", p),
+      "",
+      "The keys of a first run:",
+      "  Enter        open the entry; in the reader, 15 lines on (at 25 rows)",
+      "  arrow keys   up, down: a line; left, right: a page (list), an entry (reader)",
+      "  R            reply to the entry",
+      "  Q            quit (asks first)",
+      "  H            the help file: every key",
+      "",
+      "The program directory holds vope.cfg and the template, keyword and help files:",
+      "$VOPE_DIR when set; else the executable's directory when it holds vope.cfg",
+      "and can be written to; else $XDG_CONFIG_HOME/vope (~/.config/vope), made from",
+      "the files installed with the program on the first run.",
+      Format("This run's vope.cfg: %s%s", program_dir.c_str(), kConfigFileName),
+      "",
+      "See vope(1).",
+  };
 }
 
 void ShowVersion() {
@@ -114,18 +166,28 @@ void EndRun(Session& session, const WriteState& state) {
 
 int Main(int argc, char** argv) {
   TakeHostLocale();
-  const std::string argument = argc > 1 ? SjisFromHost(argv[1]) : std::string();
-  switch (RequestOf(argument)) {
+  const std::string program = ProgramName(argv[0]);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(SjisFromHost(argv[i]));
+  const CommandLine line = ParseCommandLine(arguments, PathExists);
+  switch (line.request) {
     case CommandLineRequest::kUsage:
-      ShowUsage();
-      return 1;
+      PrintLines(stdout, UsageLines(program));
+      return kUsageStatus;
     case CommandLineRequest::kHelp:
-      ShowUsage();
+      PrintLines(
+          stdout,
+          HelpLines(program,
+                    ChooseProgramDir(HostProgramDirPlaces(argv[0], EnvironmentStrings())).dir));
       return 0;
     case CommandLineRequest::kVersion:
       ShowVersion();
       return 0;
-    case CommandLineRequest::kNone:
+    case CommandLineRequest::kUnknownOption:
+      PrintLines(stderr, {Format("%s: unknown option %s; try %s --help", program.c_str(),
+                                 line.option.c_str(), program.c_str())});
+      return kUnknownOptionStatus;
+    case CommandLineRequest::kRun:
       break;
   }
   if (!StandardStreamsAreTerminals()) {
@@ -153,7 +215,7 @@ int Main(int argc, char** argv) {
     LoadKeywords(screen, session.settings, session.paths.program_dir, choices.youbun_index,
                  KeywordFile::kInUse);
   }
-  RunLogLoop(session, state, choices, argument);
+  RunLogLoop(session, state, choices, line.log);
   EndRun(session, state);
   RestoreTerminal();
   return 0;

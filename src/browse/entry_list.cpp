@@ -12,6 +12,7 @@
 #include "console/highlight.h"
 #include "console/keys.h"
 #include "console/scrolling_list.h"
+#include "console/status_line.h"
 
 namespace vope {
 
@@ -162,6 +163,10 @@ void DrawListPage(Browsing& b, int row) {
   DrawPageWith(b, row, nullptr);
 }
 
+StatusLine ListStatus(const OpenLog& log) {
+  return StatusLine{log.log_base_name, {PlaceText(log.current_entry + 1, log.counts.entry_count)}};
+}
+
 int ShowCurrentLine(Browsing& b, int row) {
   Screen& screen = b.screen();
   ShowEntryHeader(b);
@@ -258,8 +263,12 @@ ScreenResult MoveOrSharedCommand(ListState& s, int command) {
   return RunBrowseCommand(s.b, command, kind, redraw).value_or(ScreenResult::kStay);
 }
 
+void ShowPlace(ListState& s) {
+  DrawStatusLine(s.b.screen(), ListStatus(s.b.log));
+}
+
 const CommandScreen<ListState> kListScreen = {kListCommands, MoveOrSharedCommand, DrawList,
-                                              DrawCurrent};
+                                              DrawCurrent, ShowPlace};
 
 }  // namespace
 

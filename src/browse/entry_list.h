@@ -8,6 +8,7 @@
 
 #include "browse/browsing.h"
 #include "console/screen_result.h"
+#include "console/status_line.h"
 
 namespace vope {
 
@@ -19,6 +20,8 @@ void DrawListPage(Browsing& b, int row);
 int DrawListLine(Browsing& b, int32_t entry);
 // The header rows of current_entry and its line highlighted on the row.
 int ShowCurrentLine(Browsing& b, int row);
+// What the status line says in the list: the log, and the entry of the count.
+StatusLine ListStatus(const OpenLog& log);
 // The list line of the entry, as DrawListLine prints it; kind receives its kind.
 std::string ListLineText(Browsing& b, int32_t entry, int& kind);
 

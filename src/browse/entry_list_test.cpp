@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 
 #include "support/test_world.h"
 
@@ -139,7 +140,7 @@ TEST_F(ListTest, PageWithTheCurrentLineMarkedAndItsHeaderAbove) {
   world.ScanAndOpen(Messages(25));
   world.console().Then([&] {
     for (int r = 4; r <= 23; ++r) EXPECT_EQ(Row(r), MessageRow(r - 3)) << r;
-    EXPECT_EQ(Row(24), "");
+    EXPECT_EQ(Row(24), "test.log" + std::string(67, ' ') + "1/25");  // the status line
     EXPECT_TRUE(screen().Attributes(4, 0).reverse);
     EXPECT_TRUE(screen().Attributes(4, 79).reverse);
     EXPECT_FALSE(screen().Attributes(5, 0).reverse);
@@ -245,6 +246,99 @@ TEST_F(ListTest, PagesDrawnAgainShowTheirOwnEntries) {
   expect_page(0);
   world.console().Key(0x1B);
   EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
+}
+
+// Page Down and Page Up move as Right and Left do, the row kept; Home goes to
+// the first entry on the first row, End to the last on the last row.
+TEST_F(ListTest, PagingKeysPageAndGoToTheFirstAndTheLastEntry) {
+  world.options().select = 1;
+  world.ScanAndOpen(Messages(45));
+  for (const testing::PagingKeys& k : testing::kPagingKeys) {
+    auto expect_at = [&](int32_t entry, int row) {
+      world.console().Then([&, entry, row] {
+        EXPECT_EQ(current_entry, entry) << k.terminal;
+        EXPECT_EQ(Row(row), MessageRow(entry + 1)) << k.terminal;
+        EXPECT_TRUE(screen().Attributes(row, 0).reverse) << k.terminal << " " << row;
+      });
+    };
+    world.console().Sent("22");
+    expect_at(2, 6);
+    world.console().Sent(k.page_down);
+    expect_at(22, 6);
+    world.console().Sent(k.page_down).Sent(k.page_down);
+    expect_at(44, 6);  // not beyond the last entry
+    world.console().Sent(k.page_up);
+    expect_at(24, 6);
+    world.console().Sent(k.home);
+    expect_at(0, 4);
+    world.console().Then([&] { EXPECT_EQ(Row(5), MessageRow(2)); });
+    world.console().Sent(k.end);
+    expect_at(44, 23);
+    world.console().Then([&] { EXPECT_EQ(Row(4), MessageRow(26)); });
+    world.console().Sent(k.page_up).Sent(k.page_up).Sent(k.page_up);
+    expect_at(0, 23);  // rows above the first entry stay empty, as after Left
+    world.console().Then([&] { EXPECT_EQ(Row(22), ""); });
+    world.console().Sent(k.home);
+  }
+  world.console().Key(0x1B);
+  EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
+}
+
+// End on a list shorter than a page leaves it where it stands on the page.
+TEST_F(ListTest, EndOnAShortListStandsOnItsLastRow) {
+  world.ScanAndOpen(Messages(3));
+  world.console().Sent("\x1b[F").Then([&] {
+    EXPECT_EQ(current_entry, 2);
+    EXPECT_EQ(Row(4), MessageRow(1));
+    EXPECT_EQ(Row(6), MessageRow(3));
+  });
+  world.console().Key(0x1B);
+  EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
+}
+
+// The last row says the log and the entry of the count, at 25 and at 40 rows,
+// and is empty with status_line = 0; the rows above it are the same either way.
+TEST(ListStatusLine, TheLogAndTheEntryOnTheLastRow) {
+  for (int rows : {25, 40}) {
+    std::vector<std::string> shown[2];
+    for (bool status_line : {false, true}) {
+      TestWorld world(rows);
+      world.UseScreen(rows, status_line);
+      world.ScanAndOpen(Messages(200), "neko-2026-08-01.log");
+      const int last = rows - 1;
+      const std::string name = "neko-2026-08-01.log";
+      auto status = [&](const char* place) {
+        return status_line ? name + std::string(79 - name.size() - strlen(place), ' ') + place : "";
+      };
+      world.console().Then([&] { EXPECT_EQ(world.screen().Row(last), status("1/200")) << rows; });
+      world.console().Keys("2").Then(
+          [&] { EXPECT_EQ(world.screen().Row(last), status("2/200")) << rows; });
+      world.console().Keys("6").Then([&] {
+        EXPECT_EQ(world.screen().Row(last), status(rows == 25 ? "22/200" : "37/200")) << rows;
+      });
+      world.console().Sent("\x1b[F").Then([&] {
+        EXPECT_EQ(world.screen().Row(last), status("200/200")) << rows;
+        for (int r = 0; r < last; ++r) shown[status_line].push_back(world.screen().Row(r));
+      });
+      // Scrolling by a line delete and a line insert keeps it on its row.
+      const int page = rows - 5;
+      world.console().Sent("\x1b[H");
+      for (int i = 0; i < page; ++i) world.console().Sent("\x1b[B");
+      world.console().Then([&] {
+        EXPECT_EQ(world.screen().Row(last - 1), MessageRow(page + 1)) << rows;
+        EXPECT_EQ(world.screen().Row(last), status((std::to_string(page + 1) + "/200").c_str()));
+      });
+      for (int i = 0; i < page; ++i) world.console().Sent("\x1b[A");
+      world.console().Then([&] {
+        EXPECT_EQ(world.screen().Row(4), MessageRow(1)) << rows;
+        EXPECT_EQ(world.screen().Row(last - 1), MessageRow(page)) << rows;
+        EXPECT_EQ(world.screen().Row(last), status("1/200")) << rows;
+      });
+      world.console().Key(0x1B);
+      EXPECT_EQ(vope::RunEntryList(world.browsing()), ScreenResult::kToChooser);
+    }
+    EXPECT_EQ(shown[0], shown[1]) << rows;
+  }
 }
 
 TEST_F(ListTest, QuitAsksFirst) {

@@ -9,6 +9,7 @@
 #include "console/dialogs.h"
 #include "console/highlight.h"
 #include "console/keys.h"
+#include "console/status_line.h"
 
 namespace vope {
 
@@ -351,6 +352,7 @@ bool ForwardOneLine(Browsing& b, bool mark_first) {
     return false;
   }
   ++page.top_line;
+  ClearStatusRow(screen);
   MoveCursor(screen, 0, kFirstBodyRow);
   SendEscape(screen, screen.options.del_a_line);
   // The lines now on the last two body rows.
@@ -381,6 +383,7 @@ bool BackOneLine(Browsing& b) {
     return false;
   }
   --page.top_line;
+  ClearStatusRow(screen);
   MoveCursor(screen, 0, screen.options.LastBodyRow());
   SendEscape(screen, screen.options.clr_line);
   MoveCursor(screen, 0, kFirstBodyRow);
@@ -428,6 +431,21 @@ void ShowTelegram(Browsing& b) {
   DrawHeaderRows(b, TelegramRows(*b.log.log));
 }
 
+StatusLine ReaderStatus(Browsing& b, int kind) {
+  const OpenLog& log = b.log;
+  StatusLine line{log.log_base_name, {PlaceText(log.current_entry + 1, log.counts.entry_count)}};
+  if (kind == kTelegram) return line;
+  const ReaderPage& page = b.page;
+  const int last = std::min(page.top_line + b.screen().options.PageRows(), page.lines.count);
+  line.places.push_back(ShownLinesText(page.top_line + 1, last, page.lines.count));
+  return line;
+}
+
+int LastTopLine(Browsing& b) {
+  // The end marker on the last body row.
+  return std::max(0, b.page.lines.count - b.screen().options.PageRows() + 1);
+}
+
 int ShowEntryAt(Browsing& b, int top_line) {
   Screen& screen = b.screen();
   PrepareScreen(screen, PrepareMode::kStandard);
@@ -439,9 +457,7 @@ int ShowEntryAt(Browsing& b, int top_line) {
     EmptyLineTable(b.page);
   } else if (kind >= kBoardMessage && kind <= kAccessLog) {
     ShowEntryHeader(b);
-    // The end marker on the last body row at the latest.
-    const int last_top = std::max(0, b.page.lines.count - screen.options.PageRows() + 1);
-    ShowPage(b, std::clamp(top_line, 0, last_top));
+    ShowPage(b, std::clamp(top_line, 0, LastTopLine(b)));
   } else {
     ShowMessage(screen, "シークエラー", "テンポラリファイルが壊れています", "強制終了します",
                 Wait::kForKey);
@@ -463,6 +479,7 @@ namespace {
 struct ReaderState {
   Browsing& b;
   int kind = 0;
+  int shown_top = 0;  // the top line the page showed when the last key was read
 };
 
 ScreenResult StepEntry(ReaderState& s, int delta) {
@@ -480,6 +497,22 @@ ScreenResult Scroll(ReaderState& s, ScrollStep step) {
 
 bool Shown(const ReaderState& s, int flag) {
   return (s.b.page.page_state & flag) != 0;
+}
+
+// The body from the line on (within the first and the last page), its rows
+// cleared first; a telegram has no body to page through.
+ScreenResult TurnPage(ReaderState& s, int top_line) {
+  Browsing& b = s.b;
+  Screen& screen = b.screen();
+  top_line = std::clamp(top_line, 0, LastTopLine(b));
+  if (s.kind == kTelegram || top_line == b.page.top_line) return ScreenResult::kStay;
+  ClearRows(screen, kFirstBodyRow, screen.options.LastBodyRow());
+  ShowPage(b, top_line);
+  return ScreenResult::kStay;
+}
+
+int PageRows(ReaderState& s) {
+  return s.b.screen().options.PageRows();
 }
 
 // The text search: from the line after the match the page shows, or from
@@ -522,6 +555,10 @@ const CommandRow<ReaderState> kReaderCommands[] = {
      [](ReaderState& s) {
        return Shown(s, kFirstLineShown) ? StepEntry(s, -1) : Scroll(s, ScrollStep::kHalfPageBack);
      }},
+    {CmdPageDown, [](ReaderState& s) { return TurnPage(s, s.b.page.top_line + PageRows(s)); }},
+    {CmdPageUp, [](ReaderState& s) { return TurnPage(s, s.b.page.top_line - PageRows(s)); }},
+    {CmdHome, [](ReaderState& s) { return TurnPage(s, 0); }},
+    {CmdEnd, [](ReaderState& s) { return TurnPage(s, LastTopLine(s.b)); }},
     {CmdEscape, [](ReaderState&) { return ScreenResult::kBack; }},
     {CmdView, [](ReaderState&) { return ScreenResult::kBack; }},
     {CmdFiles, [](ReaderState&) { return ScreenResult::kToChooser; }},
@@ -537,6 +574,18 @@ void DrawEntry(ReaderState& s) {
 // The reader has no line of its own to mark.
 void NoCurrentLine(ReaderState&) {}
 
+// The entry as it stood, on the same top line (the list drawn below it on a
+// change of the terminal's size starts the entry's page anew).
+void DrawEntryAgain(ReaderState& s) {
+  s.kind = ShowEntryAt(s.b, s.shown_top);
+  MoveCursor(s.b.screen(), 0, 0);
+}
+
+void ShowPlace(ReaderState& s) {
+  s.shown_top = s.b.page.top_line;
+  if (DrawStatusLine(s.b.screen(), ReaderStatus(s.b, s.kind))) MoveCursor(s.b.screen(), 0, 0);
+}
+
 // The answers of a message are shown one after the other, each drawn anew.
 ScreenResult SharedCommand(ReaderState& s, int command) {
   return RunBrowseCommand(s.b, command, s.kind, [&] { DrawEntry(s); })
@@ -544,7 +593,7 @@ ScreenResult SharedCommand(ReaderState& s, int command) {
 }
 
 const CommandScreen<ReaderState> kReaderScreen = {kReaderCommands, SharedCommand, DrawEntry,
-                                                  NoCurrentLine};
+                                                  NoCurrentLine,   ShowPlace,     DrawEntryAgain};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "browse/browsing.h"
 #include "console/screen_result.h"
+#include "console/status_line.h"
 
 namespace vope {
 
@@ -24,6 +25,11 @@ int ShowEntry(Browsing& b);
 // Draws the current entry with body line top_line on the first body row, as
 // close as the page allows; returns its kind.
 int ShowEntryAt(Browsing& b, int top_line);
+// What the status line says in the reader: the log, the entry of the count,
+// and (but for a telegram) the body lines shown of the entry's.
+StatusLine ReaderStatus(Browsing& b, int kind);
+// The top line of the entry's last page: the end marker on the last body row.
+int LastTopLine(Browsing& b);
 // Rows 1 to 3 of the current entry, and its LineTable.
 void ShowEntryHeader(Browsing& b);
 // The body from line top_line on.

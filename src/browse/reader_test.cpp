@@ -83,25 +83,39 @@ TEST_F(ReaderTest, FullPageThenEnterShowsTheMarkerOnTheLastRow) {
   EXPECT_EQ(page_state, kEndMarkerShown);
 }
 
+// With the status line on, its row is emptied first, so that the line delete
+// does not pull it into the body nor the insert push it below the screen.
 TEST_F(ReaderTest, OneLineScrollingDrawsOneLine) {
   OpenBody(Numbered(40));
-  ShowEntry();
-  world.console().ClearWritten();
-  ScrollBody(ScrollStep::kLineForward);
-  EXPECT_EQ(Row(4), "line 1");
-  EXPECT_EQ(Row(23), "line 20");
-  EXPECT_EQ(top_line, 1);
-  EXPECT_EQ(page_state, 0);
-  EXPECT_EQ(world.console().written(), "\x1b[5;1H\x1b[M\x1b[24;1Hline 20\r\n");
-  world.console().ClearWritten();
-  ScrollBody(ScrollStep::kLineBack);
-  EXPECT_EQ(Row(4), "line 0");
-  EXPECT_EQ(Row(23), "line 19");
-  EXPECT_EQ(page_state, kFirstLineShown);
-  EXPECT_EQ(world.console().written(), "\x1b[24;1H\x1b[2K\x1b[5;1H\x1b[L\x1b[5;1Hline 0\r\n");
-  world.console().ClearWritten();
-  ScrollBody(ScrollStep::kLineBack);
-  EXPECT_EQ(world.console().written(), "");
+  for (bool status_line : {false, true}) {
+    world.options().status_line = status_line;
+    const std::string clear_status = status_line ? "\x1b[25;1H\x1b[2K" : "";
+    auto show_status = [&] {
+      DrawStatusLine(world.display(), ReaderStatus(world.browsing(), kBoardMessage));
+      EXPECT_EQ(Row(24).empty(), !status_line);
+      world.console().ClearWritten();
+    };
+    ShowEntry();
+    show_status();
+    ScrollBody(ScrollStep::kLineForward);
+    EXPECT_EQ(Row(4), "line 1");
+    EXPECT_EQ(Row(23), "line 20");
+    EXPECT_EQ(top_line, 1);
+    EXPECT_EQ(page_state, 0);
+    EXPECT_EQ(world.console().written(), clear_status + "\x1b[5;1H\x1b[M\x1b[24;1Hline 20\r\n");
+    EXPECT_EQ(Row(24), "");
+    show_status();
+    ScrollBody(ScrollStep::kLineBack);
+    EXPECT_EQ(Row(4), "line 0");
+    EXPECT_EQ(Row(23), "line 19");
+    EXPECT_EQ(page_state, kFirstLineShown);
+    EXPECT_EQ(world.console().written(),
+              clear_status + "\x1b[24;1H\x1b[2K\x1b[5;1H\x1b[L\x1b[5;1Hline 0\r\n");
+    EXPECT_EQ(Row(24), "");
+    show_status();
+    ScrollBody(ScrollStep::kLineBack);
+    EXPECT_EQ(world.console().written(), "");
+  }
 }
 
 TEST_F(ReaderTest, HalfPagesForwardAndBack) {
@@ -146,6 +160,131 @@ TEST_F(ReaderTest, EnterAndSpaceStepBetweenEntriesAtTheEnds) {
   world.console().Key('4').Then([&] { EXPECT_EQ(current_entry, 0); });
   world.console().Key('f');
   EXPECT_EQ(RunReader(), ScreenResult::kToChooser);
+}
+
+// Page Down and Page Up turn a whole page of body rows, within the first and
+// the last page; Home shows the entry's first line, End its last page. None
+// of them leaves the entry, as Enter and Space do at its ends.
+TEST_F(ReaderTest, PagingKeysTurnWholePagesOfTheEntry) {
+  OpenBody(Numbered(65));
+  for (const testing::PagingKeys& k : testing::kPagingKeys) {
+    auto expect_top = [&](int top) {
+      world.console().Then([&, top] {
+        EXPECT_EQ(current_entry, 0) << k.terminal;
+        EXPECT_EQ(top_line, top) << k.terminal;
+        EXPECT_EQ(Row(4), "line " + std::to_string(top)) << k.terminal;
+        if (top + 19 < 65) {
+          EXPECT_EQ(Row(23), "line " + std::to_string(top + 19)) << k.terminal;
+        }
+      });
+    };
+    world.console().Sent(k.page_down);
+    expect_top(20);
+    world.console().Sent(k.page_down);
+    expect_top(40);
+    world.console().Sent(k.page_down).Then([&] {
+      EXPECT_TRUE(MarkerOn(23));  // the last page: the marker on the last body row
+      EXPECT_EQ(Row(22), "line 64");
+    });
+    expect_top(46);
+    world.console().Sent(k.page_down);  // stays on the entry
+    expect_top(46);
+    world.console().Sent(k.page_up);
+    expect_top(26);
+    world.console().Sent(k.home);
+    expect_top(0);
+    world.console().Sent(k.page_up);
+    expect_top(0);
+    world.console().Sent(k.end).Then([&] { EXPECT_TRUE(MarkerOn(23)); });
+    expect_top(46);
+    world.console().Sent("2");  // the line scrolling goes on from the page
+    expect_top(46);
+    world.console().Sent("8");
+    expect_top(45);
+    world.console().Sent(k.home);
+  }
+  world.console().Key(0x1B);
+  EXPECT_EQ(RunReader(), ScreenResult::kBack);
+}
+
+// A short entry and a telegram have no other page: the keys change nothing.
+TEST_F(ReaderTest, PagingKeysOnAShortEntryAndATelegramDrawNothing) {
+  LogBuilder log;
+  log.Message({1, "A1", "a", 3, "b", "t", {"one", "two"}});
+  log.Telegram("A05678", "いぬ", "いまどこにいますか？");
+  Open(log);
+  for (int entry : {0, 1}) {
+    world.console().Then([&] { world.console().ClearWritten(); });
+    world.console().Sent("\x1b[6~\x1b[5~\x1b[H\x1b[F").Then([&, entry] {
+      EXPECT_EQ(world.console().writes(), 0) << entry;
+      EXPECT_EQ(current_entry, entry);
+    });
+    world.console().Sent("6");
+  }
+  world.console().Key(0x1B);
+  EXPECT_EQ(RunReader(), ScreenResult::kBack);
+}
+
+// The last row says the log, the entry of the count and the body lines shown
+// of the entry's, as less does, at 25 and at 40 rows; a telegram has no
+// lines. With status_line = 0 the row stays empty and the rows above it are
+// the same.
+TEST(ReaderStatusLine, TheLogTheEntryAndTheLinesShown) {
+  struct Step {
+    const char* keys;  // as a terminal sends them
+    const char* at_25;
+    const char* at_40;
+  };
+  const Step steps[] = {
+      {"", "1/3  行 1-20/65 30%", "1/3  行 1-35/65 53%"},
+      {"\r", "1/3  行 16-35/65 53%", "1/3  行 31-65/65 100%"},
+      {"\x1b[B", "1/3  行 17-36/65 55%", "1/3  行 32-65/65 100%"},
+      {"\x1b[F", "1/3  行 47-65/65 100%", "1/3  行 32-65/65 100%"},
+      {"\x1b[A", "1/3  行 46-65/65 100%", "1/3  行 31-65/65 100%"},
+      {"\x1b[C", "2/3  行 1-1/1 100%", "2/3  行 1-1/1 100%"},
+      {"\x1b[C", "3/3", "3/3"},  // a telegram
+  };
+  for (int rows : {25, 40}) {
+    std::vector<std::string> shown[2];
+    for (bool status_line : {false, true}) {
+      TestWorld world(rows);
+      world.UseScreen(rows, status_line);
+      LogBuilder log;
+      log.Message({1, "A1", "a", 3, "b", "t", Numbered(65)});
+      log.Message({2, "A2", "b", 3, "b", "u", {"x"}});
+      log.Telegram("A05678", "いぬ", "いまどこにいますか？");
+      world.ScanAndOpen(log, "atl0713.log");
+      for (const Step& step : steps) {
+        world.console().Sent(step.keys).Then([&, step] {
+          const std::string place = rows == 25 ? step.at_25 : step.at_40;
+          const std::string expected =
+              status_line ? "atl0713.log" + std::string(68 - place.size(), ' ') + place : "";
+          EXPECT_EQ(SjisFromUtf8(world.screen().Row(rows - 1)), expected)
+              << rows << " " << step.keys;
+          for (int r = 0; r < rows - 1; ++r) shown[status_line].push_back(world.screen().Row(r));
+        });
+      }
+      world.console().Key(0x1B);
+      EXPECT_EQ(vope::RunReader(world.browsing()), ScreenResult::kBack);
+    }
+    EXPECT_EQ(shown[0], shown[1]) << rows;
+  }
+}
+
+// In a terminal taller than max_line, the rows below the screen stay empty:
+// no scroll pushes the status line down into them.
+TEST(ReaderStatusLine, NoCopyOfItIsPushedBelowTheScreen) {
+  TestWorld world(30);
+  LogBuilder log;
+  log.Message({1, "A1", "a", 3, "b", "t", Numbered(65)});
+  world.ScanAndOpen(log);
+  world.console().Sent("\r\r\x1b[A\x1b[A \x1b[B\x1b[F\x1b[A").Then([&] {
+    EXPECT_NE(world.screen().Row(24).find("1/1"), std::string::npos);
+    for (int r = 25; r < 30; ++r) EXPECT_EQ(world.screen().Row(r), "") << r;
+    EXPECT_EQ(world.screen().Row(23), "line 64");  // no status text left in the body
+  });
+  world.console().Key(0x1B);
+  EXPECT_EQ(vope::RunReader(world.browsing()), ScreenResult::kBack);
 }
 
 TEST_F(ReaderTest, QuitAsks) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/sjis.h"
+#include "base/text_utils.h"
 #include "browse/reader.h"
 #include "console/dialogs.h"
 #include "console/highlight.h"
@@ -484,10 +485,21 @@ std::optional<TextMatch> FindText(OpenLog& log, const SearchText& text, SearchDi
   return Wrapped(FindInLines(lines, to, lines.size(), text, direction, s));
 }
 
-std::optional<std::string> AskSearchText(Screen& screen, std::string& last_search) {
+std::string SearchPrompt(SearchDirection direction) {
+  return Format("%s：検索する文字列を入力して下さい",
+                direction == SearchDirection::kForward ? "前方検索" : "後方検索");
+}
+
+std::string SearchDefault(const std::string& last_search) {
+  if (last_search.empty()) return std::string();
+  return Format("空のまま Enter で「%s」", last_search.c_str());
+}
+
+std::optional<std::string> AskSearchText(Screen& screen, SearchDirection direction,
+                                         std::string& last_search) {
   std::string typed;
-  if (InputLine(screen, "検索する文字列を入力して下さい", "", kSearchFieldWidth, typed) !=
-      kInputEnter) {
+  if (InputLine(screen, SearchPrompt(direction), SearchDefault(last_search), kSearchFieldWidth,
+                typed) != kInputEnter) {
     return std::nullopt;
   }
   if (typed.empty()) {
@@ -500,11 +512,17 @@ std::optional<std::string> AskSearchText(Screen& screen, std::string& last_searc
 
 std::optional<TextMatch> SearchFromPrompt(Browsing& b, SearchDirection direction,
                                           const SearchStart& start) {
-  const std::optional<std::string> text = AskSearchText(b.screen(), b.choices.last_search);
+  const std::optional<std::string> text =
+      AskSearchText(b.screen(), direction, b.choices.last_search);
   if (!text) return std::nullopt;
+  // What an earlier search said in the title bar is over.
+  DrawTitleBar(b.screen());
   ShowMessage(b.screen(), "", "☆  検索中  ☆", "", Wait::kNo);
   std::optional<TextMatch> found = FindText(b.log, SearchText(*text), direction, start);
-  if (!found) ShowMessage(b.screen(), "", "見つかりませんでした", "", Wait::kForKey);
+  if (!found) {
+    b.page.match = ReaderMatch{};  // nor is an earlier match shown
+    ShowMessage(b.screen(), "", "見つかりませんでした", "", Wait::kForKey);
+  }
   return found;
 }
 

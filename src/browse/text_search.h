@@ -68,12 +68,17 @@ struct SearchStart {
 std::optional<TextMatch> FindText(OpenLog& log, const SearchText& text, SearchDirection direction,
                                   const SearchStart& start);
 
-// The prompt for the text: "/" and "?" of the list and the reader. Returns
-// the text to search for: what was typed, or the last search's text when
-// nothing was (nothing when there was none, or ESC was typed).
-std::optional<std::string> AskSearchText(Screen& screen, std::string& last_search);
-// Asks for the text and searches in the direction from the start; the box of
-// the thread search when nothing is found.
+// The prompt for the text: "/" and "?" of the list and the reader, which
+// says the direction and the last search's text. Returns the text to search
+// for: what was typed, or the last search's text when nothing was (nothing
+// when there was none, or ESC was typed).
+std::string SearchPrompt(SearchDirection direction);
+std::string SearchDefault(const std::string& last_search);
+std::optional<std::string> AskSearchText(Screen& screen, SearchDirection direction,
+                                         std::string& last_search);
+// Asks for the text and searches in the direction from the start, the title
+// bar drawn anew; the box of the thread search when nothing is found, and
+// then no match is shown.
 std::optional<TextMatch> SearchFromPrompt(Browsing& b, SearchDirection direction,
                                           const SearchStart& start);
 // What the title bar says of a match found after going round.

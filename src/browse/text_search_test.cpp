@@ -329,11 +329,18 @@ TEST_F(TextSearchScreenTest, TheListGoesToTheEntryFound) {
       EXPECT_TRUE(TitleSays(u8"妖分設定ﾌｧｲﾙ") != (forward_wrap || backward_wrap));
     });
   };
-  world.console().Keys("/").Then(
-      [&] { EXPECT_NE(Row(11).find(U8(u8"検索する文字列を入力して下さい")), std::string::npos); });
+  // The prompt says its direction, and the last text once there is one.
+  world.console().Keys("/").Then([&] {
+    EXPECT_NE(Row(11).find(U8(u8"前方検索：検索する文字列を入力して下さい")), std::string::npos);
+    EXPECT_EQ(Row(12).find(U8(u8"空のまま")), std::string::npos);
+  });
   world.console().Keys("hello\r");
   on(3, false, false);
-  world.console().Keys("?\r");
+  world.console().Keys("?").Then([&] {
+    EXPECT_NE(Row(11).find(U8(u8"後方検索：検索する文字列を入力して下さい")), std::string::npos);
+    EXPECT_NE(Row(12).find(U8(u8"空のまま Enter で「hello」")), std::string::npos);
+  });
+  world.console().Keys("\r");
   on(0, false, false);
   world.console().Keys("?\r");
   on(3, false, true);
@@ -343,11 +350,21 @@ TEST_F(TextSearchScreenTest, TheListGoesToTheEntryFound) {
   on(4, false, false);
   world.console().Keys("/zeb\x1b");  // ESC: nothing is searched
   on(4, false, false);
+  world.console().Keys("/\r");
+  on(0, true, false);
+  // A search that finds nothing: the wrap notice of the one before is gone
+  // while the box says so, and the reader opened next shows no match.
   world.console().Keys("/nothing\r").Then([&] {
     EXPECT_NE(Row(12).find(U8(u8"見つかりませんでした")), std::string::npos);
+    EXPECT_FALSE(TitleSays(u8"先頭から検索しました"));
   });
   world.console().Key('x');
-  on(4, false, false);
+  on(0, false, false);
+  world.console().Key('\r').Then([&] {
+    EXPECT_EQ(Row(4), "Hello World");
+    EXPECT_FALSE(Reversed(4, 0));
+  });
+  world.console().Key(0x1B);
   world.console().Key(0x1B);
   EXPECT_EQ(vope::RunEntryList(world.browsing()), ScreenResult::kToChooser);
 }
@@ -451,11 +468,18 @@ TEST_F(TextSearchScreenTest, TheReaderShowsTheMatchReversedAtTheTop) {
     EXPECT_EQ(Row(19), "line 36 needle");
     EXPECT_TRUE(TitleSays(u8"末尾から検索しました"));
   });
-  // Nothing found: the page stays where it was.
-  world.console().Keys("/nothing\r").Key('x').Then([&] {
+  // Nothing found: the page stays where it was, the wrap notice of the search
+  // before is gone already while the box says so, and its match is no longer
+  // reversed.
+  world.console().Keys("/nothing\r").Then([&] {
+    EXPECT_NE(Row(12).find(U8(u8"見つかりませんでした")), std::string::npos);
+    EXPECT_FALSE(TitleSays(u8"末尾から検索しました"));
+    EXPECT_TRUE(TitleSays(u8"妖分設定ﾌｧｲﾙ"));
+  });
+  world.console().Key('x').Then([&] {
     EXPECT_EQ(world.page().top_line, 21);
     EXPECT_EQ(Row(19), "line 36 needle");
-    EXPECT_TRUE(Reversed(19, 8));
+    EXPECT_FALSE(Reversed(19, 8));
     EXPECT_FALSE(TitleSays(u8"末尾から検索しました"));
   });
   world.console().Key(0x1B);

@@ -1,5 +1,7 @@
 #include "chooser/file_chooser.h"
 
+#include <algorithm>
+
 #include "base/text_utils.h"
 #include "config/config_file.h"
 #include "config/log_rows.h"
@@ -26,6 +28,7 @@ constexpr int kMaskRow = 1;
 constexpr int kDirectoryRow = 2;
 constexpr size_t kShownDirectoryBytes = 76;
 constexpr int kDriveDigits = 9;  // 1 to 9 stand for the drives A to I
+constexpr size_t kDigitGroup = 3;
 
 struct NameParts {
   std::string base;
@@ -116,6 +119,32 @@ ScreenResult Left(Visit& v) {
   return v.TurnPage(v.c.chooser_top - v.page(), v.page() - 1);
 }
 
+// The cursor to the entry (within the listing), on its page.
+ScreenResult MoveTo(Visit& v, int entry) {
+  if (v.count() == 0) return ScreenResult::kStay;
+  entry = std::clamp(entry, 0, v.count() - 1);
+  if (entry == v.cursor()) return ScreenResult::kStay;
+  const int top = entry / v.page() * v.page();
+  if (top == v.c.chooser_top) return v.MoveOnPage(entry - top);
+  return v.TurnPage(top, entry - top);
+}
+
+ScreenResult PageDown(Visit& v) {
+  return MoveTo(v, v.cursor() + v.page());
+}
+
+ScreenResult PageUp(Visit& v) {
+  return MoveTo(v, v.cursor() - v.page());
+}
+
+ScreenResult First(Visit& v) {
+  return MoveTo(v, 0);
+}
+
+ScreenResult Last(Visit& v) {
+  return MoveTo(v, v.count() - 1);
+}
+
 ScreenResult Choose(Visit& v) {
   if (v.entry() == nullptr) return ScreenResult::kStay;
   v.chosen = v.cursor() + 1;
@@ -202,9 +231,16 @@ const CommandRow<Visit> kChooserCommands[] = {
     {CmdEdit, Edit},    {CmdDelete, Delete}, {CmdShell, Shell}, {CmdUpFile, ReviewUpFile},
 };
 
-// Any other key is ignored.
-ScreenResult Ignore(Visit&, int) {
-  return ScreenResult::kStay;
+// The paging keys; any other key is ignored.
+const CommandRow<Visit> kPagingCommands[] = {
+    {CmdPageDown, PageDown},
+    {CmdPageUp, PageUp},
+    {CmdHome, First},
+    {CmdEnd, Last},
+};
+
+ScreenResult PageOrIgnore(Visit& v, int command) {
+  return RunCommandRow<Visit>(kPagingCommands, v, command).value_or(ScreenResult::kStay);
 }
 
 void DrawListing(Visit& v) {
@@ -215,7 +251,12 @@ void DrawCursor(Visit& v) {
   DrawChooserEntry(v.screen(), v.c, v.c.chooser_pos, true);
 }
 
-const CommandScreen<Visit> kChooserScreen = {kChooserCommands, Ignore, DrawListing, DrawCursor};
+void ShowPlace(Visit& v) {
+  DrawStatusLine(v.screen(), ChooserStatus(v.c, v.page()));
+}
+
+const CommandScreen<Visit> kChooserScreen = {kChooserCommands, PageOrIgnore, DrawListing,
+                                             DrawCursor, ShowPlace};
 
 char UpperLetter(char c) {
   std::string text(1, c);
@@ -234,6 +275,34 @@ void MakeCurrent(FileChooser& c, const std::string& dir) {
 }
 
 }  // namespace
+
+std::string SizeText(int64_t size) {
+  const std::string digits = std::to_string(size);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % kDigitGroup == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped + "バイト";
+}
+
+std::string DateText(const LocalTime& t) {
+  return Format("%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+}
+
+StatusLine ChooserStatus(const FileChooser& c, int page) {
+  const int count = static_cast<int>(c.list.size());
+  const int pages = std::max(1, (count + page - 1) / page);
+  const std::string page_place = PlaceText(c.chooser_top / page + 1, pages);
+  const int cursor = c.chooser_top + c.chooser_pos;
+  if (cursor >= count) return StatusLine{"", {page_place}};
+  const ChooserEntry& e = c.list[static_cast<size_t>(cursor)];
+  if (e.directory) {
+    return StatusLine{e.file.display + kDirSeparator,
+                      {"ディレクトリ", DateText(e.file.modified), page_place}};
+  }
+  return StatusLine{e.file.display, {SizeText(e.file.size), DateText(e.file.modified), page_place}};
+}
 
 int ChooserPage(const ScreenOptions& options) {
   return options.PageRows() * kChooserColumns;

@@ -10,6 +10,7 @@
 
 #include "config/session.h"
 #include "console/screen.h"
+#include "console/status_line.h"
 #include "log/open_log.h"
 #include "platform/directories.h"
 
@@ -42,6 +43,13 @@ struct FileChooser {
 
 // Entries on a page: five to each body row.
 int ChooserPage(const ScreenOptions& options);
+// What the status line says in the chooser: the cursor's entry by its whole
+// name (a directory's with the separator), its size (or that it is a
+// directory) and its time, and the page of the pages.
+StatusLine ChooserStatus(const FileChooser& chooser, int page);
+// "12,345バイト"; "2026-08-01 21:30".
+std::string SizeText(int64_t size);
+std::string DateText(const LocalTime& time);
 
 // Runs the chooser; true after the user chose a file, with the log's log_path
 // (logdir and the name) and log_base_name (the name) set.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
 
 #include <filesystem>
 
@@ -61,6 +64,11 @@ class ChooserTest : public ::testing::Test {
     world.console().Then([this] { world.console().ClearWritten(); });
     world.console().Keys(key).Then([this, key] { EXPECT_EQ(world.console().writes(), 0) << key; });
   }
+  // The same for a key as a terminal sends it.
+  void ExpectNothingDrawnSent(std::string_view bytes) {
+    world.console().Then([this] { world.console().ClearWritten(); });
+    world.console().Sent(bytes).Then([this] { EXPECT_EQ(world.console().writes(), 0); });
+  }
   static std::string FileCell(int n) { return Format("f%03d    .log ", n); }
 
   KeepWorkingDirectory keep;
@@ -78,8 +86,9 @@ TEST_F(ChooserTest, SevenDirectoriesAndOneHundredTwentyFilesTakeTwoPages) {
     EXPECT_EQ(Cell(1), "        ../  ");
     EXPECT_EQ(Cell(2), "d1      /    ");
     EXPECT_EQ(Cell(7), FileCell(0));
-    EXPECT_EQ(Cell(99), FileCell(92));  // entry 100 on row 23
-    EXPECT_EQ(Shows(24), "");
+    EXPECT_EQ(Cell(99), FileCell(92));         // entry 100 on row 23
+    EXPECT_EQ(Shows(24).substr(0, 3), "./ ");  // the status line, of page 1 of 2
+    EXPECT_EQ(Shows(24).substr(Shows(24).size() - 5), "  1/2");
     EXPECT_TRUE(Marked(0));
     EXPECT_FALSE(Marked(1));
   });
@@ -149,7 +158,7 @@ TEST_F(ChooserAt30Rows, APageHolds125EntriesOnRows4To28) {
   world.console().Then([&] {
     EXPECT_EQ(Row(124), 28);
     EXPECT_EQ(Cell(124), FileCell(117));
-    EXPECT_EQ(Shows(29), "");
+    EXPECT_EQ(Shows(29).substr(Shows(29).size() - 5), "  1/2");  // the status line
   });
   for (int i = 0; i < 24; ++i) world.console().Key('2');
   world.console().Then([&] { EXPECT_TRUE(Marked(120)); });
@@ -399,13 +408,45 @@ TEST_F(ChooserTest, HelpAndCreditsRedrawTheChooser) {
 // A change of the terminal's size draws the chooser again, and only its rows.
 TEST_F(ChooserTest, TheChooserIsDrawnAgainWhenTheTerminalsSizeChanged) {
   MakeFile("a.log");
-  world.console().Then([&] { world.Garble(); }).Key(kResizedKey).Then([&] {
-    EXPECT_NE(Shows(2).find("Now Dir"), std::string::npos);
-    EXPECT_EQ(Shows(24), std::string(80, '#'));  // the row below the body is not the chooser's
-  });
-  world.console().Key('q').Key('y');
-  OpenLog log;
-  EXPECT_FALSE(ChooseLog(world.session(), chooser, log));
+  for (bool status_line : {false, true}) {
+    world.options().status_line = status_line;
+    world.console().Then([&] { world.Garble(); }).Key(kResizedKey).Then([&] {
+      EXPECT_NE(Shows(2).find("Now Dir"), std::string::npos);
+      // The row below the body is not the chooser's, but for its status line.
+      if (status_line) {
+        EXPECT_EQ(Shows(24).substr(0, 3), "./ ");
+      } else {
+        EXPECT_EQ(Shows(24), std::string(80, '#'));
+      }
+    });
+    world.console().Key('q').Key('y');
+    OpenLog log;
+    EXPECT_FALSE(ChooseLog(world.session(), chooser, log));
+  }
+}
+
+// The highlighted file stays highlighted, on its page, through a change of
+// size and a wait for room.
+TEST_F(ChooserTest, AChangeOfSizeKeepsTheHighlightedFile) {
+  MakeTree(0, 150);
+  world.console().Sent("\x1b[6~\x1b[C\x1b[C");  // entry 103: f100.log on page 2
+  auto expect_on_f100 = [&] {
+    world.console().Then([&] {
+      EXPECT_EQ(chooser.chooser_top, 100);
+      EXPECT_EQ(Cell(2), FileCell(100));
+      EXPECT_TRUE(Marked(2));
+      EXPECT_FALSE(Marked(0));
+      EXPECT_EQ(Shows(24).substr(0, 9), "f100.log ");
+    });
+  };
+  expect_on_f100();
+  world.console().Then([&] { world.Garble(); }).Key(kResizedKey);
+  expect_on_f100();
+  world.console().Then([&] { world.console().SetSize(60, 25); }).Key(kResizedKey);
+  world.console().Then([&] { world.console().SetSize(80, 25); }).Key(kResizedKey);
+  expect_on_f100();
+  world.console().Key('\r');
+  EXPECT_EQ(Browse(), 103);
 }
 
 TEST_F(ChooserTest, LongAndUtf8NamesStayInTheirCellsAndOpenByTheirHostNames) {
@@ -471,6 +512,120 @@ TEST_F(ChooserTest, TheListingTakesEveryEntry) {
   world.console().Key('\r');
   EXPECT_EQ(Browse(), 604);
   EXPECT_EQ(chooser.list.size(), 604u);
+}
+
+// Page Down and Page Up move the cursor a page of entries, on its column;
+// Home and End go to the first and the last entry, as terminals send them.
+TEST_F(ChooserTest, PagingKeysMoveByPagesAndToTheEnds) {
+  MakeTree(0, 602);  // with "." and "..": 604 entries, pages of 100
+  for (const testing::PagingKeys& k : testing::kPagingKeys) {
+    auto expect_on = [&](int entry) {
+      world.console().Then([&, entry] {
+        EXPECT_EQ(chooser.chooser_top + chooser.chooser_pos, entry) << k.terminal;
+        EXPECT_EQ(chooser.chooser_top, entry / 100 * 100) << k.terminal;
+        EXPECT_TRUE(Marked(entry % 100)) << k.terminal << " " << entry;
+        EXPECT_EQ(Cell(entry % 100), FileCell(entry - 2)) << k.terminal;
+      });
+    };
+    world.console().Sent("666");
+    expect_on(3);
+    world.console().Sent(k.page_down);
+    expect_on(103);
+    world.console().Sent(k.end);
+    expect_on(603);
+    world.console().Sent(k.page_up);
+    expect_on(503);
+    world.console().Sent("2").Sent(k.page_down);  // 508, and no page beyond: the last entry
+    expect_on(603);
+    ExpectNothingDrawnSent(k.page_down);
+    ExpectNothingDrawnSent(k.end);
+    world.console().Sent(k.home).Then([&] {
+      EXPECT_EQ(chooser.chooser_top + chooser.chooser_pos, 0);
+      EXPECT_TRUE(Marked(0));
+    });
+    ExpectNothingDrawnSent(k.page_up);
+  }
+  world.console().Keys("qy");
+  EXPECT_EQ(Browse(), kNoChoice);
+}
+
+// The file's time set to the local time given.
+void SetTime(const std::string& path, int year, int month, int day, int hour, int minute) {
+  struct tm local = {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_isdst = -1;
+  const time_t t = mktime(&local);
+  struct utimbuf times = {t, t};
+  ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+// The last row tells the entry under the cursor by its whole name (the cells
+// shorten neko-2026-08-01.log and its kin alike), its size and its time, and
+// the page, at 25 and at 40 rows; with status_line = 0 it stays empty and the
+// rows above it are the same.
+TEST(ChooserStatusLine, TheWholeNameTheSizeTheTimeAndThePage) {
+  for (int rows : {25, 40}) {
+    std::vector<std::string> shown[2];
+    for (bool status_line : {false, true}) {
+      KeepWorkingDirectory keep;
+      TestWorld world(rows);
+      world.UseScreen(rows, status_line);
+      std::filesystem::create_directory(world.Path("logs"));
+      for (int i = 0; i < 200; ++i) world.WriteFile(Format("logs/f%03d.log", i), "x");
+      for (int day = 1; day <= 3; ++day) {
+        const std::string name = Format("logs/neko-2026-08-0%d.log", day);
+        world.WriteFile(name, std::string(static_cast<size_t>(day * 1234567), 'x'));
+        SetTime(world.Path(name), 2026, 8, day, 21, 30);
+      }
+      std::filesystem::create_directory(world.Path("logs/sub"));
+      SetTime(world.Path("logs/sub"), 2026, 7, 31, 9, 5);
+      FileChooser chooser;
+      chooser.logdir = world.Path("logs/");
+      chooser.masks = {"*.log"};
+      const int pages = rows == 25 ? 3 : 2;  // 206 entries, 100 or 175 a page
+      auto expect_status = [&](std::string name, std::string places) {
+        world.console().Then([&, name, places] {
+          const std::string expected =
+              status_line ? name + std::string(79 - name.size() - places.size(), ' ') + places : "";
+          EXPECT_EQ(SjisFromUtf8(world.screen().Row(rows - 1)), expected) << rows;
+          for (int r = 0; r < rows - 1; ++r) {
+            if (r != 2) shown[status_line].push_back(world.screen().Row(r));  // not the directory
+          }
+        });
+      };
+      world.console().Sent("\x1b[C\x1b[C");
+      expect_status("sub/", Format("ディレクトリ  2026-07-31 09:05  1/%d", pages));
+      world.console().Sent("\x1b[F");
+      expect_status("neko-2026-08-03.log",
+                    Format("3,703,701バイト  2026-08-03 21:30  %d/%d", pages, pages));
+      world.console().Sent("\x1b[D");
+      expect_status("neko-2026-08-02.log",
+                    Format("2,469,134バイト  2026-08-02 21:30  %d/%d", pages, pages));
+      world.console().Sent("\x1b[D");
+      expect_status("neko-2026-08-01.log",
+                    Format("1,234,567バイト  2026-08-01 21:30  %d/%d", pages, pages));
+      world.console().Keys("qy");
+      OpenLog log;
+      EXPECT_FALSE(ChooseLog(world.session(), chooser, log));
+    }
+    EXPECT_EQ(shown[0], shown[1]) << rows;
+  }
+}
+
+TEST(ChooserStatusLine, SizesInGroupsOfThreeDigits) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {0, "0バイト"},
+      {999, "999バイト"},
+      {1000, "1,000バイト"},
+      {123456, "123,456バイト"},
+      {4294967296, "4,294,967,296バイト"},
+  };
+  for (const auto& [size, text] : cases) EXPECT_EQ(SizeText(size), text) << size;
+  EXPECT_EQ(DateText(LocalTime{2026, 8, 1, 9, 5, 0, 6}), "2026-08-01 09:05");
 }
 
 TEST_F(ChooserTest, AnUnusableDirectoryIsToldAndTheProgramDirectoryListed) {

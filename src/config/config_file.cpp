@@ -54,7 +54,7 @@ struct Key {
 };
 
 // In the order in which a line is matched: the first key that begins the line wins.
-const std::array<Key, 38> kKeys = {{
+const std::array<Key, 39> kKeys = {{
     {";", Kind::kComment},
     {"youbun_color", Kind::kYoubunColor},
     {"inyou", Kind::kInyou},
@@ -93,6 +93,7 @@ const std::array<Key, 38> kKeys = {{
     {"head_random", Kind::kFlag, nullptr, &Settings::head_random},
     {"month", Kind::kMonth},
     {"level_cnt", Kind::kLevelCnt},
+    {"status_line", Kind::kInteger, nullptr, &Settings::status_line},
 }};
 
 // The file being read: what the lines set, the screen for the messages, and

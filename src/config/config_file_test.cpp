@@ -60,6 +60,8 @@ TEST_F(ConfigTest, MinimalFileGivesTheDefaults) {
   EXPECT_EQ(settings.max_line, 25);
   EXPECT_EQ(settings.ayanami, 1);
   EXPECT_EQ(settings.level_cnt, 2);
+  EXPECT_EQ(settings.status_line, 1);
+  EXPECT_TRUE(ScreenOptionsFrom(settings, 0).status_line);
   EXPECT_EQ(settings.default_keisyo, "さん");
   EXPECT_EQ(settings.era_name, "平成");
   EXPECT_EQ(settings.era_base_year, 1988);
@@ -157,6 +159,9 @@ TEST_F(ConfigTest, NumbersAndFlags) {
   EXPECT_EQ(settings.ayanami, 0);
   EXPECT_EQ(settings.level_cnt, 0);
   EXPECT_EQ(settings.language, 3);
+  Read(std::string(kRequired) + "Status_Line = 0\r\n");
+  EXPECT_EQ(settings.status_line, 0);
+  EXPECT_FALSE(ScreenOptionsFrom(settings, 0).status_line);
   Read(std::string(kRequired) + "is_random = 2\r\nmax_line = 50\r\n");
   EXPECT_EQ(settings.shuffle_flag, 0);
   EXPECT_EQ(settings.paired_flag, 1);

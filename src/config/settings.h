@@ -94,6 +94,7 @@ struct Settings {
   std::array<std::string, 12> month = {"01", "02", "03", "04", "05", "06",
                                        "07", "08", "09", "10", "11", "12"};
   int level_cnt = 2;
+  int status_line = 1;  // 0: the last row stays empty, as the standard layout leaves it
 };
 
 // The handle the credits box thanks: the first bbs row's, whatever row a log chose.

@@ -34,24 +34,35 @@ std::optional<ScreenResult> RunCommandRow(CommandTable<State> table, State& stat
 }
 
 // A screen as the loop runs it: its commands, what a command without a row
-// does, and the drawing of the whole screen and of its current line.
+// does, and the drawing of the whole screen and of its current line; where it
+// has them, what it shows of its place before each key is read (the status
+// line), and what a change of the terminal's size draws (the screen as it
+// stood; without it the screen and its current line are drawn anew).
 template <typename State>
 struct CommandScreen {
   CommandTable<State> commands;
   ScreenResult (*other)(State& state, int command);
   void (*draw_screen)(State& state);
   void (*draw_current)(State& state);
+  void (*show_place)(State& state) = nullptr;
+  void (*draw_again)(State& state) = nullptr;
 };
 
 // Draws the screen, then reads and runs commands: after kStay the next one is
 // read at once, after kShowLine the current line is drawn again first, after
 // kRedraw the whole screen; any other result leaves the loop and is returned.
-// A change of the terminal's size draws the screen and its current line again.
+// The place is shown before every key. A change of the terminal's size draws
+// the screen again where it stood.
 template <typename State>
 ScreenResult RunCommandLoop(Screen& screen, State& state, const CommandScreen<State>& s) {
   const ScreenLayer layer(screen, [&] {
-    s.draw_screen(state);
-    s.draw_current(state);
+    if (s.draw_again != nullptr) {
+      s.draw_again(state);
+    } else {
+      s.draw_screen(state);
+      s.draw_current(state);
+    }
+    if (s.show_place != nullptr) s.show_place(state);
   });
   ScreenResult result = ScreenResult::kRedraw;
   for (;;) {
@@ -61,6 +72,7 @@ ScreenResult RunCommandLoop(Screen& screen, State& state, const CommandScreen<St
     } else if (result != ScreenResult::kStay) {
       return result;
     }
+    if (s.show_place != nullptr) s.show_place(state);
     const int command = ReadCommand(screen);
     const std::optional<ScreenResult> row_result = RunCommandRow(s.commands, state, command);
     result = row_result ? *row_result : s.other(state, command);

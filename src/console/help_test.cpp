@@ -49,6 +49,18 @@ TEST_F(HelpTest, TwentyThreeLinesAreTwoPages) {
   EXPECT_TRUE(world.console().ScriptDone());
 }
 
+// Page Down, as a terminal sends it, shows the next page as any key does.
+TEST_F(HelpTest, PageDownShowsTheNextPage) {
+  world.WriteFile(kHelpFileName, HelpLines(50));
+  world.console().Sent("\x1b[6~").Then(
+      [&] { EXPECT_EQ(Row(1), std::string(34, ' ') + "help line 23"); });
+  world.console().Sent("\x1b[6~").Then(
+      [&] { EXPECT_EQ(Row(1), std::string(34, ' ') + "help line 45"); });
+  world.console().Sent("\x1b");
+  ShowHelp();
+  EXPECT_TRUE(world.console().ScriptDone());
+}
+
 TEST_F(HelpTest, EscapeLeavesAndAnEmptyFileWaitsForNothing) {
   world.WriteFile(kHelpFileName, HelpLines(60));
   world.console().Key(0x1B);

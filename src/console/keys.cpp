@@ -13,7 +13,7 @@ struct KeyBinding {
   std::string_view extended;  // second bytes of extended keys
 };
 
-constexpr std::array<KeyBinding, 34> kBindings = {{
+constexpr std::array<KeyBinding, 38> kBindings = {{
     {CmdUp,
      "\x0b"
      "8",
@@ -60,6 +60,10 @@ constexpr std::array<KeyBinding, 34> kBindings = {{
     {CmdSearchForward, "/", ""},
     {CmdSearchBack, "?", ""},
     {CmdUpFile, "U", ""},
+    {CmdPageUp, "", "\x49"},
+    {CmdPageDown, "", "\x51"},
+    {CmdHome, "", "\x47"},
+    {CmdEnd, "", "\x4f"},
 }};
 
 struct CommandTables {

@@ -71,8 +71,9 @@ TEST(KeyCommands, PlainKeys) {
 
 TEST(KeyCommands, ExtendedKeys) {
   const std::pair<int, int> cases[] = {
-      {0x48, CmdUp},   {0x68, CmdUp},   {0x4D, CmdRight}, {0x6D, CmdRight}, {0x50, CmdDown},
-      {0x70, CmdDown}, {0x4B, CmdLeft}, {0x6B, CmdLeft},  {0x3B, CmdNone},  {0x47, CmdNone},
+      {0x48, CmdUp},     {0x68, CmdUp},       {0x4D, CmdRight}, {0x6D, CmdRight}, {0x50, CmdDown},
+      {0x70, CmdDown},   {0x4B, CmdLeft},     {0x6B, CmdLeft},  {0x3B, CmdNone},  {0x52, CmdNone},
+      {0x49, CmdPageUp}, {0x51, CmdPageDown}, {0x47, CmdHome},  {0x4F, CmdEnd},   {0x53, CmdNone},
   };
   for (const auto& [code, command] : cases) EXPECT_EQ(CommandForExtendedKey(code), command) << code;
 }

@@ -1,5 +1,6 @@
 #include "console/screen.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdarg>
@@ -14,16 +15,10 @@ namespace {
 
 constexpr int kTitleFileBytes = 12;  // the keyword file's field in the title bar
 
-// In one write: a row at a time would cost the terminal a write each.
-void ClearBodyRows(Screen& screen) {
-  const std::string clear_line = EscapeText(screen.options.clr_line);
-  std::string rows;
-  rows.reserve(static_cast<size_t>(screen.options.max_line) * (8 + clear_line.size()));
-  for (int row = kTitleRow + 1; row <= screen.options.LastBodyRow(); ++row) {
-    rows += CursorMoveText(0, row);
-    rows += clear_line;
-  }
-  Print(screen, rows);
+// The body's rows, and the status line's row where a screen draws one: a
+// screen without one leaves it empty.
+int LastClearedRow(const ScreenOptions& options) {
+  return options.status_line ? options.StatusRow() : options.LastBodyRow();
 }
 
 void DrawRule(Screen& screen) {
@@ -36,6 +31,20 @@ void DrawRule(Screen& screen) {
 }  // namespace
 
 const std::string BlankLine(kScreenColumns, ' ');
+
+void ClearRows(Screen& screen, int first, int last) {
+  const int status_row = screen.options.StatusRow();
+  if (first <= status_row && status_row <= last) screen.status_shown.clear();
+  // In one write: a row at a time would cost the terminal a write each.
+  const std::string clear_line = EscapeText(screen.options.clr_line);
+  std::string rows;
+  rows.reserve(static_cast<size_t>(std::max(last - first + 1, 0)) * (8 + clear_line.size()));
+  for (int row = first; row <= last; ++row) {
+    rows += CursorMoveText(0, row);
+    rows += clear_line;
+  }
+  Print(screen, rows);
+}
 
 void Print(Screen& screen, std::string_view text) {
   screen.console().Write(text);
@@ -123,15 +132,16 @@ void PrepareScreen(Screen& screen, PrepareMode mode) {
       // sequence and may not move it.
       SendEscape(screen, screen.options.cls);
       MoveCursor(screen, 0, kTitleRow);
+      screen.status_shown.clear();
       break;
     case PrepareMode::kStandard:
       DrawTitleBar(screen);
-      ClearBodyRows(screen);
+      ClearRows(screen, kTitleRow + 1, LastClearedRow(screen.options));
       DrawRule(screen);
       break;
     case PrepareMode::kNoRule:
       DrawTitleBar(screen);
-      ClearBodyRows(screen);
+      ClearRows(screen, kTitleRow + 1, LastClearedRow(screen.options));
       break;
     case PrepareMode::kHeaderRows:
       MoveCursor(screen, 0, 1);
@@ -176,6 +186,7 @@ void EndAborted(Screen& screen) {
   PrepareScreen(screen, PrepareMode::kClear);
   SendEscape(screen, screen.options.cursol_on);
   GiveScreenBack(screen);
+  screen.console().SayEndNote();
   ExitProgram(255);
 }
 

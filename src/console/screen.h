@@ -47,6 +47,8 @@ struct ScreenOptions {
   int name = 0;              // 0 or 1: the program name of the titles
   int ayanami = 1;           // 0: no keyword highlighting
   std::string keyword_file;  // the name of the keyword file in use, for the title bar
+  bool status_line =
+      true;  // the list, the reader and the chooser say on the last row where they are
 
   // The body rows 4 to max_line - 2, a page of max_line - 5 of them, and half a
   // page as the reader scrolls it.
@@ -55,6 +57,8 @@ struct ScreenOptions {
   int HalfPageRows() const { return max_line - 10; }
   // The row boxes are centred on.
   int MiddleRow() const { return max_line / 2; }
+  // The last row, below the body: the status line's.
+  int StatusRow() const { return max_line - 1; }
 };
 
 class Screen {
@@ -71,6 +75,9 @@ class Screen {
   std::vector<std::function<void()>> layers;
   // The three lines of each box said before the screen was taken, in order.
   std::vector<std::array<std::string, 3>> held_messages;
+  // The status line's text as it stands on the last row; empty when the row
+  // holds none of it (cleared, or moved by a scroll).
+  std::string status_shown;
 
  private:
   Console* console_;
@@ -96,13 +103,17 @@ void RedrawLayers(Screen& screen);
 enum class PrepareMode {
   kClear,       // cls, and the cursor to the top left: before the screen is handed
                 // over or for a final message
-  kStandard,    // title bar, rows 1 to max_line - 2 cleared, the rule on row 3
+  kStandard,    // title bar, rows 1 to max_line - 2 cleared (and the status line's row
+                // while status_line is on), the rule on row 3
   kNoRule,      // as kStandard without the rule
   kHeaderRows,  // rows 1 and 2 blanked and the rule drawn again
 };
 
 // A row of 80 blanks, to blank a row or draw the rule.
 extern const std::string BlankLine;
+
+// Sends clr_line on each row from first to last (a status line among them is gone).
+void ClearRows(Screen& screen, int first, int last);
 
 void Print(Screen& screen, std::string_view text);
 void PrintF(Screen& screen, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -134,7 +145,8 @@ void GiveScreenBack(Screen& screen);
 std::string RestoreText(const ScreenOptions& options);
 std::string TakeAgainText(const ScreenOptions& options);
 // The end of an abort once its box is read, and of a Ctrl-C wherever a key is
-// read: the screen cleared and given back with the cursor on, status 255.
+// read: the screen cleared and given back with the cursor on, the console's
+// end note (what was written) said, status 255.
 [[noreturn]] void EndAborted(Screen& screen);
 
 }  // namespace vope

@@ -51,21 +51,27 @@ TEST_F(ScreenTest, TitleBarIsReversed) {
   EXPECT_TRUE(world.screen().Attributes(0, 79).reverse);
 }
 
+// The last row is the status line's: cleared with the body while it is on,
+// left alone with status_line = 0.
 TEST_F(ScreenTest, PrepareScreenModes) {
-  FillScreen();
-  PrepareScreen(s(), PrepareMode::kStandard);
-  for (int row : {1, 2, 4, 23}) EXPECT_EQ(world.screen().Row(row), "") << row;
-  EXPECT_EQ(world.screen().Text(3, 0, 80), std::string(80, ' '));
-  EXPECT_TRUE(world.screen().Attributes(3, 0).underline);
-  EXPECT_TRUE(world.screen().Attributes(3, 79).underline);
-  EXPECT_FALSE(world.screen().Attributes(4, 0).underline);
-  EXPECT_EQ(world.screen().Row(24), std::string(80, 'x'));
+  for (bool status_line : {false, true}) {
+    world.options().status_line = status_line;
+    const std::string last_row = status_line ? "" : std::string(80, 'x');
+    FillScreen();
+    PrepareScreen(s(), PrepareMode::kStandard);
+    for (int row : {1, 2, 4, 23}) EXPECT_EQ(world.screen().Row(row), "") << row;
+    EXPECT_EQ(world.screen().Text(3, 0, 80), std::string(80, ' '));
+    EXPECT_TRUE(world.screen().Attributes(3, 0).underline);
+    EXPECT_TRUE(world.screen().Attributes(3, 79).underline);
+    EXPECT_FALSE(world.screen().Attributes(4, 0).underline);
+    EXPECT_EQ(world.screen().Row(24), last_row) << status_line;
 
-  FillScreen();
-  PrepareScreen(s(), PrepareMode::kNoRule);
-  EXPECT_EQ(world.screen().Row(3), "");
-  EXPECT_FALSE(world.screen().Attributes(3, 0).underline);
-  EXPECT_EQ(world.screen().Row(24), std::string(80, 'x'));
+    FillScreen();
+    PrepareScreen(s(), PrepareMode::kNoRule);
+    EXPECT_EQ(world.screen().Row(3), "");
+    EXPECT_FALSE(world.screen().Attributes(3, 0).underline);
+    EXPECT_EQ(world.screen().Row(24), last_row) << status_line;
+  }
 
   FillScreen();
   PrepareScreen(s(), PrepareMode::kHeaderRows);
@@ -103,9 +109,13 @@ TEST_F(ScreenTest, ClearsTheRowsOfALargerScreen) {
     MoveCursor(tall.display(), 0, row);
     Print(tall.display(), "x");
   }
+  tall.options().status_line = false;
   PrepareScreen(tall.display(), PrepareMode::kStandard);
   EXPECT_EQ(tall.screen().Row(28), "");
   EXPECT_EQ(tall.screen().Row(29), "x");
+  tall.options().status_line = true;
+  PrepareScreen(tall.display(), PrepareMode::kStandard);
+  EXPECT_EQ(tall.screen().Row(29), "");
 }
 
 TEST_F(ScreenTest, EscapesAndCursor) {

@@ -4,6 +4,7 @@
 
 #include "console/command_loop.h"
 #include "console/keys.h"
+#include "console/status_line.h"
 
 namespace vope {
 
@@ -17,6 +18,8 @@ void DrawUnmarked(ScrollingList& list) {
 void MakeRoomAtTop(ScrollingList& list) {
   Screen& screen = list.screen;
   const ScreenOptions& o = screen.options;
+  // The insert would push the status line down, below the screen.
+  ClearStatusRow(screen);
   if (list.make_room == MakeRoom::kClearThenInsert) {
     MoveCursor(screen, 0, o.LastBodyRow());
     SendEscape(screen, o.clr_line);
@@ -64,6 +67,7 @@ ScreenResult StepDown(ScrollingList& list) {
     list.row = screen.options.LastBodyRow();
     MoveCursor(screen, 0, kFirstBodyRow);
     SendEscape(screen, screen.options.del_a_line);
+    StatusRowMoved(screen);
   }
   return ScreenResult::kShowLine;
 }
@@ -78,13 +82,23 @@ ScreenResult PageDown(ScrollingList& list) {
   return ScreenResult::kRedraw;
 }
 
+ScreenResult FirstRow(ScrollingList& list) {
+  list.index = 0;
+  list.row = kFirstBodyRow;
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult LastRow(ScrollingList& list) {
+  list.index = std::max(list.count - 1, 0);
+  list.row = std::min(list.screen.options.LastBodyRow(), kFirstBodyRow + list.index);
+  return ScreenResult::kRedraw;
+}
+
 namespace {
 
 const CommandRow<ScrollingList> kListMoves[] = {
-    {CmdUp, StepUp},
-    {CmdDown, StepDown},
-    {CmdRight, PageDown},
-    {CmdLeft, PageUp},
+    {CmdUp, StepUp},         {CmdDown, StepDown}, {CmdRight, PageDown}, {CmdLeft, PageUp},
+    {CmdPageDown, PageDown}, {CmdPageUp, PageUp}, {CmdHome, FirstRow},  {CmdEnd, LastRow},
 };
 
 }  // namespace

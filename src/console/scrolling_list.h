@@ -36,10 +36,15 @@ void DrawListRows(const ScrollingList& list);
 // row would leave it, and the result is kShowLine.
 ScreenResult StepUp(ScrollingList& list);
 ScreenResult StepDown(ScrollingList& list);
-// Left and Right: the index a page back (forward), within the list; kRedraw.
+// Left and Right, Page Up and Page Down: the index a page back (forward),
+// within the list; kRedraw.
 ScreenResult PageUp(ScrollingList& list);
 ScreenResult PageDown(ScrollingList& list);
-// The list's own commands, Up, Down, Left and Right; nothing for another command.
+// Home: the first row on the first body row; End: the last row on the last
+// body row, or lower on the body when the list is shorter than a page; kRedraw.
+ScreenResult FirstRow(ScrollingList& list);
+ScreenResult LastRow(ScrollingList& list);
+// The list's own commands, the cursor and paging keys; nothing for another command.
 std::optional<ScreenResult> MoveList(ScrollingList& list, int command);
 
 }  // namespace vope

@@ -5,7 +5,11 @@
 namespace vope {
 
 LocalTime Now() {
-  const time_t t = time(nullptr);
+  return LocalTimeAt(static_cast<int64_t>(time(nullptr)));
+}
+
+LocalTime LocalTimeAt(int64_t seconds) {
+  const time_t t = static_cast<time_t>(seconds);
   struct tm local;
   localtime_r(&t, &local);
   LocalTime now;

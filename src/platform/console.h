@@ -42,6 +42,11 @@ class Console {
   virtual void SetScreenTexts(std::string_view /*give_back*/, std::string_view /*take_again*/) {}
   // Whether the program holds the full screen (console_off sent, console_on not yet).
   virtual void SetTakenOver(bool) {}
+  // What an end by Ctrl-C or an abort (SayEndNote), or by SIGTERM or SIGINT
+  // from outside, prints once the terminal is given back: the account of what
+  // was written. The end by SIGHUP, whose terminal is gone, prints nothing.
+  virtual void SetEndNote(std::string_view /*text*/) {}
+  virtual void SayEndNote() {}
 };
 
 }  // namespace vope

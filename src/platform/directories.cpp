@@ -123,7 +123,8 @@ std::vector<DirectoryEntry> ListMatches(const std::string& dir, std::string_view
           kind == ListingKind::kDirectories ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
       if (!wanted) continue;
       std::string name = SjisPathFromHost(host_name);
-      DirectoryEntry entry{name, ShownPath(name)};
+      DirectoryEntry entry{name, ShownPath(name), static_cast<int64_t>(st.st_size),
+                           LocalTimeAt(static_cast<int64_t>(st.st_mtime))};
       if (!MaskMatches(mask, entry.display)) continue;
       found.emplace_back(host_name, std::move(entry));
     }

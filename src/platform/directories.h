@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace vope {
 
 // The same file name in the directory with other ASCII letter cases, if one
@@ -20,8 +22,10 @@ bool SameNameAnyCase(std::string_view a, std::string_view b, bool shift_jis_name
 
 // A name found in a directory.
 struct DirectoryEntry {
-  std::string name;     // as paths hold it (SjisPathFromHost): opens the host's own name
-  std::string display;  // Shift-JIS for the screen: "?" for what it lacks and for control bytes
+  std::string name;         // as paths hold it (SjisPathFromHost): opens the host's own name
+  std::string display;      // Shift-JIS for the screen: "?" for what it lacks and for control bytes
+  int64_t size = 0;         // in bytes, as the listing found it
+  LocalTime modified = {};  // the time of the last change, local
 };
 
 enum class ListingKind { kDirectories, kFiles };

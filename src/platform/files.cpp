@@ -591,6 +591,17 @@ bool IsDirectory(const std::string& path) {
   return stat(HostFromSjis(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool MakeDirectories(const std::string& dir) {
+  const std::string host = HostFromSjis(dir);
+  // Each directory on the way, from the first below the root.
+  for (size_t slash = host.find('/', 1);; slash = host.find('/', slash + 1)) {
+    const std::string part = host.substr(0, slash);
+    if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  return IsDirectory(dir);
+}
+
 int64_t FileSize(const std::string& path) {
   struct stat st;
   if (stat(HostFromSjis(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;

@@ -234,6 +234,9 @@ bool ReadOwnTextFile(const std::string& path, std::string& text);
 bool PathExists(const std::string& path);
 // Whether a directory stands at the path (a symbolic link to one included).
 bool IsDirectory(const std::string& path);
+// Makes the directory and those on its way that are missing, each for its
+// owner alone; true when the directory is there.
+bool MakeDirectories(const std::string& dir);
 // The size of a file in bytes, or -1 when it does not exist.
 int64_t FileSize(const std::string& path);
 bool RemoveFile(const std::string& path);

@@ -22,12 +22,15 @@ namespace {
 constexpr int kInputFd = 0;
 constexpr int kOutputFd = 1;
 constexpr size_t kRestoreCapacity = 128;
+constexpr size_t kEndNoteCapacity = 4096;
 
 // State the signal handlers read: plain data, written before the handlers can run.
 char restore_text[kRestoreCapacity];
 volatile sig_atomic_t restore_length = 0;
 char retake_text[kRestoreCapacity];
 volatile sig_atomic_t retake_length = 0;
+char end_note[kEndNoteCapacity];
+volatile sig_atomic_t end_note_length = 0;
 volatile sig_atomic_t taken_over = 0;
 volatile sig_atomic_t raw_mode = 0;
 volatile sig_atomic_t terminal_open = 0;
@@ -100,8 +103,19 @@ bool IsFault(int sig) {
   return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
 }
 
+// Ends asked for from outside say what was written; a hang-up has no terminal
+// left, and a crash says nothing it could get wrong.
+bool SaysEndNote(int sig) {
+  return sig == SIGTERM || sig == SIGINT;
+}
+
+void WriteEndNote() {
+  WriteAll(kOutputFd, end_note, static_cast<size_t>(end_note_length));
+}
+
 void OnSignal(int sig, siginfo_t* info, void*) {
   GiveTerminalBack();
+  if (SaysEndNote(sig)) WriteEndNote();
   // Hand the signal to whoever had it before (the default action, or a sanitizer's
   // report). A real fault returns and happens again; a signal sent by a process,
   // a fault signal included, is raised anew.
@@ -281,6 +295,18 @@ void TerminalConsole::SetScreenTexts(std::string_view give_back, std::string_vie
 
 void TerminalConsole::SetTakenOver(bool taken) {
   taken_over = taken ? 1 : 0;
+}
+
+void TerminalConsole::SetEndNote(std::string_view text) {
+  const std::string bytes = encoder_.Encode(text);
+  end_note_length = 0;
+  const size_t n = std::min(bytes.size(), kEndNoteCapacity);
+  std::memcpy(end_note, bytes.data(), n);
+  end_note_length = static_cast<sig_atomic_t>(n);
+}
+
+void TerminalConsole::SayEndNote() {
+  WriteEndNote();
 }
 
 bool StandardStreamsAreTerminals() {

@@ -26,6 +26,8 @@ class TerminalConsole : public Console {
   void Suspend() override;
   void SetScreenTexts(std::string_view give_back, std::string_view take_again) override;
   void SetTakenOver(bool taken) override;
+  void SetEndNote(std::string_view text) override;
+  void SayEndNote() override;
   bool Size(int& columns, int& rows) override;
 
  private:

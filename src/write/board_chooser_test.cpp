@@ -91,6 +91,34 @@ TEST_F(BoardChooserTest, MoreBoardsThanAPageScrollAndPage) {
   EXPECT_EQ(Choose(), kBoardCancel);
 }
 
+// Page Down and Page Up as Right and Left; Home the first board on the
+// first row, End the last on the last row.
+TEST_F(BoardChooserTest, PagingKeysPageAndGoToTheFirstAndTheLastBoard) {
+  std::vector<int> numbers;
+  for (int n = 1; n <= 30; ++n) numbers.push_back(n);
+  world.ScanAndOpen(Boards(numbers));
+  auto expect_on = [&](int board, int row) {
+    world.console().Then([&, board, row] {
+      EXPECT_EQ(Row(row), BoardRow(board));
+      EXPECT_TRUE(world.screen().Attributes(row, 0).underline) << board;
+    });
+  };
+  world.console().Sent("\x1b[6~");
+  expect_on(21, 4);
+  world.console().Sent("\x1b[F");
+  expect_on(30, 23);
+  world.console().Sent("\x1b[5~");
+  expect_on(10, 23);
+  world.console().Sent("\x1bOH");
+  expect_on(1, 4);
+  world.console().Sent("\x1b[4~");
+  expect_on(30, 23);
+  world.console().Sent("\x1b[1~");
+  expect_on(1, 4);
+  world.console().Sent("2\r");
+  EXPECT_EQ(Choose(), 2);
+}
+
 TEST_F(BoardChooserTest, UpOnTheFirstRowScrollsTheListDownAndDownScrollsItUp) {
   std::vector<int> numbers;
   for (int n = 1; n <= 50; ++n) numbers.push_back(n);

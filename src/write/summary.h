@@ -1,4 +1,5 @@
-// The account, shown at exit, of what was added to the up file during the run.
+// The account, shown at exit, of what was added to the up file during the run,
+// and the same account for the ends that do not pass the normal one.
 #pragma once
 
 #include <string>
@@ -15,5 +16,13 @@ namespace vope {
 // nothing was added).
 void ShowUpFileSummary(Screen& screen, const UpFileCounts& counts,
                        const std::vector<std::string>& up_files);
+// The count lines, the total and the up files; empty when nothing was added.
+std::string UpFileSummaryLines(const UpFileCounts& counts,
+                               const std::vector<std::string>& up_files);
+// What an end by Ctrl-C, an abort or SIGTERM prints once the terminal is given
+// back, as the summary at the end would: the lines below the shell screen, or
+// on a cleared screen; empty when nothing was added.
+std::string EndNoteText(const ScreenOptions& options, const UpFileCounts& counts,
+                        const std::vector<std::string>& up_files);
 
 }  // namespace vope

@@ -54,6 +54,32 @@ TEST(UpFileSummary, WhatIsWrittenWithAndWithoutConsoleOn) {
   }
 }
 
+// What an end by Ctrl-C, an abort or a signal says once the terminal is back:
+// the summary's lines as the normal end prints them, nothing when nothing was
+// added.
+TEST(UpFileSummary, TheEndNoteIsTheSummarysLines) {
+  struct Case {
+    const char* console_on;
+    bool added;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"", false, ""},
+      {"", true, std::string("\x1b[2J\x1b[1;1H") + kCountLines},
+      {"[?1049l", false, ""},
+      {"[?1049l", true, std::string("\r\n") + kCountLines},
+  };
+  for (const Case& c : cases) {
+    TestWorld world;
+    world.options().console_on = c.console_on;
+    if (c.added) AddSomePieces(world.write_state().counts);
+    EXPECT_EQ(EndNoteText(world.options(), world.write_state().counts,
+                          c.added ? kUpFiles : std::vector<std::string>{}),
+              c.note)
+        << c.console_on << " " << c.added;
+  }
+}
+
 TEST(UpFileSummary, TheShellScreenComesBackWithTheLinesBelowIt) {
   for (bool added : {false, true}) {
     TestWorld world;

@@ -118,13 +118,18 @@ bool DraftNotAdded(Writing& w, const std::string& file, FileStatus failure) {
   return KeepUnwrittenText(w, file, failure, text);
 }
 
+void CountPiece(Writing& w, UpFileCount counter) {
+  ++w.state.counts[counter];
+  if (w.state.counted) w.state.counted();
+}
+
 // The template of the kind onto the up file, counted when it arrived whole.
 bool AppendPiece(Writing& w, const MacroFields& piece, const std::string& template_name,
                  UpFileCount counter) {
   int geta = 0;
   const FileStatus status = Template(w, piece, template_name, geta);
   if (!status) return DraftNotAdded(w, UpFilePath(w), status);
-  ++w.state.counts[counter];
+  CountPiece(w, counter);
   ShowUnmappable(w.screen(), geta);
   return true;
 }
@@ -233,7 +238,7 @@ bool AssembleOneLinePosts(Writing& w) {
     post.title = posts[i];
     const FileStatus status = Template(w, post, kOneLinePostTemplate, geta);
     if (status) {
-      ++w.state.counts[kOneLineBoardPosts];
+      CountPiece(w, kOneLineBoardPosts);
       continue;
     }
     // The posts not yet added are the text that is kept.

@@ -33,6 +33,8 @@ struct WriteState {
   DraftCharsets drafts;  // the editor's charset, and the one the last decided draft came back in
   Random& random;
   std::function<LocalTime()> clock = Now;
+  // Told after each piece counted, so that every end of the run can say it.
+  std::function<void()> counted;
 };
 
 }  // namespace vope

@@ -2,6 +2,7 @@
 // from its key through the user's editor (a small script of the tests) to the
 // bytes of the up file, and the summary at the end.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -143,6 +144,45 @@ TEST_F(ComposeE2E, CtrlCInTheEditorIsTheEditorsAndInTheListEndsTheRun) {
   EXPECT_EQ(UpFile(), added);
   EXPECT_FALSE(dir.Exists("vopetxt.tmp"));
 }
+
+// Ended by Ctrl-C (here at the box that says the piece was added), SIGTERM or
+// SIGINT, the run gives the terminal back and then says what it added to
+// which up file, as Q does; after SIGHUP there is no terminal to say it to.
+class EndsE2E : public ComposeE2E, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndsE2E, EveryEndSaysWhereTheWritingWent) {
+  const int end = GetParam();  // 0: Ctrl-C, else the signal
+  Press("r", U8(u8"書き込みにレスを書きますか？"));
+  run->Send("y");
+  AddToUpFile();
+  run->WaitQuiet();
+  const size_t before_end = run->output().size();
+  if (end == 0) {
+    run->Send("\x03");
+    EXPECT_EQ(run->WaitExit(), 255);
+  } else {
+    run->Kill(end);
+    EXPECT_EQ(run->WaitExit(), 128 + end);
+  }
+  EXPECT_FALSE(run->screen().AltScreen());
+  EXPECT_TRUE(run->ModeGivenBack());
+  const std::string after = run->output().substr(before_end);
+  const std::string up_file = std::filesystem::canonical(dir.Path("vope.up")).string();
+  const bool said = end != SIGHUP;
+  EXPECT_EQ(after.find(U8(u8"ノーマルレス :    1 件")) != std::string::npos, said) << after;
+  EXPECT_EQ(after.find(U8(u8"ｱｯﾌﾟﾌｧｲﾙ     : ") + up_file) != std::string::npos, said) << after;
+  // Said after the terminal was given back, on the shell's screen.
+  EXPECT_LT(after.find("\x1b[?1049l"), after.find("----------------------")) << after;
+  if (said) {
+    bool shown = false;
+    for (int r = 0; r < 25; ++r) {
+      shown = shown || run->screen().Row(r).find(up_file) != std::string::npos;
+    }
+    EXPECT_TRUE(shown) << run->screen().Dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlCAndSignals, EndsE2E, ::testing::Values(0, SIGTERM, SIGINT, SIGHUP));
 
 TEST_F(ComposeE2E, SayingNoLeavesTheUpFileAlone) {
   dir.WriteFile("vope.up", "earlier\r\n");

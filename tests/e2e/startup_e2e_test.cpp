@@ -22,12 +22,15 @@ bool Shows(const VirtualScreen& screen, std::string_view utf8) {
   return false;
 }
 
+// The usage text names the program as it was run.
 TEST(StartupE2E, UsageRequestsPrintTheUsageTextAndEndWith1) {
   ProgramDir dir;
   for (const char* arg : {"?", "/?", "-h", "-H", "-help"}) {
     auto run = dir.Run({arg});
     EXPECT_EQ(run->WaitExit(), 1) << arg;
-    EXPECT_TRUE(Shows(run->screen(), "Usage : vope.exe [file_name]")) << arg;
+    EXPECT_TRUE(Shows(run->screen(), "Usage : vope [file_name]")) << arg;
+    EXPECT_TRUE(Shows(run->screen(), "example : vope atl0713.log")) << arg;
+    EXPECT_FALSE(Shows(run->screen(), "vope.exe")) << arg;
     EXPECT_TRUE(Shows(run->screen(), U8(u8"QZ-BBS用OFF書きﾂｰﾙ 「ＶＯＰＥ」 v1.96"))) << arg;
     EXPECT_EQ(run->screen().Row(5),
               U8(u8"                                 省略時：簡易ファイラー起動"))
@@ -67,6 +70,9 @@ PlainRun RunOnStreams(const ProgramDir& dir, bool input_is_terminal, bool output
     if (chdir(dir.path().c_str()) != 0) _exit(126);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("HOME", dir.path().c_str(), 1);
+    unsetenv("VOPE_DIR");
+    unsetenv("XDG_CONFIG_HOME");
     execl(dir.program().c_str(), dir.program().c_str(), argument, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -103,24 +109,26 @@ TEST(StartupE2E, NotATerminalSaysSoInOneLineAndEndsWith255) {
 }
 
 // --help and --version write to standard output and end with 0, in a terminal
-// or into a pipe (vope --help | less), before anything else happens.
+// or into a pipe (vope --help | less), before anything else happens; the help
+// names the program directory and vope.cfg of the run.
 TEST(StartupE2E, HelpAndVersionPrintToStandardOutputAndEndWith0) {
   ProgramDir dir;
-  const std::string usage =
-      U8(u8"QZ-BBS用OFF書きﾂｰﾙ 「ＶＯＰＥ」 v1.96    POSIX端末版\n\n"
-         u8"Usage : vope.exe [file_name]\n\n"
-         u8"        file_name                読み込みログファイル名\n"
-         u8"                                 省略時：簡易ファイラー起動\n\n"
-         u8"example : vope.exe atl0713.log\n");
+  const std::string config = "This run's vope.cfg: " + dir.Path("vope.cfg") + "\n";
   for (const char* arg : {"--help", "--version"}) {
     const bool help = std::string_view(arg) == "--help";
     const PlainRun piped = RunOnStreams(dir, false, false, arg);
     EXPECT_EQ(piped.status, 0) << arg;
     EXPECT_EQ(piped.err, "") << arg;
-    EXPECT_EQ(piped.out, help ? usage : "vope 1.96\n");
+    if (help) {
+      EXPECT_EQ(piped.out.rfind("Usage: vope [OPTION]... [LOG]\n", 0), 0u) << piped.out;
+      EXPECT_NE(piped.out.find(config), std::string::npos) << piped.out;
+      EXPECT_EQ(piped.out.substr(piped.out.size() - 13), "See vope(1).\n");
+    } else {
+      EXPECT_EQ(piped.out, "vope 1.96\n");
+    }
     auto run = dir.Run({arg});
     EXPECT_EQ(run->WaitExit(), 0) << arg;
-    EXPECT_TRUE(Shows(run->screen(), help ? "Usage : vope.exe [file_name]" : "vope 1.96"))
+    EXPECT_TRUE(Shows(run->screen(), help ? "Usage: vope [OPTION]... [LOG]" : "vope 1.96"))
         << run->screen().Dump();
     EXPECT_FALSE(run->screen().AltScreen());
   }
@@ -167,15 +175,25 @@ TEST(StartupE2E, ADirectoryGivenAsTheLogIsSaidToBeOne) {
   EXPECT_EQ(run->WaitExit(), 0);
 }
 
+// A missing vope.cfg is said where it belongs: in $VOPE_DIR, or, with no
+// files shipped beside the executable, in the user's own directory, which is
+// not made.
 TEST(StartupE2E, MissingConfigurationEndsWith255) {
   ProgramDir dir;
   dir.RemoveFile("vope.cfg");
   dir.WriteLog("a.log", LogBuilder().Line("x"));
-  auto run = dir.Run({"a.log"});
-  EXPECT_EQ(run->WaitExit(), 255);
-  EXPECT_TRUE(Shows(run->screen(), dir.Path("vope.cfg") + U8(u8"が見つかりません。_oﾛ=ﾊﾟﾀ")))
-      << run->screen().Dump();
-  EXPECT_TRUE(run->ModeGivenBack());
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"VOPE_DIR=" + dir.path()}, dir.Path("vope.cfg")},
+      {{}, dir.Path(".config/vope/vope.cfg")},
+  };
+  for (const auto& [env, named] : cases) {
+    auto run = dir.Run({"a.log"}, env);
+    EXPECT_EQ(run->WaitExit(), 255);
+    EXPECT_TRUE(Shows(run->screen(), named + U8(u8"が見つかりません。_oﾛ=ﾊﾟﾀ")))
+        << run->screen().Dump();
+    EXPECT_TRUE(run->ModeGivenBack());
+  }
+  EXPECT_FALSE(dir.Exists(".config"));
 }
 
 TEST(StartupE2E, FatalConfigurationLinePrintsItsLinesAndEndsWith255) {
@@ -299,6 +317,36 @@ TEST(StartupE2E, ASecondRunOnTheSameTemporaryDirectoryEnds) {
   first->Send("y");
   EXPECT_EQ(first->WaitExit(), 0);
   EXPECT_FALSE(dir.Exists("vope.lck"));
+}
+
+// An argument that begins with "-" and names nothing is an unknown option:
+// one line on standard error, status 2, nothing else done. "--" ends the
+// options, and a log whose name begins with "-" is read whichever way.
+TEST(StartupE2E, UnknownOptionsAndTheEndOfTheOptions) {
+  ProgramDir dir;
+  for (const char* option : {"-v", "--verbose", "-"}) {
+    const PlainRun run = RunOnStreams(dir, true, true, option);
+    EXPECT_EQ(run.status, 2) << option;
+    EXPECT_EQ(run.err, std::string("vope: unknown option ") + option + "; try vope --help\n");
+    EXPECT_EQ(run.out, "") << option;
+  }
+  EXPECT_FALSE(dir.Exists("vope.lck"));
+  dir.WriteLog("-v", CountedLog());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--", "-v"}, std::vector<std::string>{"-v"}}) {
+    auto run = dir.Run(args);
+    ASSERT_TRUE(run->WaitForText("Push any key.")) << run->screen().Dump();
+    run->WaitQuiet();
+    run->Send(" ");
+    ASSERT_TRUE(run->WaitForText("M003 0101")) << run->screen().Dump();
+    run->WaitQuiet();
+    EXPECT_EQ(run->screen().Row(24).substr(0, 3), "-v ");  // the status line names the log
+    run->Send("q");
+    ASSERT_TRUE(run->WaitForText(U8(u8"終了してよろしいですか？")));
+    run->WaitQuiet();
+    run->Send("y");
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
 }
 
 }  // namespace

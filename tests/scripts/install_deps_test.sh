@@ -30,20 +30,20 @@ database() {
 sudo_prefix=""
 [ "$(id -u)" -eq 0 ] || sudo_prefix="sudo "
 fresh=$(database fresh)
-expect_output "a fresh machine, the tests" 0 "Installing the missing packages: g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base
+expect_output "a fresh machine, the tests" 0 "Installing the missing packages: g++ cmake make dpkg-dev file pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base lintian
 ${sudo_prefix}apt-get update
-${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base" \
+${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends g++ cmake make dpkg-dev file pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base lintian" \
   env VOPE_DPKG_ADMINDIR="$fresh" "$script" --dry-run
-expect_output "a fresh machine, the benchmarks" 0 "Installing the missing packages: g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base libbenchmark-dev
+expect_output "a fresh machine, the benchmarks" 0 "Installing the missing packages: g++ cmake make dpkg-dev file pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base lintian libbenchmark-dev
 ${sudo_prefix}apt-get update
-${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base libbenchmark-dev" \
+${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends g++ cmake make dpkg-dev file pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base lintian libbenchmark-dev" \
   env VOPE_DPKG_ADMINDIR="$fresh" "$script" --dry-run bench
 some=$(database some g++ make libgtest-dev)
-expect_output "only make and a compiler and GoogleTest" 0 "Installing the missing packages: cmake pkg-config libgmock-dev libvterm-dev groff-base
+expect_output "only make and a compiler and GoogleTest" 0 "Installing the missing packages: cmake dpkg-dev file pkg-config libgmock-dev libvterm-dev groff-base lintian
 ${sudo_prefix}apt-get update
-${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends cmake pkg-config libgmock-dev libvterm-dev groff-base" \
+${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends cmake dpkg-dev file pkg-config libgmock-dev libvterm-dev groff-base lintian" \
   env VOPE_DPKG_ADMINDIR="$some" "$script" --dry-run test
-all=$(database all g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base libbenchmark-dev)
+all=$(database all g++ cmake make dpkg-dev file pkg-config libgtest-dev libgmock-dev libvterm-dev groff-base lintian libbenchmark-dev)
 expect_output "everything installed" 0 "" env VOPE_DPKG_ADMINDIR="$all" "$script" --dry-run bench
 fuzzing=$(database fuzzing g++ cmake make clang)
 expect_output "the fuzz build with only clang of its own" 0 "Installing the missing packages: libclang-rt-14-dev llvm
@@ -53,7 +53,11 @@ ${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install
 expect_output "everything the fuzz build needs installed" 0 "" \
   env VOPE_DPKG_ADMINDIR="$(database fuzz_all g++ cmake make clang libclang-rt-14-dev llvm)" \
   "$script" --dry-run fuzz
-expect_output "a word it does not know" 2 "usage: $script [--dry-run] [demo | test | bench | fuzz]" \
+expect_output "the package, on a machine with the tests' packages" 0 "Installing the missing packages: dpkg-dev file
+${sudo_prefix}apt-get update
+${sudo_prefix}env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends dpkg-dev file" \
+  env VOPE_DPKG_ADMINDIR="$(database deb_some g++ cmake make)" "$script" --dry-run deb
+expect_output "a word it does not know" 2 "usage: $script [--dry-run] [demo | deb | test | bench | fuzz]" \
   "$script" tests
 
 # A PATH with the tools the script runs, an id that says a user, and no sudo.
@@ -63,7 +67,7 @@ for tool in bash dpkg-query env; do ln -s "$(command -v "$tool")" "$bin/$tool"; 
 printf '#!%s\necho 1000\n' "$(command -v bash)" >"$bin/id"
 chmod +x "$bin/id"
 expect_output "not root and no sudo" 1 "The build needs Debian packages that are missing and cannot be installed here; run:
-    sudo apt-get install cmake pkg-config libgmock-dev libvterm-dev groff-base" \
+    sudo apt-get install cmake dpkg-dev file pkg-config libgmock-dev libvterm-dev groff-base lintian" \
   env PATH="$bin" VOPE_DPKG_ADMINDIR="$some" "$script" test
 expect_output "the demo without its tools" 1 "Building the demo needs a C++ compiler, cmake and make; missing: g++ cmake make.
 On Debian:  sudo apt-get install g++ cmake make" env PATH="$bin" CXX=no-such-compiler "$script" demo

@@ -54,6 +54,6 @@ cmp -s "$work/newer" "$dir/vope" || fail "the executable was not replaced"
 # The link runs the program.
 output=$("$prefix/bin/vope" -h) && rc=0 || rc=$?
 [ "$rc" = 1 ] || fail "vope -h through the link: status $rc"
-[[ "$output" == *"Usage : vope.exe [file_name]"* ]] || fail "vope -h printed: $output"
+[[ "$output" == *"Usage : vope [file_name]"* ]] || fail "vope -h printed: $output"
 
 finish install

@@ -16,4 +16,19 @@ for key in $keys; do
   grep -qw -- "$key" <<<"$bold" || fail "vope.1 does not describe $key"
 done
 
+# The sections a user looks for, the environment the program reads, and no
+# program directory fixed to one way of installing.
+for section in SYNOPSIS OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES; do
+  grep -q "^\.SH \"\?$section\"\?\$" "$page" || fail "vope.1 has no $section section"
+done
+environment=$(sed -n '/^\.SH ENVIRONMENT/,/^\.SH /p' "$page")
+for name in VOPE_DIR XDG_CONFIG_HOME VISUAL EDITOR TEMP LANG; do
+  grep -qw -- "$name" <<<"$environment" || fail "ENVIRONMENT does not name $name"
+done
+if grep -q '^\.I ~/\.local/share/vope' "$page"; then fail "FILES names ~/.local/share/vope as the place"; fi
+# The keys of the paging and the options of the command line.
+for word in "Page Down" "Page Up" Home End status_line '\-\-help' '.B \-\-'; do
+  grep -qF -- "$word" "$page" || fail "vope.1 does not name $word"
+done
+
 finish man-page

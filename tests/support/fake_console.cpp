@@ -5,7 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/key_decoder.h"
+
 namespace vope::testing {
+
+const PagingKeys kPagingKeys[3] = {
+    {"xterm", "\x1b[6~", "\x1b[5~", "\x1b[H", "\x1b[F"},
+    {"xterm, application cursor keys", "\x1b[6~", "\x1b[5~", "\x1bOH", "\x1bOF"},
+    {"tmux, the Linux console", "\x1b[6~", "\x1b[5~", "\x1b[1~", "\x1b[4~"},
+};
 
 namespace {
 constexpr int kMaxExhaustedReads = 200;
@@ -68,6 +76,15 @@ FakeConsole& FakeConsole::Key(int byte) {
 
 FakeConsole& FakeConsole::Extended(int scan_code) {
   return Key(0).Key(scan_code);
+}
+
+FakeConsole& FakeConsole::Sent(std::string_view terminal_bytes) {
+  KeyDecoder decoder(true);
+  int64_t now = 0;
+  for (char c : terminal_bytes) decoder.Feed(static_cast<unsigned char>(c), now);
+  decoder.Tick(now + KeyDecoder::kEscTimeoutMs + 1);  // a lone ESC at the end is a key
+  while (decoder.HasKey()) Key(decoder.NextKey());
+  return *this;
 }
 
 FakeConsole& FakeConsole::Then(std::function<void()> check) {

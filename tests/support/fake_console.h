@@ -14,6 +14,17 @@
 
 namespace vope::testing {
 
+// The paging keys as xterm (with normal and with application cursor keys),
+// tmux and the Linux console send them.
+struct PagingKeys {
+  const char* terminal;
+  const char* page_down;
+  const char* page_up;
+  const char* home;
+  const char* end;
+};
+extern const PagingKeys kPagingKeys[3];
+
 class FakeConsole : public Console {
  public:
   explicit FakeConsole(int rows = 25);
@@ -36,6 +47,8 @@ class FakeConsole : public Console {
     take_again_text_ = take_again;
   }
   void SetTakenOver(bool taken) override { taken_over_ = taken; }
+  void SetEndNote(std::string_view text) override { end_note_ = text; }
+  void SayEndNote() override { Write(end_note_); }
   bool Size(int& columns, int& rows) override {
     columns = columns_;
     rows = rows_;
@@ -52,6 +65,9 @@ class FakeConsole : public Console {
   FakeConsole& Key(int byte);
   // An extended key: 0 and the scan code.
   FakeConsole& Extended(int scan_code);
+  // Keys as a terminal sends them (ESC [ 5 ~ for Page Up), turned into key
+  // bytes by the program's own key decoder.
+  FakeConsole& Sent(std::string_view terminal_bytes);
   // A check run when the program next waits for a key.
   FakeConsole& Then(std::function<void()> check);
   // Keys already waiting: a flush drops them.
@@ -74,6 +90,7 @@ class FakeConsole : public Console {
   void ForgetScript() { script_.clear(); }
   const std::string& restore_text() const { return restore_text_; }
   const std::string& take_again_text() const { return take_again_text_; }
+  const std::string& end_note() const { return end_note_; }
   int suspends() const { return suspends_; }
   bool taken_over() const { return taken_over_; }
   int releases() const { return releases_; }
@@ -98,6 +115,7 @@ class FakeConsole : public Console {
   bool echo_to_stderr_ = false;
   std::string restore_text_;
   std::string take_again_text_;
+  std::string end_note_;
   bool taken_over_ = false;
   int columns_ = 80;
   int rows_;

@@ -77,10 +77,15 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
       }
     }
     for (const std::string& name : temp_names) unsetenv(name.c_str());
+    unsetenv("VOPE_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", directory.c_str(), 1);
     setenv("TERM", "xterm", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     for (const std::string& e : env) putenv(strdup(e.c_str()));
+    if (options.group >= 0 && setgid(static_cast<gid_t>(options.group)) != 0) _exit(126);
+    if (options.user >= 0 && setuid(static_cast<uid_t>(options.user)) != 0) _exit(126);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -1,6 +1,8 @@
 // The real program in a pseudo-terminal of 80 x 25: its output goes into a
 // virtual screen, keys are written as a terminal sends them, and its exit
-// status and the terminal's mode can be read afterwards.
+// status and the terminal's mode can be read afterwards. Its home is the
+// directory it runs in unless the test names one, and no program directory
+// comes from the environment of the tests.
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +24,9 @@ struct PtyOptions {
   // own, in the terminal's foreground, the shell waiting for it. Only then does
   // a stop stop it: the system drops a stop sent to an orphaned process group.
   bool job_control = false;
+  // Run as this user (and its group), as a test run by root runs an ordinary user's program.
+  int user = -1;
+  int group = -1;
 };
 
 class PtySession {

@@ -158,6 +158,12 @@ bool TestWorld::Exists(std::string_view name) const {
   return access(Path(name).c_str(), F_OK) == 0;
 }
 
+void TestWorld::UseScreen(int max_line, bool status_line) {
+  session_.settings.max_line = max_line;
+  session_.settings.status_line = status_line ? 1 : 0;
+  ApplySettings();
+}
+
 void TestWorld::ScanAndOpen(const LogBuilder& log, std::string_view name) {
   CloseEntryFiles(log_);
   log.WriteTo(Path(name));

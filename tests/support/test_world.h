@@ -63,6 +63,8 @@ class TestWorld {
   Browsing& browsing() { return browsing_; }
   // Takes the screen options from the settings again, after a test changed them.
   void ApplySettings();
+  // A screen of max_line rows, its status line on or off (status_line = 0).
+  void UseScreen(int max_line, bool status_line);
   // What a terminal does to the rows when its size changes: every row full of "#".
   void Garble();
 
