@@ -98,7 +98,10 @@ int DrawBox(Screen& screen, std::string_view line1, std::string_view line2,
   const std::array<std::string_view, 3> lines = {line1, line2, line3};
   for (int i = 0; i < 3; ++i) {
     if (lines[i].empty()) continue;
-    PrintHighlighted(screen, PlaceCentred(screen, mid - 1 + i, lines[i]));
+    // A line names files and keywords: one row, within the borders.
+    std::string line(lines[i]);
+    CutToLimit(line, static_cast<size_t>(inner));
+    PrintHighlighted(screen, PlaceCentred(screen, mid - 1 + i, line), Controls::kName);
   }
   return left;
 }

@@ -9,14 +9,14 @@ namespace {
 bool IsControl(unsigned char b) {
   return b < 0x20 || b == 0x7F;
 }
-bool Passes(unsigned char b) {
-  return !IsControl(b) || b == '\r' || b == '\n' || b == '\t';
+bool Passes(unsigned char b, Controls controls) {
+  return controls == Controls::kText && (b == '\r' || b == '\n' || b == '\t');
 }
 
 // Calls plain(run) for each run of the text's own bytes and passed(bytes) for
 // each SGR sequence and each neutralised byte, in order.
 template <typename Plain, typename Passed>
-void ForEachRun(std::string_view text, Plain plain, Passed passed) {
+void ForEachRun(std::string_view text, Controls controls, Plain plain, Passed passed) {
   size_t start = 0;
   for (size_t i = 0; i < text.size();) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
@@ -24,8 +24,8 @@ void ForEachRun(std::string_view text, Plain plain, Passed passed) {
       ++i;
       continue;
     }
-    const size_t sgr = SgrLengthAt(text, i);
-    const bool neutralised = sgr == 0 && !Passes(static_cast<unsigned char>(text[i]));
+    const size_t sgr = controls == Controls::kText ? SgrLengthAt(text, i) : 0;
+    const bool neutralised = sgr == 0 && !Passes(b, controls);
     if (sgr == 0 && !neutralised) {
       ++i;
       continue;
@@ -86,27 +86,27 @@ size_t SgrLengthAt(std::string_view text, size_t i) {
   return 0;
 }
 
-std::string NeutraliseControls(std::string_view text) {
+std::string NeutraliseControls(std::string_view text, Controls controls) {
   std::string out;
   out.reserve(text.size());
   ForEachRun(
-      text, [&](std::string_view run) { out += run; },
+      text, controls, [&](std::string_view run) { out += run; },
       [&](std::string_view passed) { out += passed; });
   return out;
 }
 
-std::string ComposeHighlighted(Screen& screen, std::string_view text) {
-  if (screen.options.ayanami == 0) return NeutraliseControls(text);
+std::string ComposeHighlighted(Screen& screen, std::string_view text, Controls controls) {
+  if (screen.options.ayanami == 0) return NeutraliseControls(text, controls);
   std::string out;
   out.reserve(text.size() * 2);
   ForEachRun(
-      text, [&](std::string_view run) { HighlightRun(screen, run, out); },
+      text, controls, [&](std::string_view run) { HighlightRun(screen, run, out); },
       [&](std::string_view passed) { out += passed; });
   return out;
 }
 
-void PrintHighlighted(Screen& screen, std::string_view text) {
-  Print(screen, ComposeHighlighted(screen, text));
+void PrintHighlighted(Screen& screen, std::string_view text, Controls controls) {
+  Print(screen, ComposeHighlighted(screen, text, controls));
 }
 
 int FindKeywordAt(const KeywordTable& keywords, std::string_view text, size_t pos) {
