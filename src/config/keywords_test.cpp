@@ -1,6 +1,7 @@
 #include "config/keywords.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/charset.h"
 #include "support/test_world.h"
@@ -171,6 +172,24 @@ TEST_F(KeywordFileTest, NamesAndKeywordsNeverDriveTheTerminal) {
   EXPECT_TRUE(OnlyConfiguredSequences(world.console().written()));
   EXPECT_EQ(world.console().written().find("\x1b[6n"), std::string::npos);
   EXPECT_EQ(world.console().written().find("\x1b]"), std::string::npos);
+}
+
+// A FIFO as a keyword file is refused at once, as a missing one is; its open
+// waited for a writer.
+TEST_F(KeywordFileTest, AFifoAsTheKeywordFileIsRefusedWithItsBox) {
+  world.settings().youbun = {"test.you", "fifo.you"};
+  world.WriteFile("test.you", "ねこ\r\n");
+  ASSERT_EQ(mkfifo(world.Path("fifo.you").c_str(), 0600), 0);
+  LoadKeywords(KeywordFile::kInUse);
+  world.console().Then([&] {
+    EXPECT_NE(world.screen().Row(13).find(U8(u8"fifo.you は通常のファイルではありません。")),
+              std::string::npos)
+        << world.screen().Dump();
+  });
+  world.console().Key('x');
+  LoadKeywords(KeywordFile::kNext);
+  EXPECT_EQ(Table(), std::vector<std::string>{"ねこ"});
+  EXPECT_TRUE(world.console().ScriptDone());
 }
 
 TEST_F(KeywordFileTest, HitCountFileAndBack) {
