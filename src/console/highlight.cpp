@@ -38,12 +38,22 @@ void ForEachRun(std::string_view text, Controls controls, Plain plain, Passed pa
   if (start < text.size()) plain(text.substr(start));
 }
 
-// A keyword never starts on the second byte of a double-byte character; the
-// rule looks two bytes back, as far as the run goes.
-bool IsSecondByte(std::string_view run, size_t i) {
-  return i > 0 && IsLeadByte(run[i - 1]) && !(i > 1 && IsLeadByte(run[i - 2]));
+// The length of the character at text[i]: a lead byte takes the byte after it along.
+size_t CharacterLength(std::string_view text, size_t i) {
+  return IsLeadByte(text[i]) ? 2 : 1;
 }
 
+// Whether the keyword is whole characters: one that ends in a lead byte
+// would end inside the text's character.
+bool IsWholeCharacters(std::string_view word) {
+  size_t i = 0;
+  while (i < word.size()) i += CharacterLength(word, i);
+  return i == word.size();
+}
+
+// Keywords are found at the starts of the run's characters, walked from the
+// run's start (a control byte that stands between runs ends a character), so
+// that none starts or ends inside a double-byte character.
 void HighlightRun(Screen& screen, std::string_view run, std::string& out) {
   const std::vector<std::string>& colors = screen.options.youbun_color;
   size_t& color_index = screen.color_index;
@@ -53,9 +63,9 @@ void HighlightRun(Screen& screen, std::string_view run, std::string& out) {
   }
   size_t plain = 0;  // the start of the bytes not yet taken
   for (size_t i = 0; i < run.size();) {
-    const int k = IsSecondByte(run, i) ? -1 : screen.keywords.FindAt(run, i, run.size());
-    if (k < 0) {
-      ++i;
+    const int k = screen.keywords.FindAt(run, i, run.size());
+    if (k < 0 || !IsWholeCharacters(screen.keywords[static_cast<size_t>(k)])) {
+      i += CharacterLength(run, i);
       continue;
     }
     out += run.substr(plain, i - plain);
