@@ -7,7 +7,6 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -328,29 +327,6 @@ int posix_fadvise(int fd, off_t offset, off_t length, int advice) noexcept {
 int flock(int fd, int operation) noexcept {
   if (!vope::fuzz::IsMemoryFd(fd)) return LIBC(flock)(fd, operation);
   return 0;  // one process: every lock is had
-}
-
-// A read-only or private mapping of a memory file is a copy of its bytes.
-void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t at) noexcept {
-  if ((flags & MAP_ANONYMOUS) != 0 || !vope::fuzz::IsMemoryFd(fd)) {
-    return LIBC(mmap)(address, length, protection, flags, fd, at);
-  }
-  auto& m = TheMemory();
-  std::lock_guard<std::mutex> hold(m.lock);
-  const auto* f = vope::fuzz::Find(m, fd);
-  if (f == nullptr) return errno = EBADF, MAP_FAILED;
-  if ((flags & MAP_SHARED) != 0 && (protection & PROT_WRITE) != 0)
-    return errno = ENODEV, MAP_FAILED;
-  void* mapped = LIBC(mmap)(
-      address, length, PROT_READ | PROT_WRITE,
-      (flags & ~(MAP_SHARED | MAP_SHARED_VALIDATE)) | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return mapped;
-  const std::string& bytes = f->file->bytes;
-  if (at >= 0 && static_cast<size_t>(at) < bytes.size()) {
-    memcpy(mapped, bytes.data() + at, std::min(length, bytes.size() - static_cast<size_t>(at)));
-  }
-  mprotect(mapped, length, protection);
-  return mapped;
 }
 
 int stat(const char* path, struct stat* st) noexcept {

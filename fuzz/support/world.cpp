@@ -1,12 +1,9 @@
 #include "support/world.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "base/text_utils.h"
@@ -95,12 +92,6 @@ void CheckMemoryDirectory(const std::string& dir) {
        part->FileSize() == 4;
   const auto listed = ListMatches(dir, "check.*", ListingKind::kFiles);
   ok = ok && listed.size() == 1 && listed[0].name == "check.b";
-  // A mapping of a file, for a reader that maps the log.
-  const int fd = open(b.c_str(), O_RDONLY);
-  void* mapped = fd < 0 ? MAP_FAILED : mmap(nullptr, 4, PROT_READ, MAP_PRIVATE, fd, 0);
-  ok = ok && mapped != MAP_FAILED && std::memcmp(mapped, "abcd", 4) == 0;
-  if (mapped != MAP_FAILED) munmap(mapped, 4);
-  if (fd >= 0) close(fd);
   ok = ok && WriteTemporaryFile(b, "x") && ReadWholeFile(b, bytes) && bytes == "x" &&
        !PathExists(b + ".new");
   ok = ok && RemoveFile(b) && !PathExists(b) && !InFile::Open(b);

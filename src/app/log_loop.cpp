@@ -32,6 +32,15 @@ std::string FirstChooserDirectory(const Session& session, const std::string& fir
   return dir.empty() ? session.paths.program_dir : dir;
 }
 
+// A log named on the command line that is no regular file (a pipe the shell
+// made, a device) ends the run after its box, with status 255: a caller that
+// handed the program such a file learns that it failed.
+void RefuseNoRegularFile(Screen& screen, const std::string& log_path) {
+  if (ReadFailureOf(log_path) != kNotRegularFile) return;
+  ShowNotFound(screen, "ログファイル", log_path);
+  AbortProgram(screen, AbortMode::kAfterBox);
+}
+
 void NoteUpFile(WriteState& state, const std::string& path) {
   std::vector<std::string>& files = state.up_files;
   if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
@@ -128,6 +137,7 @@ void RunLogLoop(Session& session, WriteState& state, BrowseChoices& choices,
   for (bool first = true;; first = false) {
     OpenLog log;
     if (first && !first_log.empty()) {
+      RefuseNoRegularFile(session.screen, first_log);
       log.log_path = first_log;
       log.log_base_name = BaseNameOf(first_log);
     } else if (!ChooseLog(session, chooser, log)) {

@@ -51,13 +51,14 @@ bool ScanWithCounts(Session& session, OpenLog& log) {
   switch (ScanLog(log.log_path, index_path, session.settings.lm_writing, progress, log)) {
     case ScanResult::kDone:
       break;
+    case ScanResult::kLogCutShort:
+      // The counts are those of the log up to where it then ended.
+      ShowMessage(screen, "", "ログファイルが読み込み中に変わりました。", log.log_path,
+                  Wait::kForKey);
+      PrepareScreen(screen, PrepareMode::kNoRule);
+      break;
     case ScanResult::kLogMissing:
-      if (IsDirectory(log.log_path)) {
-        ShowMessage(screen, "エラー", "ログファイル",
-                    Format("%s はディレクトリです", log.log_path.c_str()), Wait::kForKey);
-      } else {
-        ShowNotFound(screen, "ログファイル", log.log_path);
-      }
+      ShowNotFound(screen, "ログファイル", log.log_path);
       return false;
     case ScanResult::kIndexNotCreated:
       ShowMessage(screen, "エラー", "テンポラリファイルが作成できません", index_path,

@@ -1,7 +1,10 @@
 #include "app/scan_screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "support/test_world.h"
 
@@ -70,6 +73,54 @@ TEST_F(ScanScreenTest, MissingLogShowsTheNotFoundBox) {
   world.console().Key('x');
   world.log().log_path = world.Path("missing.log");
   EXPECT_FALSE(ScanWithCounts(world.session(), world.log()));
+}
+
+// A log must be a regular file: a FIFO (whose open waited for a writer, with
+// the screen taken and no key to leave by), a device and a file of /proc
+// (whose reads never ended) get their box at once, as a directory does.
+TEST_F(ScanScreenTest, WhatIsNoRegularFileIsRefusedWithItsBox) {
+  std::filesystem::create_directory(world.Path("logs"));
+  ASSERT_EQ(mkfifo(world.Path("fifo.log").c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {world.Path("fifo.log"), U8(u8"fifo.log は通常のファイルではありません。")},
+      {"/dev/zero", U8(u8"/dev/zero は通常のファイルではありません。")},
+      {"/dev/urandom", U8(u8"/dev/urandom は通常のファイルではありません。")},
+      {"/proc/self/maps", U8(u8"/proc/self/maps は通常のファイルではありません。")},
+      {world.Path("logs"), U8(u8"logs はディレクトリです")},
+  };
+  for (const auto& [path, said] : cases) {
+    world.console().Then([&] {
+      EXPECT_NE(screen().Row(12).find(U8(u8"ログファイル")), std::string::npos) << path;
+      EXPECT_NE(screen().Row(13).find(said), std::string::npos) << screen().Dump();
+    });
+    world.console().Key('x');
+    world.log().log_path = path;
+    EXPECT_FALSE(ScanWithCounts(world.session(), world.log())) << path;
+    EXPECT_TRUE(world.console().ScriptDone()) << path;
+  }
+}
+
+// A log that cannot be read says so, with the host's reason: it is there.
+// (As root, the test reads as nobody, who may not enter the test's directory.)
+TEST_F(ScanScreenTest, AnUnreadableLogSaysWhy) {
+  LogBuilder().Message({}).WriteTo(world.Path("locked.log"));
+  ASSERT_EQ(chmod(world.Path("locked.log").c_str(), 0), 0);
+  world.log().log_path = world.Path("locked.log");
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        bool shown = false;
+        world.console().Then([&] {
+          shown = screen().Row(11).find(U8(u8"エラー：読み出しが許されていません。")) !=
+                      std::string::npos &&
+                  screen().Row(13).find(U8(u8"locked.log を読み込めません")) != std::string::npos &&
+                  screen().Row(13).find(U8(u8"見つかりません")) == std::string::npos;
+        });
+        world.console().Key('x');
+        const bool scanned = ScanWithCounts(world.session(), world.log());
+        _exit(shown && !scanned ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ScanScreenTest, ALogOf4GiBOrMoreIsRefusedBeforeTheScan) {

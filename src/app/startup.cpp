@@ -13,6 +13,7 @@
 #include "config/settings.h"
 #include "config/up_file_prep.h"
 #include "console/dialogs.h"
+#include "console/highlight.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "platform/charset.h"
@@ -47,6 +48,20 @@ void PrintLines(std::FILE* stream, const std::vector<std::string>& lines) {
   std::fflush(stream);
 }
 
+// A line on the console, as the screen is not taken yet; a missing vope.cfg
+// is said as it always was.
+void SayConfigCannotBeRead(Screen& screen, const std::string& path) {
+  const CannotRead why = WhyCannotRead(path);
+  const std::string name = NeutraliseControls(path, Controls::kName);
+  if (why.error == 0 || why.error == ENOENT) {
+    PrintF(screen, "%sが見つかりません。_oﾛ=ﾊﾟﾀ\r\n", name.c_str());
+  } else {
+    const std::string reason = why.reason.empty() ? "" : "：" + why.reason;
+    const std::string said = NeutraliseControls(why.line + reason, Controls::kName);
+    PrintF(screen, "%s\r\n", said.c_str());
+  }
+}
+
 // Finds program_dir (made on the first run of a user's own) and reads
 // vope.cfg, the screen drawn by it from then on; ends the program when it is
 // missing, or when another run holds the temporary directory.
@@ -58,7 +73,7 @@ void LoadConfiguration(Session& session, int youbun_index, const char* argv0) {
   const std::string config_path = paths.program_dir + kConfigFileName;
   auto config = InFile::OpenResource(config_path);
   if (!config) {
-    PrintF(session.screen, "%sが見つかりません。_oﾛ=ﾊﾟﾀ\r\n", config_path.c_str());
+    SayConfigCannotBeRead(session.screen, config_path);
     ExitProgram(255);
   }
   ReadConfig(*config, session.settings, session.screen, environment);

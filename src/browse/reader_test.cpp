@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "browse/text_search.h"
 #include "platform/charset.h"
 #include "support/test_world.h"
 #include "write/quote.h"
@@ -45,6 +46,25 @@ class ReaderTest : public ::testing::Test {
   static constexpr int kEndMarkerShown = ReaderPage::kEndMarkerShown;
   static constexpr int kFirstLineShown = ReaderPage::kFirstLineShown;
 };
+
+// A log that its terminal program still writes to is browsed as the scan
+// read it: the last entry's body ends where the log then ended, and a search
+// finds nothing in the bytes written since.
+TEST_F(ReaderTest, BytesWrittenAfterTheScanAreNotRead) {
+  world.console().Then([&] {  // the count screen: the scan is done, browsing is to come
+    const LogBuilder more = LogBuilder().Line("二行目").Message({2, "A2", "b", 3, "b", "u", {}});
+    ASSERT_TRUE(AppendWhole(world.Path("test.log"), more.str(), FileOwner::kUser));
+  });
+  Open(LogBuilder().Message({1, "A1", "a", 3, "b", "t", {"一行目"}}));
+  EXPECT_EQ(world.log().counts.entry_count, 1);
+  EXPECT_EQ(ShowEntry(), kBoardMessage);
+  EXPECT_EQ(Row(4), U8(u8"一行目"));
+  EXPECT_TRUE(MarkerOn(5)) << world.screen().Dump();
+  EXPECT_FALSE(FindText(world.log(), SearchText("二行目"), SearchDirection::kForward,
+                        SearchStart::After(0)));
+  EXPECT_FALSE(FindText(world.log(), SearchText("Message  #2"), SearchDirection::kBackward,
+                        SearchStart::After(0)));
+}
 
 TEST_F(ReaderTest, FirstPageWithHeaderAndEndMarker) {
   OpenBody({"一行目", "", "三行目"});

@@ -135,10 +135,12 @@ size_t SearchText::LastRaw(const char* data, size_t limit) const {
 
 namespace {
 
-// The log's bytes from a position: one pass of large reads of the log's file,
-// or, when the file cannot be opened again, reads of the open log.
+// The log's bytes from a position, up to where the scan read it: one pass of
+// large reads of the log's file, or, when the file cannot be opened again,
+// reads of the open log.
 void ReadLogBytes(OpenLog& log, int64_t from, size_t n, std::string& out) {
   size_t got = 0;
+  n = static_cast<size_t>(std::clamp<int64_t>(log.log_end - from, 0, static_cast<int64_t>(n)));
   if (auto file = SequentialFile::Open(log.log_path, from, from + static_cast<int64_t>(n))) {
     // A log smaller than a block gets a buffer of its size.
     const int64_t size = file->FileSize();

@@ -142,7 +142,7 @@ std::string EditorFromEnvironment(const std::vector<std::string>& environment) {
 // so that an escape string too long to be used cannot drive the terminal.
 [[noreturn]] void FailWithValue(Screen& screen, const char* format, const Key& key,
                                 const std::string& value, const char* message) {
-  PrintF(screen, format, key.name, NeutraliseControls(value).c_str());
+  PrintF(screen, format, key.name, NeutraliseControls(value, Controls::kName).c_str());
   Fail(screen, message);
 }
 

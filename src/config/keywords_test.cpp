@@ -1,6 +1,7 @@
 #include "config/keywords.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/charset.h"
 #include "support/test_world.h"
@@ -106,6 +107,89 @@ TEST_F(KeywordFileTest, AMissingFileKeepsTheTable) {
   LoadKeywords(KeywordFile::kNext);
   EXPECT_EQ(world.choices().youbun_index, 1);
   EXPECT_EQ(Table(), std::vector<std::string>{"ねこ"});
+}
+
+// Whether the bytes written hold an escape or control byte that the
+// configured strings and the cursor moves do not explain: every ESC begins a
+// cursor move or one of the test world's configured strings (all of them
+// ESC [ digits and semicolons, then a letter), no other control byte is sent.
+bool OnlyConfiguredSequences(std::string_view written) {
+  for (size_t i = 0; i < written.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(written[i]);
+    if (b == 0x1b) {
+      size_t k = i + 1;
+      if (k >= written.size() || written[k] != '[') return false;
+      for (++k; k < written.size() && ((written[k] >= '0' && written[k] <= '9') ||
+                                       written[k] == ';' || written[k] == '?');
+           ++k) {
+      }
+      if (k >= written.size() ||
+          std::string_view("HJKmlhLM").find(written[k]) == std::string_view::npos) {
+        return false;
+      }
+      i = k;
+    } else if ((b < 0x20 && b != '\r' && b != '\n') || b == 0x7f) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A keyword file's name from vope.cfg and the keywords of the file are shown
+// with their control bytes as "?", one for one: a name that sets the
+// terminal's title, or asks for the cursor's position (which the terminal
+// answers with input bytes) whenever the title bar is drawn, shows as text,
+// and so does a keyword too long to be kept, cut within its box's borders.
+TEST_F(KeywordFileTest, NamesAndKeywordsNeverDriveTheTerminal) {
+  const std::string title_name = "\x1b]0;PWNED-CFG\x07.you";
+  const std::string query_name = "nonexist \x1b[6n.you";
+  world.settings().youbun = {title_name, query_name};
+  const std::string long_keyword = "\x1b[2J\x1b]0;x\x07" + std::string(60, 'k') + "\x1b[6n";
+  world.WriteFile(title_name, long_keyword + "\r\nねこ\r\n");
+  world.console().Then([&] {
+    const std::string box_row = world.screen().Row(11);
+    EXPECT_EQ(box_row.front(), '|') << world.screen().Dump();
+    EXPECT_EQ(box_row.back(), '|');
+    EXPECT_NE(box_row.find("?[2J?]0;x?kkk"), std::string::npos) << box_row;
+  });
+  world.console().Key('x');
+  world.console().ClearWritten();
+  LoadKeywords(KeywordFile::kInUse);
+  EXPECT_EQ(Table(), std::vector<std::string>{"ねこ"});
+  DrawTitleBar(world.display());
+  EXPECT_NE(world.screen().Row(0).find(U8(u8"妖分設定ﾌｧｲﾙ：?]0;PWNED-CF")), std::string::npos)
+      << world.screen().Row(0);
+  world.console().Then([&] {
+    EXPECT_NE(world.screen().Row(13).find("nonexist ?[6n.you"), std::string::npos)
+        << world.screen().Dump();
+  });
+  world.console().Key('x');
+  LoadKeywords(KeywordFile::kNext);
+  DrawTitleBar(world.display());
+  EXPECT_NE(world.screen().Row(0).find(U8(u8"妖分設定ﾌｧｲﾙ：nonexist ?[6")), std::string::npos)
+      << world.screen().Row(0);
+  EXPECT_EQ(TitleBarText(world.options()).size(), 80u);
+  EXPECT_TRUE(OnlyConfiguredSequences(world.console().written()));
+  EXPECT_EQ(world.console().written().find("\x1b[6n"), std::string::npos);
+  EXPECT_EQ(world.console().written().find("\x1b]"), std::string::npos);
+}
+
+// A FIFO as a keyword file is refused at once, as a missing one is; its open
+// waited for a writer.
+TEST_F(KeywordFileTest, AFifoAsTheKeywordFileIsRefusedWithItsBox) {
+  world.settings().youbun = {"test.you", "fifo.you"};
+  world.WriteFile("test.you", "ねこ\r\n");
+  ASSERT_EQ(mkfifo(world.Path("fifo.you").c_str(), 0600), 0);
+  LoadKeywords(KeywordFile::kInUse);
+  world.console().Then([&] {
+    EXPECT_NE(world.screen().Row(13).find(U8(u8"fifo.you は通常のファイルではありません。")),
+              std::string::npos)
+        << world.screen().Dump();
+  });
+  world.console().Key('x');
+  LoadKeywords(KeywordFile::kNext);
+  EXPECT_EQ(Table(), std::vector<std::string>{"ねこ"});
+  EXPECT_TRUE(world.console().ScriptDone());
 }
 
 TEST_F(KeywordFileTest, HitCountFileAndBack) {

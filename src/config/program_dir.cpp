@@ -35,8 +35,11 @@ std::string AsDirectory(std::string path) {
   return path;
 }
 
+// A vope.cfg that stands there but cannot be read (a FIFO, a file without
+// read permission) is still this directory's, to be said as such.
 bool HoldsConfig(const std::string& dir) {
-  return !dir.empty() && FileExists(dir + kConfigFileName);
+  const std::string path = dir + kConfigFileName;
+  return !dir.empty() && (PathExists(path) || InFile::Open(path, NameCase::kAnyCase) != nullptr);
 }
 
 // The shipped files not there yet go into the directory, made if need be;

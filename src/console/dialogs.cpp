@@ -8,6 +8,7 @@
 #include "base/text_utils.h"
 #include "console/highlight.h"
 #include "console/keys.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 
 namespace vope {
@@ -27,6 +28,19 @@ constexpr std::array<const char*, 16> kYesNoWords = {
 };
 
 constexpr int kGermanWords = 2;
+
+// What the box of a file that cannot be read says of it, by the reason; for
+// others it says that the file cannot be read, and the host's reason.
+struct ReadFailureLine {
+  int error;
+  const char* text;
+};
+constexpr ReadFailureLine kReadFailureLines[] = {
+    {0, " が見つかりません"},  // gone again by the time the box is drawn
+    {ENOENT, " が見つかりません"},
+    {EISDIR, " はディレクトリです"},
+    {kNotRegularFile, " は通常のファイルではありません。"},
+};
 
 void PrintAt(Screen& screen, int column, int row, std::string_view text) {
   MoveCursor(screen, column, row);
@@ -98,7 +112,10 @@ int DrawBox(Screen& screen, std::string_view line1, std::string_view line2,
   const std::array<std::string_view, 3> lines = {line1, line2, line3};
   for (int i = 0; i < 3; ++i) {
     if (lines[i].empty()) continue;
-    PrintHighlighted(screen, PlaceCentred(screen, mid - 1 + i, lines[i]));
+    // A line names files and keywords: one row, within the borders.
+    std::string line(lines[i]);
+    CutToLimit(line, static_cast<size_t>(inner));
+    PrintHighlighted(screen, PlaceCentred(screen, mid - 1 + i, line), Controls::kName);
   }
   return left;
 }
@@ -303,10 +320,19 @@ void PrintCentered(Screen& screen, int row, std::string_view text, CenterMode mo
   }
 }
 
+CannotRead WhyCannotRead(std::string_view file_name) {
+  const std::string name(file_name);
+  const int error = ReadFailureOf(name);
+  for (const ReadFailureLine& line : kReadFailureLines) {
+    if (line.error == error) return CannotRead{error, name + line.text, ""};
+  }
+  return CannotRead{error, name + " を読み込めません", ReadErrorText(error)};
+}
+
 void ShowNotFound(Screen& screen, std::string_view context, std::string_view file_name) {
-  const std::string line =
-      Format("%.*s が見つかりません", static_cast<int>(file_name.size()), file_name.data());
-  ShowMessage(screen, "エラー", context, line, Wait::kForKey);
+  const CannotRead why = WhyCannotRead(file_name);
+  const std::string heading = why.reason.empty() ? "エラー" : "エラー：" + why.reason;
+  ShowMessage(screen, heading, context, why.line, Wait::kForKey);
 }
 
 void AbortProgram(Screen& screen, AbortMode mode) {

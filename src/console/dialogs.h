@@ -47,6 +47,16 @@ int ConfirmQuit(Screen& screen);
 // text wider than the screen starts at column 0 and is cut at its end.
 std::string_view PlaceCentred(Screen& screen, int row, std::string_view text);
 void PrintCentered(Screen& screen, int row, std::string_view text, CenterMode mode);
+// Why a file cannot be opened for reading, as the host tells it now: its box
+// line ("NAME が見つかりません", "NAME はディレクトリです", "NAME は通常の
+// ファイルではありません。", or "NAME を読み込めません" with the host's reason).
+struct CannotRead {
+  int error;  // as errno says it; 0 or ENOENT when the file is not found
+  std::string line;
+  std::string reason;  // empty where the line says it
+};
+CannotRead WhyCannotRead(std::string_view file_name);
+// The box of a file that cannot be opened for reading, saying why.
 void ShowNotFound(Screen& screen, std::string_view context, std::string_view file_name);
 [[noreturn]] void AbortProgram(Screen& screen, AbortMode mode);
 

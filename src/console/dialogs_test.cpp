@@ -35,13 +35,22 @@ TEST_F(DialogTest, TextsAreCentredEachOnItsOwn) {
   EXPECT_EQ(screen().Row(10), std::string(32, ' ') + "*" + std::string(14, '-') + "*");
 }
 
-TEST_F(DialogTest, WideTextsFillTheScreenButNeverPassIt) {
+// A longer text is cut within the borders, on a whole character.
+TEST_F(DialogTest, WideTextsFillTheScreenWithinTheBorders) {
   EXPECT_EQ(DrawBox(s(), std::string(74, 'a'), "", ""), 0);
   EXPECT_EQ(screen().Row(10), "*" + std::string(78, '-') + "*");
   EXPECT_EQ(screen().Row(11), "|  " + std::string(74, 'a') + "  |");
   EXPECT_EQ(DrawBox(s(), "", std::string(100, 'b'), ""), 0);
-  EXPECT_EQ(screen().Row(12), std::string(80, 'b'));
+  EXPECT_EQ(screen().Row(12), "|" + std::string(78, 'b') + "|");
   EXPECT_EQ(screen().Row(13), "|" + std::string(78, ' ') + "|");
+  // 81 bytes: 77 of them are whole characters within the 78 columns.
+  std::string kanji, shown;
+  for (int i = 0; i < 40; ++i) {
+    kanji += "漢";
+    if (i < 38) shown += U8(u8"漢");
+  }
+  EXPECT_EQ(DrawBox(s(), "x" + kanji, "", ""), 0);
+  EXPECT_EQ(screen().Row(11), "| x" + shown + "|");
 }
 
 TEST_F(DialogTest, LargerScreenPutsTheBoxLower) {

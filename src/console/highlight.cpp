@@ -9,14 +9,14 @@ namespace {
 bool IsControl(unsigned char b) {
   return b < 0x20 || b == 0x7F;
 }
-bool Passes(unsigned char b) {
-  return !IsControl(b) || b == '\r' || b == '\n' || b == '\t';
+bool Passes(unsigned char b, Controls controls) {
+  return controls == Controls::kText && (b == '\r' || b == '\n' || b == '\t');
 }
 
 // Calls plain(run) for each run of the text's own bytes and passed(bytes) for
 // each SGR sequence and each neutralised byte, in order.
 template <typename Plain, typename Passed>
-void ForEachRun(std::string_view text, Plain plain, Passed passed) {
+void ForEachRun(std::string_view text, Controls controls, Plain plain, Passed passed) {
   size_t start = 0;
   for (size_t i = 0; i < text.size();) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
@@ -24,8 +24,8 @@ void ForEachRun(std::string_view text, Plain plain, Passed passed) {
       ++i;
       continue;
     }
-    const size_t sgr = SgrLengthAt(text, i);
-    const bool neutralised = sgr == 0 && !Passes(static_cast<unsigned char>(text[i]));
+    const size_t sgr = controls == Controls::kText ? SgrLengthAt(text, i) : 0;
+    const bool neutralised = sgr == 0 && !Passes(b, controls);
     if (sgr == 0 && !neutralised) {
       ++i;
       continue;
@@ -38,12 +38,22 @@ void ForEachRun(std::string_view text, Plain plain, Passed passed) {
   if (start < text.size()) plain(text.substr(start));
 }
 
-// A keyword never starts on the second byte of a double-byte character; the
-// rule looks two bytes back, as far as the run goes.
-bool IsSecondByte(std::string_view run, size_t i) {
-  return i > 0 && IsLeadByte(run[i - 1]) && !(i > 1 && IsLeadByte(run[i - 2]));
+// The length of the character at text[i]: a lead byte takes the byte after it along.
+size_t CharacterLength(std::string_view text, size_t i) {
+  return IsLeadByte(text[i]) ? 2 : 1;
 }
 
+// Whether the keyword is whole characters: one that ends in a lead byte
+// would end inside the text's character.
+bool IsWholeCharacters(std::string_view word) {
+  size_t i = 0;
+  while (i < word.size()) i += CharacterLength(word, i);
+  return i == word.size();
+}
+
+// Keywords are found at the starts of the run's characters, walked from the
+// run's start (a control byte that stands between runs ends a character), so
+// that none starts or ends inside a double-byte character.
 void HighlightRun(Screen& screen, std::string_view run, std::string& out) {
   const std::vector<std::string>& colors = screen.options.youbun_color;
   size_t& color_index = screen.color_index;
@@ -53,9 +63,9 @@ void HighlightRun(Screen& screen, std::string_view run, std::string& out) {
   }
   size_t plain = 0;  // the start of the bytes not yet taken
   for (size_t i = 0; i < run.size();) {
-    const int k = IsSecondByte(run, i) ? -1 : screen.keywords.FindAt(run, i, run.size());
-    if (k < 0) {
-      ++i;
+    const int k = screen.keywords.FindAt(run, i, run.size());
+    if (k < 0 || !IsWholeCharacters(screen.keywords[static_cast<size_t>(k)])) {
+      i += CharacterLength(run, i);
       continue;
     }
     out += run.substr(plain, i - plain);
@@ -86,27 +96,27 @@ size_t SgrLengthAt(std::string_view text, size_t i) {
   return 0;
 }
 
-std::string NeutraliseControls(std::string_view text) {
+std::string NeutraliseControls(std::string_view text, Controls controls) {
   std::string out;
   out.reserve(text.size());
   ForEachRun(
-      text, [&](std::string_view run) { out += run; },
+      text, controls, [&](std::string_view run) { out += run; },
       [&](std::string_view passed) { out += passed; });
   return out;
 }
 
-std::string ComposeHighlighted(Screen& screen, std::string_view text) {
-  if (screen.options.ayanami == 0) return NeutraliseControls(text);
+std::string ComposeHighlighted(Screen& screen, std::string_view text, Controls controls) {
+  if (screen.options.ayanami == 0) return NeutraliseControls(text, controls);
   std::string out;
   out.reserve(text.size() * 2);
   ForEachRun(
-      text, [&](std::string_view run) { HighlightRun(screen, run, out); },
+      text, controls, [&](std::string_view run) { HighlightRun(screen, run, out); },
       [&](std::string_view passed) { out += passed; });
   return out;
 }
 
-void PrintHighlighted(Screen& screen, std::string_view text) {
-  Print(screen, ComposeHighlighted(screen, text));
+void PrintHighlighted(Screen& screen, std::string_view text, Controls controls) {
+  Print(screen, ComposeHighlighted(screen, text, controls));
 }
 
 int FindKeywordAt(const KeywordTable& keywords, std::string_view text, size_t pos) {

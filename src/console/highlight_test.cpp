@@ -10,6 +10,7 @@ namespace vope {
 namespace {
 
 using testing::TestWorld;
+using testing::U8;
 
 class HighlightTest : public ::testing::Test {
  protected:
@@ -39,7 +40,8 @@ TEST_F(HighlightTest, Cases) {
       // The second byte of こ (0x82 0xB1) and the first of ね (0x82 0xCB) do not make a keyword.
       {{"\xb1\x82"}, "こね", "こね"},
       {{"\x9a"}, "x\x8e\x9a", "x\x8e\x9a"},  // after a single-byte character
-      {{"\x9a"}, "\x8e\x9a\x9a", "\x8e\x9a" C0("\x9a")},
+      // After a character whose second byte is in the lead range, the next one.
+      {{"\x9a\x40"}, "\x8e\x9a\x9a\x40", "\x8e\x9a" C0("\x9a\x40")},
       {{"ab"},
        "a\x01"
        "b ab",
@@ -54,6 +56,52 @@ TEST_F(HighlightTest, Cases) {
     for (const char* w : c.keywords) table().Add(w);
     world.display().color_index = 0;
     EXPECT_EQ(Compose(c.text), c.shown) << c.text;
+  }
+}
+
+// Keywords are found at the starts of characters, walked from the text's
+// start: a test of the two bytes before a position took 垂 (90 82) for a
+// keyword inside 告に (8D 90 82 C9) and 魔 (96 82) inside 当て (93 96 82 C4),
+// where the second bytes 90 and 96 follow a character whose second byte is
+// in the lead range, and drew 告 as a blank and に's second byte as ﾉ.
+TEST_F(HighlightTest, KeywordsAreFoundOnlyAtTheStartsOfCharacters) {
+  const std::string lines[] = {"バグ報告には reportbug(1) を使って下さい。",
+                               "キーの割り当てを変更します。"};
+  const std::string shown[] = {U8(u8"バグ報告には reportbug(1) を使って下さい。"),
+                               U8(u8"キーの割り当てを変更します。")};
+  Keywords({"垂", "魔"});
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_EQ(Compose(lines[row]), lines[row]);
+    MoveCursor(world.display(), 0, row);
+    PrintHighlighted(world.display(), lines[row]);
+    EXPECT_EQ(world.screen().Row(row), shown[row]) << world.screen().Dump();
+  }
+  struct Case {
+    const char* why;
+    std::vector<const char*> keywords;
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a keyword of a character's second byte and an ASCII letter: 表 is 95 5C, and "
+       "日 before it 93 FA",
+       {"\\n"},
+       "日表n \\n",
+       "日表n " C0("\\n")},
+      {"a keyword that ends in a lead byte ends inside the text's character",
+       {"ab\x82"},
+       "abあ",
+       "abあ"},
+      {"the same characters where they stand",
+       {"告に", "当て"},
+       lines[0],
+       "バグ報" C0("告に") "は reportbug(1) を使って下さい。"},
+  };
+  for (const Case& c : cases) {
+    table().Clear();
+    for (const char* w : c.keywords) table().Add(w);
+    world.display().color_index = 0;
+    EXPECT_EQ(Compose(c.text), c.shown) << c.why;
   }
 }
 

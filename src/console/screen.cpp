@@ -7,6 +7,7 @@
 
 #include "base/text_utils.h"
 #include "base/version.h"
+#include "console/highlight.h"
 #include "platform/terminal.h"
 
 namespace vope {
@@ -104,8 +105,10 @@ std::string TitleBarLead(const ScreenOptions& options) {
 std::string TitleBarText(const ScreenOptions& options) {
   std::string title = TitleBarLead(options) + "妖分設定ﾌｧｲﾙ：";
   if (options.ayanami == 0) return title + "～ ＯＦＦ ～  ";
-  std::string file = options.keyword_file;
-  CutToLimit(file, kTitleFileBytes);  // a longer name would push the title past 80 columns
+  // A name from vope.cfg: it never drives the terminal, and a longer one would
+  // push the title past 80 columns.
+  std::string file = NeutraliseControls(options.keyword_file, Controls::kName);
+  CutToLimit(file, kTitleFileBytes);
   return title +
          Format("%s%*s  ", file.c_str(), kTitleFileBytes - static_cast<int>(file.size()), "");
 }

@@ -91,6 +91,8 @@ struct LogTables {
   EntryCounts counts;
   AreaTable boards;      // BoardTable
   AreaTable file_areas;  // FileAreaTable
+  // The log's size as the scan read it: browsing reads no further.
+  int64_t log_end = INT64_MAX;
 };
 
 // Reads up to and including the next CR LF.

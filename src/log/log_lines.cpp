@@ -1,5 +1,6 @@
 #include "log/log_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vope {
@@ -25,6 +26,9 @@ size_t LogLines::ReadBlock() {
   last_line_ -= keep;
   end_ = window.size;
   at_end_ = window.at_end;
+  // A log cut short under the scan may now end before the bytes kept: it ends there.
+  begin_ = std::min(begin_, end_);
+  last_line_ = std::min(last_line_, end_);
   return keep;
 }
 

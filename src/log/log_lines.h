@@ -17,7 +17,8 @@ namespace vope {
 
 class LogLines {
  public:
-  static constexpr size_t kBlockSize = 1 << 20;
+  // The window of a scan in one pass: it stays in the processor's cache.
+  static constexpr size_t kBlockSize = 256 * 1024;
   // From the start of every line, this many bytes are readable (beyond the
   // log's end they read as 0).
   static constexpr size_t kLookBytes = 64;
@@ -97,13 +98,14 @@ class LogLines {
   size_t ReadBlock();
   // Reads on until the 64 bytes from chunk and those looked at for the lines
   // that begin among them are there, or the log ends; start and chunk move
-  // with the bytes, and the bytes from start are kept.
+  // with the bytes, and the bytes from start are kept (where a log cut short
+  // still has them).
   void MakeChunkReadable(size_t& start, size_t& chunk) {
     while (end_ - chunk < kChunk + kLookBytes && !at_end_) {
       begin_ = last_line_ = start;
       const size_t moved = ReadBlock();
-      start -= moved;
-      chunk -= moved;
+      start = std::min(start - moved, end_);
+      chunk = std::min(chunk - moved, end_);
     }
   }
   template <typename MayBegin>

@@ -5,6 +5,7 @@ namespace vope {
 bool OpenEntryFiles(OpenLog& log, const std::string& index_path) {
   log.index = InFile::Open(index_path);
   log.log = InFile::Open(log.log_path);
+  if (log.log) log.log->EndAt(log.log_end);
   return log.index && log.log;
 }
 

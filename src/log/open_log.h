@@ -33,7 +33,8 @@ struct OpenLog : LogTables {
   HeaderFooterLists lists;  // the entries of the rows' header and footer files
 };
 
-// Opens the index file and the log for browsing; false when either fails.
+// Opens the index file and the log for browsing, the log ending where the
+// scan read it to; false when either fails.
 bool OpenEntryFiles(OpenLog& log, const std::string& index_path);
 void CloseEntryFiles(OpenLog& log);
 // Reads record current_entry (or the given entry), puts the log at the entry's

@@ -408,15 +408,8 @@ constexpr int64_t kCheckpointReach = 4096;  // from a part's start
 // What a part's scan reads at first past its end: enough for the few lines
 // it usually reads there.
 constexpr int64_t kOverrunRead = 4096;
-// The windows of the threads (see WindowedFile). Two threads map a part in
-// one window, from the byte before it to what is read past it: mapping and
-// unmapping hold the address space for writing and make the host flush the
-// other processor's address translations, once a part. More threads copy
-// their windows, small so that they stay in the processor's cache: their
-// mappings would hold more memory, and each flush reaches all the other
-// processors.
-constexpr int kMostMappingThreads = 2;
-constexpr size_t kCopiedWindowSize = 64 * 1024;
+// The windows of the threads, small so that they stay in the processor's cache.
+constexpr size_t kPartWindowSize = 64 * 1024;
 // Parts scanned but not joined yet, beside one for each thread: enough that
 // a thread seldom waits for the join (waking a thread takes long), and more
 // when they are small; but no more while they hold many events (a part of
@@ -436,7 +429,6 @@ struct PartScan {
   int64_t reach = 0;  // its checkpoints lie before this
   std::vector<Checkpoint> checkpoints;
   std::vector<PartEvent> events;
-  bool log_missing = false;
 
   // As new, keeping the memory of its vectors.
   void Clear() {
@@ -444,7 +436,6 @@ struct PartScan {
     end = -1;
     checkpoints.clear();
     events.clear();
-    log_missing = false;
   }
   const Checkpoint* CheckpointAt(int64_t position) const {
     const auto it = std::lower_bound(checkpoints.begin(), checkpoints.end(), position,
@@ -454,18 +445,15 @@ struct PartScan {
 };
 
 struct ScanPlan {
-  std::string path;
-  int64_t size = 0;
+  const WindowedFile& log;  // the log as the scan opened it
   int64_t part_size = 0;
   size_t block_size = 0;
   int lm_writing = 0;
-  WindowedFile::Windows windows = WindowedFile::Windows::kCopied;
 
-  std::unique_ptr<WindowedFile> Open() const {
-    return WindowedFile::Open(path, block_size, windows);
-  }
+  // A reader of the log of its own, for one thread.
+  std::unique_ptr<WindowedFile> Open() const { return log.Another(block_size); }
 
-  size_t PartCount() const { return static_cast<size_t>((size + part_size - 1) / part_size); }
+  size_t PartCount() const { return static_cast<size_t>((log.Size() + part_size - 1) / part_size); }
 };
 
 // The first position at or after from that follows an LF (0 for 0), or the
@@ -512,7 +500,7 @@ class PartScanner {
   // there yet: threads - 1 threads are started.
   PartScanner(const ScanPlan& plan, int threads)
       : plan_(plan), count_(plan.PartCount()), results_(count_) {
-    // The files are opened here, so that their buffers are the calling
+    // The readers are made here, so that their buffers are the calling
     // thread's memory, which the threads' parts share.
     for (int i = 0; i < threads; ++i) files_.push_back(plan.Open());
     for (size_t i = 1; i < files_.size(); ++i) {
@@ -578,11 +566,7 @@ class PartScanner {
     const size_t k = next_++;
     std::unique_ptr<PartScan> part = Free();
     lock.unlock();
-    if (file) {
-      ScanPart(*file, plan_, k, *part);
-    } else {
-      part->log_missing = true;
-    }
+    ScanPart(*file, plan_, k, *part);
     lock.lock();
     events_ahead_ += part->events.size();
     results_[k] = std::move(part);
@@ -623,9 +607,9 @@ class JoinScan {
 
   // Scans from at, where the joined scan stands, to the first line that is a
   // checkpoint of the part or lies at or after its checkpoints' reach; -1 at
-  // the end of the log (or when the log cannot be read).
+  // the end of the log.
   int64_t ScanTo(int64_t at, const PartScan& part) {
-    if (!StandAt(at)) return -1;
+    StandAt(at);
     for (int64_t surface = std::max(at, part.start);;) {
       position_ = pass_->ScanTo(surface);
       if (position_ < 0 || position_ >= part.reach || part.CheckpointAt(position_)) {
@@ -634,22 +618,19 @@ class JoinScan {
       surface = position_ + 1;
     }
   }
-  bool ScanToEnd(int64_t at) {
-    if (!StandAt(at)) return false;
+  void ScanToEnd(int64_t at) {
+    StandAt(at);
     position_ = pass_->ScanTo(kNowhere);
-    return true;
   }
 
  private:
-  bool StandAt(int64_t at) {
-    if (pass_ && position_ == at) return true;
+  void StandAt(int64_t at) {
+    if (pass_ && position_ == at) return;
     if (!file_) file_ = plan_.Open();
-    if (!file_) return false;
     pass_.reset();
     lines_ = std::make_unique<LogLines>(*file_, at);
     pass_ = std::make_unique<ScanPass<TableScan>>(*lines_, table_, plan_.lm_writing);
     position_ = at;
-    return true;
   }
 
   const ScanPlan& plan_;
@@ -660,13 +641,15 @@ class JoinScan {
   int64_t position_ = -1;
 };
 
-ScanResult JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table) {
+void JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table) {
   JoinScan join(plan, table);
   int64_t at = 0;  // the joined scan reads the line there next; -1: at the end
   for (size_t k = 0; at >= 0; ++k) {
     std::unique_ptr<PartScan> part = parts.Take(k);
-    if (!part) return join.ScanToEnd(at) ? ScanResult::kDone : ScanResult::kLogMissing;
-    if (part->log_missing) return ScanResult::kLogMissing;
+    if (!part) {
+      join.ScanToEnd(at);
+      return;
+    }
     // Up to a checkpoint of the part, or past them: then the join's own scan
     // reads the part's lines.
     while (at >= 0 && at < part->reach && !part->CheckpointAt(at)) at = join.ScanTo(at, *part);
@@ -676,13 +659,11 @@ ScanResult JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table)
     }
     parts.Recycle(std::move(part));
   }
-  return ScanResult::kDone;
 }
 
 // Windows smaller than the usual ones are taken as asked for (by tests).
-size_t PartWindowSize(const ScanSizes& sizes, bool mapped) {
-  if (sizes.block_size < LogLines::kBlockSize) return sizes.block_size;
-  return mapped ? static_cast<size_t>(sizes.part_size + kOverrunRead) + 1 : kCopiedWindowSize;
+size_t PartWindowSize(const ScanSizes& sizes) {
+  return sizes.block_size < LogLines::kBlockSize ? sizes.block_size : kPartWindowSize;
 }
 
 int ThreadsFor(const ScanSizes& sizes) {
@@ -695,8 +676,9 @@ int ThreadsFor(const ScanSizes& sizes) {
 ScanResult ScanLog(const std::string& log_path, const std::string& index_path, int lm_writing,
                    ScanProgress& progress, LogTables& tables, const ScanSizes& sizes) {
   tables = LogTables{};
-  auto file = WindowedFile::Open(log_path, sizes.block_size);
+  const auto file = WindowedFile::Open(log_path, sizes.block_size);
   if (!file) return ScanResult::kLogMissing;
+  tables.log_end = file->Size();
   auto index_file = OutFile::CreateTemporary(index_path);
   if (!index_file) return ScanResult::kIndexNotCreated;
   IndexWriter index(*index_file);
@@ -704,21 +686,13 @@ ScanResult ScanLog(const std::string& log_path, const std::string& index_path, i
   bool scanned = false;
   const bool in_parts = sizes.part_size > 0 && file->Size() > sizes.part_size;
   if (const int threads = in_parts ? ThreadsFor(sizes) : 1; threads > 1) {
-    ScanPlan plan{log_path, file->Size(), sizes.part_size, 0, lm_writing};
+    const ScanPlan plan{*file, sizes.part_size, PartWindowSize(sizes), lm_writing};
     const int part_threads =
         static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), plan.PartCount()));
-    const bool mapped = part_threads <= kMostMappingThreads;
-    plan.block_size = PartWindowSize(sizes, mapped);
-    plan.windows = mapped ? WindowedFile::Windows::kMapped : WindowedFile::Windows::kCopied;
-    file.reset();
     PartScanner parts(plan, part_threads);
     if (parts.Started()) {
-      const ScanResult result = JoinParts(plan, parts, table);
-      if (result != ScanResult::kDone) return result;
+      JoinParts(plan, parts, table);
       scanned = true;
-    } else {
-      file = WindowedFile::Open(log_path, sizes.block_size);
-      if (!file) return ScanResult::kLogMissing;
     }
   }
   if (!scanned) {
@@ -728,7 +702,7 @@ ScanResult ScanLog(const std::string& log_path, const std::string& index_path, i
   }
   progress.Finished(tables.counts.entry_count);
   if (!index.Flush() || !index_file->Close()) return ScanResult::kIndexNotWritten;
-  return ScanResult::kDone;
+  return file->CutShort() ? ScanResult::kLogCutShort : ScanResult::kDone;
 }
 
 }  // namespace vope

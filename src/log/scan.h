@@ -22,7 +22,10 @@ class ScanProgress {
   virtual void Finished(int32_t entry_count) = 0;
 };
 
-enum class ScanResult { kDone, kLogMissing, kIndexNotCreated, kIndexNotWritten };
+// kLogMissing: the log cannot be opened for reading (OpenForReading says
+// why); kLogCutShort: the log was found shorter than it was when the scan
+// opened it, and the scan ended where it then ended, with what it had read.
+enum class ScanResult { kDone, kLogCutShort, kLogMissing, kIndexNotCreated, kIndexNotWritten };
 
 // How the scan reads the log: in windows of about block_size bytes, and a log
 // larger than part_size in parts of part_size bytes on several threads at
@@ -36,7 +39,9 @@ struct ScanSizes {
 };
 
 // Builds the index file at index_path, and the tables and counts, of the log
-// at log_path. lm_writing 0 leaves the user's own online writing out.
+// at log_path as it was when the scan opened it: bytes written to it later are
+// left for the next scan. lm_writing 0 leaves the user's own online writing
+// out.
 ScanResult ScanLog(const std::string& log_path, const std::string& index_path, int lm_writing,
                    ScanProgress& progress, LogTables& tables, const ScanSizes& sizes = {});
 

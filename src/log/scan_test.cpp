@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "log/open_log.h"
 #include "support/one_processor.h"
@@ -316,6 +319,129 @@ TEST_F(ScanTest, ThreadsFollowTheProcessorsAndThePartSize) {
     const std::string index = world.ReadFile(kIndexFileName);
     if (one_pass_index.empty()) one_pass_index = index;
     EXPECT_EQ(index, one_pass_index) << c.why;
+  }
+}
+
+// Changes the log as its terminal program does while the scan reads it: at
+// the first entry the scan tells, the log, a real file, grows or is cut short
+// (on one thread the scan has read a window and goes on; on several, parts
+// are being read).
+class ChangeAtFirstEntry : public ScanProgress {
+ public:
+  explicit ChangeAtFirstEntry(std::function<void()> change) : change_(std::move(change)) {}
+  void Counted(int32_t) override {
+    if (change_) std::exchange(change_, nullptr)();
+  }
+  void Finished(int32_t entry_count) override { finished = entry_count; }
+  int32_t finished = -1;
+
+ private:
+  std::function<void()> change_;
+};
+
+// The scan's ways of reading: the usual window in one pass, small windows in
+// one pass, parts on 2 threads and on 8 in the usual windows and in small
+// ones; each with more to read after its first entry.
+const ScanSizes kEveryWayOfReading[] = {{LogLines::kBlockSize, 0, 1},
+                                        {1000, 0, 1},
+                                        {100, 0, 1},
+                                        {LogLines::kBlockSize, 16384, 2},
+                                        {LogLines::kBlockSize, 65536, 8},
+                                        {1000, 4096, 8},
+                                        {64, 4096, 4}};
+
+std::string WayOfReading(const ScanSizes& s) {
+  return "block " + std::to_string(s.block_size) + ", part " + std::to_string(s.part_size) +
+         ", threads " + std::to_string(s.threads);
+}
+
+// A log of many windows and parts: each message a header and a line.
+LogBuilder ManyMessages() {
+  LogBuilder log;
+  log.ReadSince().BoardResult(3, 1, "ホビー", "検索中");
+  for (int i = 0; i < 20000; ++i) log.Message({i, "A1", "a", 3, "ホビー", "t", {"x"}});
+  return log;
+}
+
+// Runs the scan in a child process that a hang ends with SIGALRM; the child's
+// status is the test's: 0 when check held, and no signal.
+void ExpectScanEnds(const std::function<bool()>& scan_and_check) {
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        _exit(scan_and_check() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A log that its terminal program still captures into is scanned as it was
+// when the scan opened it: what is appended meanwhile is left for the next
+// scan. (A grown log's last window was neither long enough nor the end, and
+// the scan read it again for ever.)
+TEST_F(ScanTest, BytesAppendedWhileTheLogIsScannedAreLeftForTheNextScan) {
+  const LogBuilder log = ManyMessages();
+  const std::string path = world.Path("live.log");
+  const std::string index_path = world.paths().index_path;
+  std::string appended;
+  for (int i = 0; i < 40; ++i) appended += "Message  #77 is from: A2 b\r\nSection   3: x\r\n";
+  for (const ScanSizes& sizes : kEveryWayOfReading) {
+    log.WriteTo(path);
+    ExpectScanEnds([&] {
+      ChangeAtFirstEntry grows([&] { AppendWhole(path, appended, FileOwner::kUser); });
+      LogTables tables;
+      const ScanResult result = ScanLog(path, index_path, 0, grows, tables, sizes);
+      const bool ok = result == ScanResult::kDone && tables.counts.message_count == 20000 &&
+                      grows.finished == 20000 &&
+                      tables.log_end == static_cast<int64_t>(log.str().size()) &&
+                      FileSize(index_path) == 20000 * static_cast<int64_t>(kIndexRecordSize);
+      if (!ok)
+        std::fprintf(stderr, "%s: %d messages\n", WayOfReading(sizes).c_str(),
+                     tables.counts.message_count);
+      return ok;
+    });
+  }
+  // The next scan reads them.
+  LogTables tables;
+  NoteProgress none;
+  ASSERT_EQ(ScanLog(path, index_path, 0, none, tables), ScanResult::kDone);
+  EXPECT_EQ(tables.counts.message_count, 20040);
+}
+
+// A log cut short while it is scanned ends where it then ends: the scan stops
+// there with what it has counted, and says that the log changed. Cut below
+// where the scan reads, a window of the scan in one pass was a mapping whose
+// pages were gone (SIGBUS), and one of the threads' read past its buffer
+// (SIGSEGV).
+TEST_F(ScanTest, ALogCutShortWhileItIsScannedEndsWhereItThenEnds) {
+  const LogBuilder log = ManyMessages();
+  const std::string bytes = log.str();
+  const std::string path = world.Path("live.log");
+  const std::string index_path = world.paths().index_path;
+  for (const int64_t cut : {int64_t{0}, int64_t{100}, static_cast<int64_t>(bytes.size() / 3)}) {
+    for (const ScanSizes& sizes : kEveryWayOfReading) {
+      log.WriteTo(path);
+      ExpectScanEnds([&] {
+        ChangeAtFirstEntry cuts([&] { [[maybe_unused]] int r = truncate(path.c_str(), cut); });
+        LogTables tables;
+        const ScanResult result = ScanLog(path, index_path, 0, cuts, tables, sizes);
+        const int32_t count = tables.counts.message_count;
+        std::string index;
+        ReadWholeFile(index_path, index);
+        // Every record is a header of the log as it was.
+        bool records_are_headers = index.size() == static_cast<size_t>(count) * kIndexRecordSize;
+        for (size_t at = 0; records_are_headers && at < index.size(); at += kIndexRecordSize) {
+          const IndexRecord r = DecodeIndexRecord(std::string_view(index).substr(at, 7));
+          records_are_headers =
+              bytes.compare(static_cast<size_t>(r.position), 10, "Message  #") == 0;
+        }
+        const bool ok = result == ScanResult::kLogCutShort && count >= 1 && count < 20000 &&
+                        cuts.finished == count && records_are_headers;
+        if (!ok)
+          std::fprintf(stderr, "%s, cut at %lld: %d messages\n", WayOfReading(sizes).c_str(),
+                       static_cast<long long>(cut), count);
+        return ok;
+      });
+    }
   }
 }
 

@@ -17,16 +17,51 @@ namespace vope {
 
 namespace {
 
+// Why a file of this status is no file to read: a directory (EISDIR), or not
+// a regular file (a FIFO, a device, a socket: opening one may wait for a
+// writer, reading one may never end); 0 for a regular file.
+int NotAFileToRead(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  return S_ISREG(st.st_mode) ? 0 : kNotRegularFile;
+}
+
+// Whether a regular file's size tells what it holds: the host's files of
+// /proc say 0 and hold bytes that change as they are read.
+bool SizeTellsItsBytes(int fd, const struct stat& st) {
+  if (st.st_size != 0) return true;
+  char byte;
+  return pread(fd, &byte, 1, 0) <= 0;
+}
+
 // A descriptor of the host's file opened for reading (closed on exec), with
-// its status in st; -1 when it cannot be opened (errno says why) or is a
-// directory (EISDIR).
+// its status in st; -1 when it cannot be opened or is no file to read (errno
+// says why). What is not a regular file is never opened, or, when it takes
+// the name's place between the look and the open, opened without waiting.
 int OpenHostForReading(const std::string& host, struct stat& st) {
-  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    errno = EISDIR;
+  if (stat(host.c_str(), &st) == 0 && NotAFileToRead(st) != 0) {
+    errno = NotAFileToRead(st);
     return -1;
+  }
+  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  int error = fstat(fd, &st) != 0 ? errno : NotAFileToRead(st);
+  if (error == 0 && !SizeTellsItsBytes(fd, st)) error = kNotRegularFile;
+  if (error != 0) {
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+// OpenHostForReading of the path's host name, or of the name that differs
+// from it in letter case only where the name is looked for so.
+int OpenNamedForReading(const std::string& path, NameCase name_case, struct stat& st) {
+  const std::string host = HostFromSjis(path);
+  int fd = OpenHostForReading(host, st);
+  if (fd < 0 && errno == ENOENT && name_case == NameCase::kAnyCase) {
+    const std::string folded = FindFoldedName(host);
+    if (!folded.empty()) fd = OpenHostForReading(folded, st);
   }
   return fd;
 }
@@ -34,18 +69,13 @@ int OpenHostForReading(const std::string& host, struct stat& st) {
 }  // namespace
 
 std::unique_ptr<InFile> InFile::Open(const std::string& path, NameCase name_case) {
-  const std::string host = HostFromSjis(path);
   struct stat st;
-  int fd = OpenHostForReading(host, st);
-  if (fd < 0 && errno == ENOENT && name_case == NameCase::kAnyCase) {
-    const std::string folded = FindFoldedName(host);
-    if (!folded.empty()) fd = OpenHostForReading(folded, st);
-  }
+  const int fd = OpenNamedForReading(path, name_case, st);
   if (fd < 0) return nullptr;
   return std::make_unique<InFile>(fd, static_cast<int64_t>(st.st_size));
 }
 
-InFile::InFile(int fd, int64_t size_at_open) : fd_(fd), size_at_open_(size_at_open) {}
+InFile::InFile(int fd, int64_t end) : fd_(fd), file_end_(end) {}
 
 InFile::~InFile() {
   if (fd_ >= 0) close(fd_);
@@ -66,8 +96,7 @@ bool InFile::Enter() {
   const int64_t start = position_ / static_cast<int64_t>(kBlockSize) * kBlockSize;
   Block* block = nullptr;
   for (Block& b : blocks_) {
-    // A block that ended the file is read again: the file may have grown.
-    if (b.start == start && b.size == kBlockSize) block = &b;
+    if (b.start == start) block = &b;
   }
   if (block == nullptr) {
     block = &blocks_[0];
@@ -86,26 +115,16 @@ bool InFile::Enter() {
 }
 
 void InFile::ReadBlock(Block& block, int64_t start) {
-  // What the file held behind start when it was opened, and one byte more,
-  // which its end leaves unread; a file that has grown since gets a whole
-  // block.
-  size_t wanted = kBlockSize;
-  if (size_at_open_ >= 0) {
-    wanted = static_cast<size_t>(std::clamp<int64_t>(size_at_open_ - start + 1, 1, kBlockSize));
-  }
+  // What the file held behind start when it was opened: bytes written since
+  // are read by the next open. A file cut short since gives what it holds.
+  const size_t wanted = static_cast<size_t>(std::clamp<int64_t>(file_end_ - start, 0, kBlockSize));
   if (block.capacity < wanted) {
     block.storage = std::make_unique_for_overwrite<char[]>(wanted);
     block.capacity = wanted;
   }
   size_t size = 0;
-  while (size < kBlockSize) {
-    if (size == block.capacity) {
-      auto whole = std::make_unique_for_overwrite<char[]>(kBlockSize);
-      std::memcpy(whole.get(), block.storage.get(), size);
-      block.storage = std::move(whole);
-      block.capacity = kBlockSize;
-    }
-    const ssize_t n = pread(fd_, block.storage.get() + size, block.capacity - size,
+  while (size < wanted) {
+    const ssize_t n = pread(fd_, block.storage.get() + size, wanted - size,
                             static_cast<off_t>(start + static_cast<int64_t>(size)));
     if (n > 0) {
       size += static_cast<size_t>(n);
@@ -205,6 +224,16 @@ std::string InFile::ReadToEnd() {
     next_ = end_;
   }
   return out;
+}
+
+void InFile::EndAt(int64_t end) {
+  if (fd_ < 0 || end >= file_end_) return;
+  // The blocks held may hold bytes behind the new end.
+  position_ = Tell();
+  current_ = nullptr;
+  next_ = end_ = nullptr;
+  for (Block& b : blocks_) b.start = -1;
+  file_end_ = end;
 }
 
 bool InFile::Seek(int64_t position) {
@@ -516,18 +545,44 @@ constexpr ErrorReason kErrorReasons[] = {
     {EINVAL, "この種類のファイルには書き込めません。"},
 };
 
+// Where a read's reason is not a write's.
+constexpr ErrorReason kReadErrorReasons[] = {
+    {EACCES, "読み出しが許されていません。"},
+    {EPERM, "読み出しが許されていません。"},
+    {kNotRegularFile, "通常のファイルではありません。"},
+};
+
+template <size_t N>
+const char* ReasonIn(const ErrorReason (&reasons)[N], int error) {
+  for (const ErrorReason& r : reasons) {
+    if (r.error == error) return r.text;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string FileErrorText(int error) {
-  for (const ErrorReason& r : kErrorReasons) {
-    if (r.error == error) return r.text;
-  }
+  if (const char* text = ReasonIn(kErrorReasons, error)) return text;
   return SjisFromHost(std::strerror(error));
+}
+
+std::string ReadErrorText(int error) {
+  if (const char* text = ReasonIn(kReadErrorReasons, error)) return text;
+  return FileErrorText(error);
 }
 
 int OpenForReading(const std::string& path) {
   struct stat st;
   return OpenHostForReading(HostFromSjis(path), st);
+}
+
+int ReadFailureOf(const std::string& path) {
+  struct stat st;
+  const int fd = OpenNamedForReading(path, NameCase::kAnyCase, st);
+  if (fd < 0) return errno;
+  close(fd);
+  return 0;
 }
 
 std::unique_ptr<SequentialFile> SequentialFile::Open(const std::string& path, int64_t from,

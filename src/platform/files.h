@@ -3,6 +3,7 @@
 // 0x1A ends the file), exclusive temporary files, and the program's directory.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -21,6 +22,12 @@ struct FileStatus {
 };
 // The reason of a failed file operation, as a box shows it (Shift-JIS).
 std::string FileErrorText(int error);
+// The error of a name that is no regular file (a FIFO, a device, a socket, or
+// a file of the host's /proc, whose size says nothing of its bytes): there is
+// no end to read to, or a read may wait for ever.
+constexpr int kNotRegularFile = ENODEV;
+// The reason a file could not be read, as a box shows it.
+std::string ReadErrorText(int error);
 
 // How a name is looked for: as written, or also with other ASCII letter cases,
 // as the user's resource files in the program directory are (files copied from
@@ -45,9 +52,10 @@ class InFile {
   static std::unique_ptr<InFile> OpenResource(const std::string& path);
   // Reads the bytes as a file.
   static std::unique_ptr<InFile> FromBytes(std::string bytes);
-  // fd < 0: a file made from bytes. size_at_open, where known, keeps the
-  // buffers of a small file small.
-  explicit InFile(int fd, int64_t size_at_open = -1);
+  // fd < 0: a file made from bytes. end: the file's size when it was opened,
+  // where it ends for its reads (bytes written later are read by the next
+  // open).
+  explicit InFile(int fd, int64_t end = 0);
   ~InFile();
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
@@ -68,6 +76,8 @@ class InFile {
     ReadLine(line, max);
     return line;
   }
+  // Its reads end at end from now on, where they ended behind it.
+  void EndAt(int64_t end);
   // Up to n bytes (fewer at the end of the file).
   std::string Read(size_t n);
   // Everything from the current position to the end.
@@ -92,7 +102,7 @@ class InFile {
   int ReadByteFromBlock();
 
   int fd_;
-  int64_t size_at_open_;
+  int64_t file_end_;   // where its reads end
   std::string bytes_;  // what a file made from bytes reads, as one block
   Block blocks_[kBlocks];
   Block* current_ = nullptr;
@@ -198,8 +208,14 @@ enum class FileOwner {
 FileStatus AppendWhole(const std::string& path, std::string_view bytes, FileOwner owner);
 
 // A descriptor of the file opened for reading (closed on exec); -1 when it
-// cannot be opened or is a directory. The caller closes it.
+// cannot be opened, is a directory (EISDIR) or is no regular file
+// (kNotRegularFile), errno saying which. Opening never waits. The caller
+// closes it.
 int OpenForReading(const std::string& path);
+// Why the file cannot be opened for reading now, as errno would say it after
+// OpenForReading (a name found only in another letter case counts as found);
+// 0 when it can.
+int ReadFailureOf(const std::string& path);
 
 // Reads a file, or the bytes of a file from one position to another, in
 // large blocks, for the one pass over a log (or over a part of it).

@@ -194,9 +194,10 @@ TEST(Files, ReadsAndSeeksAcrossBlocksGiveTheFilesBytes) {
   EXPECT_FALSE(file->Seek(-1));
 }
 
-// As a stdio stream: the end of the file stays until a seek, which reads what
-// was appended meanwhile.
-TEST(Files, BytesAppendedAfterTheEndAreReadAfterASeek) {
+// A log that its terminal program still writes to is read as it was when it
+// was opened, also after a seek; the next open reads what was appended. An
+// end set before that ends it earlier.
+TEST(Files, AFileEndsWhereItEndedWhenItWasOpened) {
   TestWorld world;
   world.WriteFile("grow.log", "abc");
   auto file = InFile::Open(world.Path("grow.log"));
@@ -206,9 +207,18 @@ TEST(Files, BytesAppendedAfterTheEndAreReadAfterASeek) {
   EXPECT_EQ(file->ReadByte(), -1);
   EXPECT_EQ(file->Read(10), "");
   EXPECT_TRUE(file->Seek(3));
-  EXPECT_EQ(file->Read(10), "def");
+  EXPECT_EQ(file->Read(10), "");
   EXPECT_TRUE(file->Seek(1));
-  EXPECT_EQ(file->Read(10), "bcdef");
+  EXPECT_EQ(file->Read(10), "bc");
+  auto again = InFile::Open(world.Path("grow.log"));
+  EXPECT_EQ(again->ReadLine(82), "abcdef");
+  again->EndAt(4);
+  EXPECT_TRUE(again->Seek(1));
+  EXPECT_EQ(again->Read(10), "bcd");
+  ASSERT_EQ(truncate(world.Path("grow.log").c_str(), 2), 0);
+  auto cut = InFile::Open(world.Path("grow.log"));
+  ASSERT_TRUE(AppendWhole(world.Path("grow.log"), "xyz", FileOwner::kUser));
+  EXPECT_EQ(cut->ReadToEnd(), "ab");
 }
 
 // The same text in Shift-JIS and in UTF-8, as a user's editor may save it.

@@ -1,12 +1,12 @@
 // A file read in one pass as a run of windows over its bytes, for the scan:
-// a window is mapped from the page cache where it can be, and unmapped when
-// the next one is taken, so that the pages read never pile up in the
-// process; the file's last bytes, and windows smaller than a page, are
-// copied. Unmapping a window makes the host flush the address translations
-// of every processor that runs a thread of the process: a process of many
-// threads reading at once copies its windows.
+// each window is read into a buffer of the reader's own, which the next one
+// takes over (a mapping of the file would fault where the file is cut short
+// under it). The file ends where it ended when it was opened, so that a log
+// that its terminal program still writes to is read as it was then; a file
+// found cut short ends where it now ends, and says so.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,8 +16,7 @@ namespace vope {
 
 class WindowedFile {
  public:
-  // After the bytes of a window this many more can be read; behind the end
-  // of the file they read as 0.
+  // After the bytes of a window this many more can be read; they read as 0.
   static constexpr size_t kPadding = 256;
 
   struct Window {
@@ -26,19 +25,19 @@ class WindowedFile {
     bool at_end = false;  // whether they reach the end of the file
   };
 
-  enum class Windows { kMapped, kCopied };
-
-  // nullptr when the file cannot be opened or is a directory. A window holds
-  // about window_size bytes.
-  static std::unique_ptr<WindowedFile> Open(const std::string& path, size_t window_size,
-                                            Windows windows = Windows::kMapped);
-  WindowedFile(int fd, size_t window_size, Windows windows);
-  ~WindowedFile();
+  // nullptr when the file cannot be opened for reading (see OpenForReading).
+  // A window holds about window_size bytes.
+  static std::unique_ptr<WindowedFile> Open(const std::string& path, size_t window_size);
+  // Another reader of the same open file, with windows of its own and its
+  // buffer taken now; it ends where this one ends.
+  std::unique_ptr<WindowedFile> Another(size_t window_size) const;
   WindowedFile(const WindowedFile&) = delete;
   WindowedFile& operator=(const WindowedFile&) = delete;
 
-  // The size of the file when it was opened.
-  int64_t Size() const { return size_; }
+  // The size of the file when it was opened: its end.
+  int64_t Size() const { return file_->size; }
+  // Whether a reader of the file found it shorter than that.
+  bool CutShort() const { return file_->cut_short.load(std::memory_order_relaxed); }
   // Windows that begin before position end there, where they can: the bytes
   // after it are left to be read by another (a part of the file up to there
   // is what is wanted, and a little more).
@@ -49,23 +48,28 @@ class WindowedFile {
   Window Read(int64_t position, size_t at_least);
 
  private:
-  Window NewWindow(int64_t position, size_t at_least);
-  Window Map(int64_t position, size_t length);
-  Window Copy(int64_t position, size_t length);
-  // Room for a copied window of length bytes and the padding.
-  void CopyRoom(size_t length);
-  void Unmap();
+  // The open file that the readers share.
+  struct OpenFile {
+    OpenFile(int fd, int64_t size) : fd(fd), size(size) {}
+    ~OpenFile();
+    const int fd;
+    const int64_t size;
+    std::atomic<bool> cut_short{false};
+  };
 
-  int fd_;
+  WindowedFile(std::shared_ptr<OpenFile> file, size_t window_size);
+  Window NewWindow(int64_t position, size_t at_least);
+  // Room for a window of length bytes and the padding.
+  void Room(size_t length);
+  // Reads length bytes from position into the buffer; the count read.
+  size_t ReadInto(int64_t position, size_t length);
+
+  std::shared_ptr<OpenFile> file_;
   size_t window_size_;
-  bool mapped_windows_;
-  int64_t size_ = 0;
+  int64_t end_;  // the file's size when opened, or where this reader found it cut short
   int64_t stop_at_ = INT64_MAX;
-  size_t page_size_;
-  void* mapped_ = nullptr;
-  size_t mapped_length_ = 0;
-  std::unique_ptr<char[]> copy_;  // the copied window
-  size_t copy_room_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  size_t room_ = 0;
   Window window_;                 // the window given last
   int64_t window_position_ = -1;  // of its first byte
 };
