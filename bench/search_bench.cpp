@@ -74,7 +74,8 @@ struct World {
   vope::BrowseChoices choices;
   vope::OpenLog log;
   vope::ReaderPage page;
-  vope::Browsing browsing{session, write_state, choices, log, page};
+  vope::CurrentEntry current;
+  vope::Browsing browsing{session, session.screen, write_state, choices, log, page, current};
   std::string work_dir;
 };
 

@@ -40,11 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t entries = std::min(log.counts.entry_count, kMaxEntries);
   for (int32_t e = 0; e < entries; ++e) {
     world.console().SetKeys("");  // what the console keeps: this entry's line only
-    ReadEntryHeaderAt(log, world.screen(), world.settings(), ProgramDir(), MemberLookup::kUse, e);
-    CheckLimits(log.entry_header, world.settings());
+    log.current_entry = e;
+    Writing w = world.writing();
+    CheckLimits(WritersHeader(w, world.current()), world.settings());
     MoveCursor(world.screen(), 0, kFirstBodyRow);
     DrawListLine(world.browsing(), e);
-    CheckLimits(log.entry_header, world.settings());
+    CheckLimits(world.current().header, world.settings());
   }
   return 0;
 }

@@ -116,15 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckEntryCount(log.lists.headers, "fuzz.hd", parts[3]);
   CheckEntryCount(log.lists.footers, "fuzz.ft", parts[4]);
   // The entry's header and its body lines, as the writing flows stand on them.
-  LineTable lines;
-  ReadEntryHeader(log, session.screen, s, ProgramDir(), MemberLookup::kNone);
-  const int kind = ReadIndexRecord(log);
-  if (kind != 0) {
-    for (int i = 0; i < (kind == kBoardMessage ? 3 : 1); ++i) log.log->ReadLine(81);
-    BuildLineTable(*log.log, kind, lines);
-  }
-  Writing w{session, state, log, lines};
-  const MacroFields entry = FieldsOfEntry(w);
+  Writing w = world.writing();
+  const MacroFields entry = FieldsOf(w, world.current(), world.current().header);
   for (MacroPart part :
        {MacroPart::kHeader, MacroPart::kBody, MacroPart::kTemplate, MacroPart::kFooter}) {
     const bool header_or_footer = part == MacroPart::kHeader || part == MacroPart::kFooter;

@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     log.current_entry = e;
     world.console().SetKeys("");  // what the console keeps: this entry's screen only
     ShowEntry(world.browsing());
-    CheckDisplayLines(*log.log, world.page().lines);
-    Writing w{world.session(), world.write_state(), log, world.page().lines};
+    CheckDisplayLines(*log.log, world.current().lines);
+    Writing w = world.writing();
     std::string quoted;
-    QuoteEntry(w, quoted);
+    QuoteEntry(w, world.current(), quoted);
     CheckQuote(quoted, world.settings().inyou[0]);
   }
   return 0;

@@ -55,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail("the list ended in a way it may not");
   }
   const ReaderPage& page = world.page();
-  if (page.lines.count < 0 || page.lines.count > kLineTableCapacity) Fail("a line table overrun");
-  if (page.top_line < 0 || (page.lines.count > 0 && page.top_line >= page.lines.count)) {
+  const LineTable& lines = world.current().lines;
+  if (lines.count < 0 || lines.count > kLineTableCapacity) Fail("a line table overrun");
+  if (page.top_line < 0 || (lines.count > 0 && page.top_line >= lines.count)) {
     Fail("the page stands outside its line table");
   }
   return 0;

@@ -193,7 +193,7 @@ World::World()
     : console_(TheConsole()),
       session_(TheSession()),
       write_state_(TheWriteState()),
-      browsing_{session_, write_state_, choices_, log_, page_} {
+      browsing_{session_, session_.screen, write_state_, choices_, log_, page_, current_} {
   // Copied over the last input's: strings and lists keep their room.
   session_.settings = WorldStart().settings;
   session_.paths = WorldStart().paths;
@@ -234,6 +234,7 @@ bool World::ScanAndOpen(std::string_view log_bytes, int lm_writing) {
     return false;
   }
   log_.current_entry = 0;
+  current_ = CurrentEntry{};  // of the log before
   return OpenEntryFiles(log_, session_.paths.index_path);
 }
 

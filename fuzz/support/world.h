@@ -18,6 +18,7 @@
 #include "log/scan.h"
 #include "support/checked_console.h"
 #include "write/write_state.h"
+#include "write/writing.h"
 
 namespace vope::fuzz {
 
@@ -65,6 +66,9 @@ class World {
   OpenLog& log() { return log_; }
   ReaderPage& page() { return page_; }
   Browsing& browsing() { return browsing_; }
+  // The current entry as the browsing screens read it.
+  const CurrentEntry& current() { return Current(browsing_); }
+  Writing writing() { return Writing{session_, session_.screen, write_state_, log_}; }
   // Takes the screen options from the settings again, and lets the console
   // allow the escape strings they configure.
   void ApplySettings();
@@ -79,6 +83,7 @@ class World {
   BrowseChoices choices_;
   OpenLog log_;
   ReaderPage page_;
+  CurrentEntry current_;
   Browsing browsing_;
 };
 

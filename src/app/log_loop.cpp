@@ -88,11 +88,12 @@ ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices
   log.current_entry = 0;
   ScreenResult result = ScreenResult::kToChooser;
   if (OpenEntryFiles(log, paths.index_path)) {
-    // The reader's page lives while the log is browsed.
+    // The current entry and the reader's page live while the log is browsed.
     ReaderPage page;
-    Browsing browsing{session, state, choices, log, page};
-    result =
-        log.counts.entry_count > 0 ? RunEntryList(browsing) : RunNoEntries(session, state, log);
+    CurrentEntry current;
+    Browsing browsing{session, screen, state, choices, log, page, current};
+    Writing writing{session, screen, state, log};
+    result = log.counts.entry_count > 0 ? RunEntryList(browsing) : RunNoEntries(writing);
   } else {
     // The log or the index went away between the scan and browsing.
     ShowNotFound(screen, "ログファイル", log.log ? paths.index_path : log.log_path);

@@ -14,13 +14,14 @@ namespace vope {
 
 namespace {
 
-// What a shared command is given.
+// What a shared command is given: the current entry it works on.
 struct Call {
   Browsing& b;
-  int kind;
+  const CurrentEntry& entry;
   const std::function<void()>& redraw;
-  Session& session() { return b.session; }
-  Screen& screen() { return b.session.screen; }
+  const Session& session() { return b.session; }
+  Screen& screen() { return b.screen(); }
+  int kind() const { return entry.kind(); }
 };
 
 ScreenResult Quit(Call& c) {
@@ -48,50 +49,49 @@ ScreenResult Help(Call& c) {
 }
 
 ScreenResult NextKeywordFile(Call& c) {
-  Session& s = c.session();
+  const Session& s = c.session();
   if (s.settings.ayanami == 0) return ScreenResult::kStay;
-  LoadKeywords(s.screen, s.settings, s.paths.program_dir, c.b.choices.youbun_index,
+  LoadKeywords(c.screen(), s.settings, s.paths.program_dir, c.b.choices.youbun_index,
                KeywordFile::kNext);
   return ScreenResult::kRedraw;
 }
 
-template <int kDirection>
+template <Toward kDirection>
 ScreenResult Seek(Call& c) {
   SeekBoard(c.b, kDirection);
   return ScreenResult::kRedraw;
 }
 
 ScreenResult AnsweredMessage(Call& c) {
-  if (c.kind != kBoardMessage) return ScreenResult::kStay;
+  if (c.kind() != kBoardMessage) return ScreenResult::kStay;
   SearchAnsweredMessage(c.b);
   return ScreenResult::kRedraw;
 }
 
 ScreenResult Answers(Call& c) {
-  if (c.kind != kBoardMessage) return ScreenResult::kStay;
+  if (c.kind() != kBoardMessage) return ScreenResult::kStay;
   return FollowAnswers(c.b, c.redraw) ? ScreenResult::kRedraw : ScreenResult::kStay;
 }
 
-// The writing flows work on the current entry and the LineTable of its page.
 Writing WritingOn(Call& c) {
-  return Writing{c.b.session, c.b.write_state, c.b.log, c.b.page.lines};
+  return Writing{c.b.session, c.screen(), c.b.write_state, c.b.log};
 }
 
 ScreenResult Reply(Call& c) {
   Writing w = WritingOn(c);
-  switch (c.kind) {
+  switch (c.kind()) {
     case kBoardMessage:
-      ReplyToEntry(w, ComposeKind::kNormalReply);
+      ReplyToEntry(w, c.entry, ComposeKind::kNormalReply);
       break;
     case kPrivateMail:
-      ReplyToEntry(w, ComposeKind::kMailReply);
+      ReplyToEntry(w, c.entry, ComposeKind::kMailReply);
       break;
     case kNewFileNotice:
-      ComposePost(w, kMoveReplyMode);
+      ComposePost(w, c.entry, PostKind::kMoveReply);
       break;
     case kOneLineBoard:
       if (AskYesNo(c.screen(), "メッセージボードに移動レスしますか？", "") == kYes) {
-        ComposePost(w, kMoveReplyMode);
+        ComposePost(w, c.entry, PostKind::kMoveReply);
       }
       break;
     default:
@@ -101,29 +101,29 @@ ScreenResult Reply(Call& c) {
 }
 
 ScreenResult TitleChangeReply(Call& c) {
-  if (c.kind != kBoardMessage) return ScreenResult::kStay;
+  if (c.kind() != kBoardMessage) return ScreenResult::kStay;
   Writing w = WritingOn(c);
-  ReplyToEntry(w, ComposeKind::kTitleChangeReply);
+  ReplyToEntry(w, c.entry, ComposeKind::kTitleChangeReply);
   return ScreenResult::kRedraw;
 }
 
 ScreenResult NewPost(Call& c) {
   Writing w = WritingOn(c);
-  ComposePost(w, kNewPostMode);
+  ComposePost(w, c.entry, PostKind::kNewPost);
   return ScreenResult::kRedraw;
 }
 
 ScreenResult MoveReply(Call& c) {
-  if (c.kind == kTelegram) return ScreenResult::kStay;
+  if (c.kind() == kTelegram) return ScreenResult::kStay;
   Writing w = WritingOn(c);
-  ComposePost(w, kMoveReplyMode);
+  ComposePost(w, c.entry, PostKind::kMoveReply);
   return ScreenResult::kRedraw;
 }
 
-template <bool kNewMail>
+template <MailTo kTo>
 ScreenResult Mail(Call& c) {
   Writing w = WritingOn(c);
-  ComposeMail(w, c.kind, kNewMail);
+  ComposeMail(w, c.entry, kTo);
   return ScreenResult::kRedraw;
 }
 
@@ -141,10 +141,10 @@ const CommandRow<Call> kSharedCommands[] = {
     {CmdShell, Shell},
     {CmdHelp, Help},
     {CmdYes, NextKeywordFile},
-    {CmdSeekBack, Seek<-1>},
-    {CmdSeekBackAlt, Seek<-1>},
-    {CmdSeekForward, Seek<1>},
-    {CmdSeekForwardAlt, Seek<1>},
+    {CmdSeekBack, Seek<Toward::kBack>},
+    {CmdSeekBackAlt, Seek<Toward::kBack>},
+    {CmdSeekForward, Seek<Toward::kForward>},
+    {CmdSeekForwardAlt, Seek<Toward::kForward>},
     {CmdThreadBack, AnsweredMessage},
     {CmdThreadForward, Answers},
     {CmdReply, Reply},
@@ -152,16 +152,18 @@ const CommandRow<Call> kSharedCommands[] = {
     {CmdWrite, NewPost},
     {CmdJump, MoveReply},
     {CmdBoard, MoveReply},
-    {CmdMail, Mail<false>},
-    {CmdNo, Mail<true>},
+    {CmdMail, Mail<MailTo::kWriter>},
+    {CmdNo, Mail<MailTo::kTypedMember>},
     {CmdUpFile, ReviewTheUpFile},
 };
 
 }  // namespace
 
-std::optional<ScreenResult> RunBrowseCommand(Browsing& b, int command, int kind,
+std::optional<ScreenResult> RunBrowseCommand(Browsing& b, int command,
                                              const std::function<void()>& redraw) {
-  Call call{b, kind, redraw};
+  // A copy: a thread search moves the current entry while its command runs.
+  const CurrentEntry entry = Current(b);
+  Call call{b, entry, redraw};
   return RunCommandRow<Call>(kSharedCommands, call, command);
 }
 

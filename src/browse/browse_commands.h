@@ -12,10 +12,10 @@
 
 namespace vope {
 
-// Runs the command on the current entry, of the given kind; nullopt when the
-// command is not one of the shared ones. redraw draws the screen for the entry
-// now current, after each answer the forward thread search shows.
-std::optional<ScreenResult> RunBrowseCommand(Browsing& b, int command, int kind,
+// Runs the command on the current entry; nullopt when the command is not one
+// of the shared ones. redraw draws the screen for the entry now current, after
+// each answer the forward thread search shows.
+std::optional<ScreenResult> RunBrowseCommand(Browsing& b, int command,
                                              const std::function<void()>& redraw);
 
 }  // namespace vope

@@ -2,13 +2,15 @@
 
 namespace vope {
 
-int ReadHeader(Browsing& b, MemberLookup lookup) {
-  return ReadHeaderAt(b, lookup, b.log.current_entry);
+const CurrentEntry& Current(Browsing& b) {
+  if (b.current.number != b.log.current_entry) {
+    b.current = ReadCurrentEntry(b.log, b.log.current_entry, b.session.settings.default_keisyo);
+  }
+  return b.current;
 }
 
-int ReadHeaderAt(Browsing& b, MemberLookup lookup, int32_t entry) {
-  Session& s = b.session;
-  return ReadEntryHeaderAt(b.log, s.screen, s.settings, s.paths.program_dir, lookup, entry);
+EntryHeader HeaderOf(const Browsing& b, int32_t entry) {
+  return ReadEntryHeader(b.log, entry, b.session.settings.default_keisyo);
 }
 
 }  // namespace vope

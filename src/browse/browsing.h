@@ -1,14 +1,12 @@
 // What the browsing screens work on: the session, the writing state (for the
 // writing flows and the one random generator), the browse choices, the open
-// log and the reader's page (the LineTable of the entry shown last, the first
-// body line shown, what of the body is on the screen, and the text search's
-// match it shows). The entry list makes the page; the reader, the searches and
-// the writing flows use it.
+// log, the current entry (read once each time current_entry moves) and the
+// reader's page (the first body line shown, what of the body is on the
+// screen, and the text search's match it shows).
 #pragma once
 
 #include "config/session.h"
-#include "log/body_lines.h"
-#include "log/entry_header.h"
+#include "log/current_entry.h"
 #include "log/open_log.h"
 #include "write/write_state.h"
 
@@ -41,23 +39,26 @@ struct BrowseChoices {
 struct ReaderPage {
   static constexpr int kEndMarkerShown = 1;  // page_state flags
   static constexpr int kFirstLineShown = 2;
-  LineTable lines;
   int top_line = 0;    // the body line on the first body row
   int page_state = 0;  // kEndMarkerShown and kFirstLineShown
   ReaderMatch match;
 };
 
 struct Browsing {
-  Session& session;
+  const Session& session;  // settings and paths, only read
+  Screen& display;         // the session's screen
   WriteState& write_state;
   BrowseChoices& choices;
   OpenLog& log;
   ReaderPage& page;
-  Screen& screen() { return session.screen; }
+  CurrentEntry& current;  // what Current reads
+  Screen& screen() { return display; }
 };
 
-// ReadEntryHeader for current_entry (or the entry) of the log.
-int ReadHeader(Browsing& b, MemberLookup lookup);
-int ReadHeaderAt(Browsing& b, MemberLookup lookup, int32_t entry);
+// The entry current_entry names, read the first time it is asked for after
+// current_entry moved; the same value for whatever draws it and every command.
+const CurrentEntry& Current(Browsing& b);
+// The header of another entry, as the screens show it.
+EntryHeader HeaderOf(const Browsing& b, int32_t entry);
 
 }  // namespace vope

@@ -47,14 +47,14 @@ TEST(DamagedLogs, EveryEntryListsShowsAndScrolls) {
     world.ScanAndOpen(NoisyLog(seed));
     Browsing& b = world.browsing();
     OpenLog& log = world.log();
-    const EntryHeader& h = log.entry_header;
     ASSERT_GT(log.counts.entry_count, 0) << seed;
     for (log.current_entry = 0; log.current_entry < log.counts.entry_count; ++log.current_entry) {
       MoveCursor(world.display(), 0, 4);
       const int kind = DrawListLine(b, log.current_entry);
       ASSERT_GE(kind, kBoardMessage);
       ASSERT_LE(kind, kAccessLog);
-      ReadHeader(b, MemberLookup::kUse);
+      Writing w = world.writing();
+      const EntryHeader h = WritersHeader(w, world.current());
       EXPECT_LE(h.id.size(), kIdLimit);
       EXPECT_LE(h.handle.size(), kHandleLimit);
       EXPECT_LE(h.title.size(), kTitleLimit);

@@ -13,39 +13,36 @@
 #include "console/keys.h"
 #include "console/scrolling_list.h"
 #include "console/status_line.h"
+#include "log/host_layout.h"
 
 namespace vope {
 
 namespace {
 
 constexpr size_t kListLineRead = 82;
-constexpr size_t kTitleLabelBytes = 6;
 constexpr size_t kListTitleLimit = 53;
-constexpr size_t kDescriptionOffset = 44;
 constexpr size_t kDescriptionLimit = 53;
-constexpr size_t kOneLineBoardPrefix = 48;
-constexpr size_t kBoardNameOffset = 15;
 constexpr int kHandleWidth = 16;
 constexpr int kFileNameWidth = 12;
 
-// The rest of the entry's third line behind its 6-byte label, as the log has it.
-std::string TitleTextFromLog(OpenLog& log, int32_t entry) {
+// The rest of the entry's third line behind its label, as the log has it.
+std::string TitleTextFromLog(const OpenLog& log, int32_t entry) {
   ReadIndexRecordAt(log, entry);
   std::string line;
   log.log->ReadLine(line, kListLineRead);
   log.log->ReadLine(line, kListLineRead);
-  log.log->Read(kTitleLabelBytes);
+  log.log->Read(host::kTitleLabelBytes);
   log.log->ReadLine(line, kListLineRead);
   CutAtLineEnd(line);
   CutToLimit(line, kListTitleLimit);
   return line;
 }
 
-// A new-file notice's description from byte 44 of its line; a character cut by
+// A new-file notice's description from its column on; a character cut by
 // the limit leaves a blank.
-std::string DescriptionFromLog(OpenLog& log, int32_t entry) {
+std::string DescriptionFromLog(const OpenLog& log, int32_t entry) {
   ReadIndexRecordAt(log, entry);
-  log.log->Read(kDescriptionOffset);
+  log.log->Read(host::kDescriptionOffset);
   std::string text;
   log.log->ReadLine(text, kDescriptionLimit);
   CutAtLineEnd(text);
@@ -67,18 +64,23 @@ void PrintListLine(Screen& screen, const std::string& line, int kind) {
 }
 
 // The lines of the entries the list drew lately, each read from the log once:
-// the log does not change while the list shows it. The current entry's line
-// is read anew each time it is drawn, as the commands stand on what that read
-// leaves (entry_header, the positions in the log and the index).
+// the log does not change while the list shows it.
 class ListLineCache {
  public:
-  void Draw(Browsing& b, int32_t entry) {
+  // The entry's line; kind receives its kind.
+  const std::string& Text(const Browsing& b, int32_t entry, int& kind) {
     Line& line = lines_[static_cast<size_t>(entry) % kLines];
     if (line.entry != entry) {
       line.text = ListLineText(b, entry, line.kind);
       line.entry = entry;
     }
-    PrintListLine(b.screen(), line.text, line.kind);
+    kind = line.kind;
+    return line.text;
+  }
+  void Draw(Browsing& b, int32_t entry) {
+    int kind = 0;
+    const std::string& text = Text(b, entry, kind);
+    PrintListLine(b.screen(), text, kind);
   }
 
  private:
@@ -114,32 +116,33 @@ void DrawPageWith(Browsing& b, int row, ListLineCache* cache) {
 
 }  // namespace
 
-std::string ListLineText(Browsing& b, int32_t entry, int& kind) {
-  OpenLog& log = b.log;
-  kind = ReadIndexRecordAt(log, entry);
-  const EntryHeader& h = log.entry_header;
+std::string ListLineText(const Browsing& b, int32_t entry, int& kind) {
+  const OpenLog& log = b.log;
+  kind = ReadIndexRecordAt(log, entry).kind;
   switch (kind) {
-    case kBoardMessage:
-      ReadHeaderAt(b, MemberLookup::kNone, entry);
+    case kBoardMessage: {
+      const EntryHeader h = HeaderOf(b, entry);
       return Format("M%03d %04d %s ", h.sec, h.num, PaddedHandle(h).c_str()) +
              TitleTextFromLog(log, entry);
-    case kPrivateMail:
-      ReadHeaderAt(b, MemberLookup::kNone, entry);
+    }
+    case kPrivateMail: {
+      const EntryHeader h = HeaderOf(b, entry);
       return Format("メール    %s ", PaddedHandle(h).c_str()) + TitleTextFromLog(log, entry);
+    }
     case kTelegram:
       return "電報";
     case kNewFileNotice: {
-      ReadHeaderAt(b, MemberLookup::kNone, entry);
+      const EntryHeader h = HeaderOf(b, entry);
       const int fill = std::max(0, kFileNameWidth - static_cast<int>(h.title.size()));
       return Format("F%03d  %03d %s%*s     ", h.sec, h.num, h.title.c_str(), fill, "") +
              DescriptionFromLog(log, entry);
     }
     case kOneLineBoard: {
-      std::string line = log.log->Read(kOneLineBoardPrefix);
+      std::string line = log.log->Read(host::kResultLineBytes);
       CutAtLastBlank(line);
       return Format("M%03d １行ボード            ",
-                    static_cast<int>(DecimalValue(line.substr(0, 4)))) +
-             CopyFrom(line, kBoardNameOffset);
+                    static_cast<int>(DecimalValue(line.substr(0, host::kAreaNumberBytes)))) +
+             CopyFrom(line, host::kAreaNameOffset);
     }
     case kMailStatus:
       return "メール送付状況";
@@ -167,14 +170,27 @@ StatusLine ListStatus(const OpenLog& log) {
   return StatusLine{log.log_base_name, {PlaceText(log.current_entry + 1, log.counts.entry_count)}};
 }
 
-int ShowCurrentLine(Browsing& b, int row) {
+namespace {
+
+// The current entry's rows above the page and its line highlighted on the row.
+void ShowCurrentLineWith(Browsing& b, int row, ListLineCache* cache) {
   Screen& screen = b.screen();
-  ShowEntryHeader(b);
+  const CurrentEntry& entry = Current(b);
+  ShowEntryHeader(b, entry.list_rows);
   MoveCursor(screen, 0, row);
   MarkSelection(screen);
-  const int kind = DrawListLine(b, b.log.current_entry);
+  if (cache != nullptr) {
+    cache->Draw(b, entry.number);
+  } else {
+    DrawListLine(b, entry.number);
+  }
   SendEscape(screen, screen.options.default_color);
-  return kind;
+}
+
+}  // namespace
+
+void ShowCurrentLine(Browsing& b, int row) {
+  ShowCurrentLineWith(b, row, nullptr);
 }
 
 namespace {
@@ -221,7 +237,7 @@ ScreenResult SearchText(ListState& s, SearchDirection direction) {
   b.log.current_entry = found->entry;
   b.page.match = found->Shown();
   DrawPageWith(b, row, &s.lines);
-  ShowCurrentLine(b, row);
+  ShowCurrentLineWith(b, row, &s.lines);
   if (found->wrapped) DrawTitleNotice(b.screen(), WrapNotice(direction));
   return ScreenResult::kStay;
 }
@@ -250,17 +266,16 @@ void DrawList(ListState& s) {
 }
 
 void DrawCurrent(ListState& s) {
-  ShowCurrentLine(s.b, s.list.row);
+  ShowCurrentLineWith(s.b, s.list.row, &s.lines);
 }
 
 ScreenResult MoveOrSharedCommand(ListState& s, int command) {
   if (const std::optional<ScreenResult> moved = MoveList(s.list, command)) return *moved;
-  const int kind = ReadIndexRecord(s.b.log);
   auto redraw = [&] {
     DrawList(s);
     DrawCurrent(s);
   };
-  return RunBrowseCommand(s.b, command, kind, redraw).value_or(ScreenResult::kStay);
+  return RunBrowseCommand(s.b, command, redraw).value_or(ScreenResult::kStay);
 }
 
 void ShowPlace(ListState& s) {

@@ -18,11 +18,11 @@ ScreenResult RunEntryList(Browsing& b);
 void DrawListPage(Browsing& b, int row);
 // Prints the line of the entry at the cursor; returns its kind.
 int DrawListLine(Browsing& b, int32_t entry);
-// The header rows of current_entry and its line highlighted on the row.
-int ShowCurrentLine(Browsing& b, int row);
+// The rows of the current entry above the page and its line highlighted on the row.
+void ShowCurrentLine(Browsing& b, int row);
 // What the status line says in the list: the log, and the entry of the count.
 StatusLine ListStatus(const OpenLog& log);
 // The list line of the entry, as DrawListLine prints it; kind receives its kind.
-std::string ListLineText(Browsing& b, int32_t entry, int& kind);
+std::string ListLineText(const Browsing& b, int32_t entry, int& kind);
 
 }  // namespace vope

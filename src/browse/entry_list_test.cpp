@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "support/test_world.h"
+#include "write/quote.h"
 
 namespace vope {
 namespace {
@@ -45,6 +46,29 @@ class ListTest : public ::testing::Test {
   TestWorld world;
   int32_t& current_entry = world.log().current_entry;
 };
+
+// Drawing the page reads every row's entry, but what the commands stand on is
+// the current entry's own: its header, rows and lines stay as they were read,
+// and a reply quotes its body, whatever row was drawn last.
+TEST_F(ListTest, DrawingOtherRowsLeavesTheCurrentEntry) {
+  LogBuilder log;
+  log.Message({1, "A1", "いぬ", 3, "b", "一つ目", {"犬の本文"}});
+  log.Message({2, "A2", "ねこ", 4, "c", "二つ目", {"猫の本文", "二行目"}});
+  world.ScanAndOpen(log);
+  current_entry = 0;
+  const CurrentEntry before = world.current();
+  DrawListPage(4);
+  for (int32_t other : {1, 0, 1}) vope::DrawListLine(world.browsing(), other);
+  const CurrentEntry& after = world.current();
+  EXPECT_EQ(after.header.handle, "いぬ");
+  EXPECT_EQ(after.header.sec, before.header.sec);
+  EXPECT_EQ(after.lines.count, before.lines.count);
+  EXPECT_EQ(after.rows.size(), before.rows.size());
+  std::string quoted;
+  Writing w = world.writing();
+  QuoteEntry(w, after, quoted);
+  EXPECT_EQ(quoted, world.settings().inyou[0] + "犬の本文\r\n");
+}
 
 TEST_F(ListTest, TheLineOfEveryKind) {
   world.ScanAndOpen(EveryKind());

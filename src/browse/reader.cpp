@@ -15,12 +15,7 @@ namespace vope {
 
 namespace {
 
-constexpr size_t kHeaderLineRead = 81;
 constexpr size_t kTitleRowWidth = 78;
-constexpr size_t kNewFileLineRead = 83;
-constexpr size_t kOneLineBoardPrefix = 48;
-constexpr int kTelegramFirstRow = kFirstBodyRow;
-constexpr int kTelegramLastRow = 7;
 
 constexpr int kEndMarkerShown = ReaderPage::kEndMarkerShown;
 constexpr int kFirstLineShown = ReaderPage::kFirstLineShown;
@@ -28,144 +23,6 @@ constexpr int kFirstLineShown = ReaderPage::kFirstLineShown;
 void ShowEndMarker(Screen& screen, int row) {
   MoveCursor(screen, 0, row);
   PrintReversed(screen, kEndMarker);
-}
-
-void EmptyLineTable(ReaderPage& page) {
-  page.lines.count = 0;
-  page.top_line = 0;
-}
-
-// How a row above the body is drawn.
-enum class RowStyle {
-  kHighlighted,  // from column 0, keywords highlighted
-  kCentered,     // centred, keywords highlighted
-  kTitle,        // the rule row: underlined, 78 columns wide or as wide as its text
-  kUnderlined,   // the rule row: underlined as it stands, without highlighting
-  kBlank,        // a row of blanks
-};
-
-struct HeaderRow {
-  int row;
-  RowStyle style;
-  std::string text;
-};
-using HeaderRows = std::vector<HeaderRow>;
-
-// The title row: the third line up to its line end. A line longer than the
-// read fills the row; what the read took beyond the row's last whole character
-// goes back to the log, so the body goes on with the first character not shown
-// and none is cut between them.
-std::string ReadTitleRow(InFile& log) {
-  const int64_t start = log.Tell();
-  std::string title = log.ReadLine(kHeaderLineRead);
-  if (title.find_first_of("\r\n") == std::string::npos) {
-    CutToLimit(title, kScreenColumns);
-    log.Seek(start + static_cast<int64_t>(title.size()));
-  } else {
-    if (title.size() == kHeaderLineRead && title.back() == '\r') {
-      const int64_t lf_at = log.Tell();
-      if (log.ReadByte() != '\n') log.Seek(lf_at);  // the LF that did not fit the read
-    }
-    CutAtLineEnd(title);
-  }
-  return title;
-}
-
-// A message or mail: its first three lines, the third underlined.
-HeaderRows SenderRows(InFile& log) {
-  HeaderRows rows;
-  rows.push_back({1, RowStyle::kHighlighted, log.ReadLine(kHeaderLineRead)});
-  rows.push_back({2, RowStyle::kHighlighted, log.ReadLine(kHeaderLineRead)});
-  rows.push_back({kRuleRow, RowStyle::kTitle, ReadTitleRow(log)});
-  return rows;
-}
-
-// A telegram's header rows in the entry list: its second and third lines.
-HeaderRows TelegramHeaderRows(InFile& log) {
-  log.ReadLine(kHeaderLineRead);
-  HeaderRows rows;
-  rows.push_back({1, RowStyle::kHighlighted, log.ReadLine(kHeaderLineRead)});
-  rows.push_back({2, RowStyle::kHighlighted, log.ReadLine(kHeaderLineRead)});
-  rows.push_back({kRuleRow, RowStyle::kUnderlined, BlankLine});
-  return rows;
-}
-
-}  // namespace
-
-std::string FileAreaRow(OpenLog& log, int area) {
-  return ReadTableField(log, log.file_areas, 48, 0, log.file_areas.Row(area));
-}
-
-namespace {
-
-// A new-file notice: its line on the rule row, the line that listed its file
-// area on row 1; the body begins with its second line.
-HeaderRows NewFileRows(OpenLog& log) {
-  InFile& file = *log.log;
-  const int64_t start = file.Tell();
-  HeaderRows rows;
-  rows.push_back({kRuleRow, RowStyle::kUnderlined, file.ReadLine(kNewFileLineRead)});
-  rows.push_back({2, RowStyle::kBlank, BlankLine});
-  rows.push_back({1, RowStyle::kHighlighted, FileAreaRow(log, log.current_area)});
-  file.Seek(start);
-  SkipLine(file);
-  return rows;
-}
-
-HeaderRows OneLineBoardRows(InFile& log) {
-  std::string board = log.Read(kOneLineBoardPrefix);
-  CutAtLastBlank(board);
-  SkipLine(log);
-  return {{2, RowStyle::kHighlighted, board}};
-}
-
-struct StatusTitle {
-  int kind;
-  const char* title;
-  int skipped_lines;
-};
-constexpr StatusTitle kStatusTitles[] = {
-    {kMailStatus, "☆メール送付状況☆", 1},
-    {kDownloadStatus, "☆ファイルダウン状況☆", 1},
-    {kAccessLog, "☆アクセスログリスト☆", 2},
-};
-
-HeaderRows StatusRows(InFile& log, int kind) {
-  for (const StatusTitle& s : kStatusTitles) {
-    if (s.kind != kind) continue;
-    for (int i = 0; i < s.skipped_lines; ++i) SkipLine(log);
-    return {{2, RowStyle::kCentered, s.title}};
-  }
-  return {};
-}
-
-constexpr const char* kTelegramTitle = "☆ 電報 ☆";
-
-// The rows above the body of an entry of the kind (not a telegram), in the
-// order they are drawn, read from the entry's start; the log is left at the
-// first line of the body.
-HeaderRows ReadHeaderRows(OpenLog& log, int kind) {
-  switch (kind) {
-    case kBoardMessage:
-    case kPrivateMail:
-      return SenderRows(*log.log);
-    case kNewFileNotice:
-      return NewFileRows(log);
-    case kOneLineBoard:
-      return OneLineBoardRows(*log.log);
-    default:
-      return StatusRows(*log.log, kind);
-  }
-}
-
-// What the reader shows of a telegram, read from its start: its label and
-// its first four lines.
-HeaderRows TelegramRows(InFile& log) {
-  HeaderRows rows{{2, RowStyle::kCentered, kTelegramTitle}};
-  for (int row = kTelegramFirstRow; row <= kTelegramLastRow; ++row) {
-    rows.push_back({row, RowStyle::kHighlighted, log.ReadLine(kHeaderLineRead)});
-  }
-  return rows;
 }
 
 // A place no match is in: a row that the reader does not show as the list does.
@@ -264,38 +121,22 @@ void AddShownRows(const HeaderRows& rows, std::vector<ShownLine>& lines) {
 }  // namespace
 
 std::string ReadBodyLine(Browsing& b, int i) {
-  return vope::ReadBodyLine(*b.log.log, b.page.lines, i);
+  return vope::ReadBodyLine(*b.log.log, Current(b).lines, i);
 }
 
-const char* FixedRowText(int kind) {
-  if (kind == kTelegram) return kTelegramTitle;
-  for (const StatusTitle& s : kStatusTitles) {
-    if (s.kind == kind) return s.title;
-  }
-  return nullptr;
+int SkipRowsAboveBody(const OpenLog& log, int32_t entry) {
+  const IndexRecord record = ReadIndexRecordAt(log, entry);
+  ReadHeaderRows(log, record, RowsFor::kReader);
+  return record.kind;
 }
 
-int SkipRowsAboveBody(OpenLog& log, int32_t entry) {
-  const int kind = ReadIndexRecordAt(log, entry);
-  if (kind == kTelegram) {
-    TelegramRows(*log.log);
-  } else if (kind >= kBoardMessage && kind <= kAccessLog) {
-    ReadHeaderRows(log, kind);
-  }
-  return kind;
-}
-
-std::vector<ShownLine> ShownLines(OpenLog& log, int32_t entry) {
+std::vector<ShownLine> ShownLines(const OpenLog& log, int32_t entry) {
   std::vector<ShownLine> lines;
-  const int kind = ReadIndexRecordAt(log, entry);
-  if (kind == kTelegram) {
-    AddShownRows(TelegramRows(*log.log), lines);
-    return lines;
-  }
-  if (kind < kBoardMessage || kind > kAccessLog) return lines;
-  AddShownRows(ReadHeaderRows(log, kind), lines);
+  const IndexRecord record = ReadIndexRecordAt(log, entry);
+  AddShownRows(ReadHeaderRows(log, record, RowsFor::kReader), lines);
+  if (!HasBody(record.kind)) return lines;
   LineTable table;
-  BuildLineTable(*log.log, kind, table);
+  BuildLineTable(*log.log, record.kind, table);
   for (int i = 0; i < table.count; ++i) {
     lines.push_back(
         {ShownPlace{0, i}, std::string(WithoutLineEnd(vope::ReadBodyLine(*log.log, table, i)))});
@@ -303,31 +144,21 @@ std::vector<ShownLine> ShownLines(OpenLog& log, int32_t entry) {
   return lines;
 }
 
-void ShowEntryHeader(Browsing& b) {
+void ShowEntryHeader(Browsing& b, const HeaderRows& rows) {
   PrepareScreen(b.screen(), PrepareMode::kHeaderRows);
-  const int kind = ReadIndexRecord(b.log);
-  if (kind == kTelegram) {
-    DrawHeaderRows(b, TelegramHeaderRows(*b.log.log), false);
-    EmptyLineTable(b.page);
-    return;
-  }
-  if (kind < kBoardMessage || kind > kAccessLog) {
-    EmptyLineTable(b.page);
-    return;
-  }
-  DrawHeaderRows(b, ReadHeaderRows(b.log, kind));
-  b.page.top_line = 0;
-  BuildLineTable(*b.log.log, kind, b.page.lines);
+  // A telegram's rows in the list are not those the reader shows its match in.
+  DrawHeaderRows(b, rows, Current(b).kind() != kTelegram);
 }
 
 void ShowPage(Browsing& b, int top_line) {
   ReaderPage& page = b.page;
+  const LineTable& lines = Current(b).lines;
   page.top_line = top_line;
   page.page_state = top_line == 0 ? kFirstLineShown : 0;
   const int rows = b.screen().options.PageRows();
   for (int i = 0; i < rows; ++i) {
     const int line = top_line + i;
-    if (line == page.lines.count) {
+    if (line == lines.count) {
       ShowEndMarker(b.screen(), kFirstBodyRow + i);
       page.page_state |= kEndMarkerShown;
       return;
@@ -346,7 +177,7 @@ bool ForwardOneLine(Browsing& b, bool mark_first) {
   ReaderPage& page = b.page;
   const int last_row = screen.options.LastBodyRow();
   // The top line at which the end marker stands on the last body row.
-  const int last_top = page.lines.count - screen.options.PageRows() + 1;
+  const int last_top = Current(b).lines.count - screen.options.PageRows() + 1;
   if (page.top_line + 1 > last_top) {
     page.page_state = kEndMarkerShown;
     return false;
@@ -392,7 +223,7 @@ bool BackOneLine(Browsing& b) {
   PrintBodyLine(b, kFirstBodyRow, page.top_line, line);
   // A long log line goes on in the next row's display line; a display line of
   // 79 bytes leaves the cursor on the row, so that row is addressed.
-  if (!HasLineEnd(line) && page.top_line + 1 < page.lines.count) {
+  if (!HasLineEnd(line) && page.top_line + 1 < Current(b).lines.count) {
     PrintBodyLine(b, kFirstBodyRow + 1, page.top_line + 1);
   }
   page.page_state = page.top_line == 0 ? kFirstLineShown : 0;
@@ -428,35 +259,37 @@ void ScrollBody(Browsing& b, ScrollStep step) {
 
 void ShowTelegram(Browsing& b) {
   PrepareScreen(b.screen(), PrepareMode::kStandard);
-  DrawHeaderRows(b, TelegramRows(*b.log.log));
+  DrawHeaderRows(b, Current(b).rows);
 }
 
-StatusLine ReaderStatus(Browsing& b, int kind) {
+StatusLine ReaderStatus(Browsing& b) {
   const OpenLog& log = b.log;
   StatusLine line{log.log_base_name, {PlaceText(log.current_entry + 1, log.counts.entry_count)}};
-  if (kind == kTelegram) return line;
+  const CurrentEntry& entry = Current(b);
+  if (entry.kind() == kTelegram) return line;
   const ReaderPage& page = b.page;
-  const int last = std::min(page.top_line + b.screen().options.PageRows(), page.lines.count);
-  line.places.push_back(ShownLinesText(page.top_line + 1, last, page.lines.count));
+  const int last = std::min(page.top_line + b.screen().options.PageRows(), entry.lines.count);
+  line.places.push_back(ShownLinesText(page.top_line + 1, last, entry.lines.count));
   return line;
 }
 
 int LastTopLine(Browsing& b) {
   // The end marker on the last body row.
-  return std::max(0, b.page.lines.count - b.screen().options.PageRows() + 1);
+  return std::max(0, Current(b).lines.count - b.screen().options.PageRows() + 1);
 }
 
 int ShowEntryAt(Browsing& b, int top_line) {
   Screen& screen = b.screen();
   PrepareScreen(screen, PrepareMode::kStandard);
-  const int kind = ReadIndexRecord(b.log);
+  const CurrentEntry& entry = Current(b);
+  const int kind = entry.kind();
   if (kind == kTelegram) {
     PrepareScreen(screen, PrepareMode::kNoRule);
     ShowTelegram(b);
     b.page.page_state = kEndMarkerShown | kFirstLineShown;
-    EmptyLineTable(b.page);
+    b.page.top_line = 0;
   } else if (kind >= kBoardMessage && kind <= kAccessLog) {
-    ShowEntryHeader(b);
+    ShowEntryHeader(b, entry.rows);
     ShowPage(b, std::clamp(top_line, 0, LastTopLine(b)));
   } else {
     ShowMessage(screen, "シークエラー", "テンポラリファイルが壊れています", "強制終了します",
@@ -583,13 +416,12 @@ void DrawEntryAgain(ReaderState& s) {
 
 void ShowPlace(ReaderState& s) {
   s.shown_top = s.b.page.top_line;
-  if (DrawStatusLine(s.b.screen(), ReaderStatus(s.b, s.kind))) MoveCursor(s.b.screen(), 0, 0);
+  if (DrawStatusLine(s.b.screen(), ReaderStatus(s.b))) MoveCursor(s.b.screen(), 0, 0);
 }
 
 // The answers of a message are shown one after the other, each drawn anew.
 ScreenResult SharedCommand(ReaderState& s, int command) {
-  return RunBrowseCommand(s.b, command, s.kind, [&] { DrawEntry(s); })
-      .value_or(ScreenResult::kStay);
+  return RunBrowseCommand(s.b, command, [&] { DrawEntry(s); }).value_or(ScreenResult::kStay);
 }
 
 const CommandScreen<ReaderState> kReaderScreen = {kReaderCommands, SharedCommand, DrawEntry,

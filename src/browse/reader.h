@@ -27,11 +27,11 @@ int ShowEntry(Browsing& b);
 int ShowEntryAt(Browsing& b, int top_line);
 // What the status line says in the reader: the log, the entry of the count,
 // and (but for a telegram) the body lines shown of the entry's.
-StatusLine ReaderStatus(Browsing& b, int kind);
+StatusLine ReaderStatus(Browsing& b);
 // The top line of the entry's last page: the end marker on the last body row.
 int LastTopLine(Browsing& b);
-// Rows 1 to 3 of the current entry, and its LineTable.
-void ShowEntryHeader(Browsing& b);
+// The current entry's rows above the body (or above the list's page).
+void ShowEntryHeader(Browsing& b, const HeaderRows& rows);
 // The body from line top_line on.
 void ShowPage(Browsing& b, int top_line);
 void ScrollBody(Browsing& b, ScrollStep step);
@@ -47,15 +47,10 @@ struct ShownLine {
 // What the reader shows of the entry, read from the log: the rows above the
 // body in screen order (a telegram's label and lines), then the display lines
 // of its body. The log's position moves; the page is not touched.
-std::vector<ShownLine> ShownLines(OpenLog& log, int32_t entry);
+std::vector<ShownLine> ShownLines(const OpenLog& log, int32_t entry);
 // Reads the rows above the body of the entry as ShownLines does (a
 // telegram's lines too); the log is left at the first line of its body.
 // Returns the kind.
-int SkipRowsAboveBody(OpenLog& log, int32_t entry);
-// The one row above the body that does not come from the entry's own lines:
-// the title of a telegram or a status screen (nullptr for other kinds), and
-// the line that listed a new-file notice's file area.
-const char* FixedRowText(int kind);
-std::string FileAreaRow(OpenLog& log, int area);
+int SkipRowsAboveBody(const OpenLog& log, int32_t entry);
 
 }  // namespace vope

@@ -40,7 +40,7 @@ class ReaderTest : public ::testing::Test {
   bool MarkerOn(int r) { return Row(r) == kEndMarker && world.screen().Attributes(r, 0).reverse; }
   TestWorld world;
   int32_t& current_entry = world.log().current_entry;
-  const vope::LineTable& LineTable = world.page().lines;
+  const vope::LineTable& Lines() { return world.current().lines; }
   const int& top_line = world.page().top_line;
   const int& page_state = world.page().page_state;
   static constexpr int kEndMarkerShown = ReaderPage::kEndMarkerShown;
@@ -111,7 +111,7 @@ TEST_F(ReaderTest, OneLineScrollingDrawsOneLine) {
     world.options().status_line = status_line;
     const std::string clear_status = status_line ? "\x1b[25;1H\x1b[2K" : "";
     auto show_status = [&] {
-      DrawStatusLine(world.display(), ReaderStatus(world.browsing(), kBoardMessage));
+      DrawStatusLine(world.display(), ReaderStatus(world.browsing()));
       EXPECT_EQ(Row(24).empty(), !status_line);
       world.console().ClearWritten();
     };
@@ -319,7 +319,7 @@ TEST_F(ReaderTest, LongLinesAreReadIn80BytePieces) {
   const std::string seventy_nine(79, 'y');
   OpenBody({long_line, seventy_nine, "next"});
   ShowEntry();
-  EXPECT_EQ(LineTable.count, 5);
+  EXPECT_EQ(Lines().count, 5);
   EXPECT_EQ(Row(4), std::string(80, 'x'));
   EXPECT_EQ(Row(5), std::string(80, 'x'));
   EXPECT_EQ(Row(6), std::string(40, 'x'));
@@ -343,7 +343,7 @@ TEST_F(ReaderTest, ALongLineShowsEveryCharacter) {
   const std::string kanji = U8(u8"字");
   OpenBody({"a" + Repeat("日", 40), "a" + Repeat("字", 45), Repeat("日", 45)});
   ShowEntry();
-  ASSERT_EQ(LineTable.count, 6);
+  ASSERT_EQ(Lines().count, 6);
   EXPECT_EQ(ReadBodyLine(0), "a" + Repeat("日", 39));
   EXPECT_EQ(ReadBodyLine(1), Repeat("日", 1) + "\r\n");
   const std::string rows[] = {"a" + Repeat(sun.c_str(), 39),   sun,
@@ -389,8 +389,8 @@ TEST_F(ReaderTest, EachQuotedLineIsARowAsShown) {
   OpenBody({"a" + Repeat("日", 40), "a" + Repeat("字", 45), "b" + Repeat("日", 80) + "c"});
   ShowEntry();
   std::string quoted;
-  Writing w{world.session(), world.write_state(), world.log(), LineTable};
-  QuoteEntry(w, quoted);
+  Writing w = world.writing();
+  QuoteEntry(w, world.current(), quoted);
   const std::string mark = world.settings().inyou[0];
   int row = kFirstBodyRow;
   for (size_t at = 0; at < quoted.size(); ++row) {
@@ -401,7 +401,7 @@ TEST_F(ReaderTest, EachQuotedLineIsARowAsShown) {
         << row;
     at = end + 2;
   }
-  EXPECT_EQ(row, kFirstBodyRow + LineTable.count);
+  EXPECT_EQ(row, kFirstBodyRow + Lines().count);
   EXPECT_TRUE(MarkerOn(row));
 }
 
@@ -434,7 +434,7 @@ TEST_F(ReaderTest, TheTitleRowAndATitleLineLongerThanItsRead) {
     EXPECT_TRUE(world.screen().Attributes(3, 0).underline) << c.title;
     EXPECT_TRUE(world.screen().Attributes(3, 77).underline) << c.title;
     EXPECT_EQ(Row(4), c.row4) << c.title << "\n" << world.screen().Dump();
-    EXPECT_EQ(ReadBodyLine(LineTable.count - 1), "本文\r\n") << c.title;
+    EXPECT_EQ(ReadBodyLine(Lines().count - 1), "本文\r\n") << c.title;
   }
 }
 
@@ -443,7 +443,7 @@ TEST_F(ReaderTest, TheTitleRowAndATitleLineLongerThanItsRead) {
 TEST_F(ReaderTest, AStrayLeadByteBeforeTheLineEndSplitsNothing) {
   OpenBody({std::string(79, 'x') + "\xf1", "y"});
   ShowEntry();
-  ASSERT_EQ(LineTable.count, 3);
+  ASSERT_EQ(Lines().count, 3);
   EXPECT_EQ(ReadBodyLine(0), std::string(79, 'x') + "\xf1");
   EXPECT_EQ(ReadBodyLine(1), "\r\n");
   EXPECT_EQ(ReadBodyLine(2), "y\r\n");
@@ -470,7 +470,7 @@ TEST_F(ReaderTest, StatusListingAfter999LinesStaysInItsTable) {
   log.DownloadStatus(std::vector<std::string>(998, "  NEKO.LZH   12K   済"));
   Open(log);
   ShowEntry();
-  EXPECT_EQ(LineTable.count, 1002);
+  EXPECT_EQ(Lines().count, 1002);
   for (int i = 0; i < 100; ++i) ScrollBody(ScrollStep::kHalfPageForward);
   EXPECT_EQ(Row(21), "");
   EXPECT_EQ(Row(22), "");
@@ -480,7 +480,7 @@ TEST_F(ReaderTest, StatusListingAfter999LinesStaysInItsTable) {
 TEST_F(ReaderTest, TheThousandAndFirstLineIsNeverShown) {
   OpenBody(Numbered(1005));
   ShowEntry();
-  EXPECT_EQ(LineTable.count, 1000);
+  EXPECT_EQ(Lines().count, 1000);
   for (int i = 0; i < 100; ++i) ScrollBody(ScrollStep::kHalfPageForward);
   EXPECT_EQ(Row(22), "line 999");
   EXPECT_TRUE(MarkerOn(23));

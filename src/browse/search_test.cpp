@@ -23,15 +23,17 @@ MessageFields OnBoard(int board, int number, const std::string& title = "題") {
 
 class SearchTest : public ::testing::Test {
  protected:
-  void SeekBoard(int direction) { vope::SeekBoard(world.browsing(), direction); }
-  int FindAnswer(int board, int number) {
-    return vope::FindAnswer(world.browsing(), board, number);
+  void SeekBoard(int direction) {
+    vope::SeekBoard(world.browsing(), direction < 0 ? Toward::kBack : Toward::kForward);
   }
-  int FindAnswered(int board, int number) {
-    return vope::FindAnswered(world.browsing(), board, number);
-  }
-  int SearchThread(int direction, int board, int number) {
-    return vope::SearchThread(world.browsing(), direction, board, number);
+  // The thread searches as the commands call them, the not-found box read.
+  bool FindAnswer(int board, int number) { return ThreadSearch(Toward::kForward, board, number); }
+  bool FindAnswered(int board, int number) { return ThreadSearch(Toward::kBack, board, number); }
+  bool ThreadSearch(Toward direction, int board, int number) {
+    world.console().Key('x');
+    const bool found = vope::SearchThread(world.browsing(), direction, board, number);
+    if (found) world.console().ForgetScript();
+    return found;
   }
   ScreenResult RunEntryList() { return vope::RunEntryList(world.browsing()); }
   ScreenResult RunReader() { return vope::RunReader(world.browsing()); }
@@ -61,7 +63,9 @@ TEST_F(SearchTest, AMailStopsASeekAndATelegramDoesNot) {
   log.Telegram("A1", "a", "x");
   log.Message(OnBoard(5, 4)).Message(OnBoard(7, 5));
   world.ScanAndOpen(log);
-  const std::tuple<int, int, int> cases[] = {{1, 1, 2}, {3, 1, 6}, {5, -1, 2}, {2, -1, 1}};
+  // From the telegram: of the board of the message before it.
+  const std::tuple<int, int, int> cases[] = {{1, 1, 2},  {3, 1, 6}, {5, -1, 2},
+                                             {2, -1, 1}, {4, 1, 6}, {4, -1, 2}};
   for (const auto& [from, direction, to] : cases) {
     current_entry = from;
     SeekBoard(direction);
@@ -83,24 +87,24 @@ LogBuilder Thread() {
 TEST_F(SearchTest, ThreadSearchInBothDirections) {
   world.ScanAndOpen(Thread());
   current_entry = 0;
-  EXPECT_EQ(FindAnswer(5, 10), 0);
+  EXPECT_TRUE(FindAnswer(5, 10));
   EXPECT_EQ(current_entry, 1);
-  EXPECT_EQ(FindAnswer(5, 10), 0);
+  EXPECT_TRUE(FindAnswer(5, 10));
   EXPECT_EQ(current_entry, 4);
-  EXPECT_EQ(FindAnswer(5, 10), 1);
+  EXPECT_FALSE(FindAnswer(5, 10));
   EXPECT_EQ(current_entry, 4);
   current_entry = 5;
-  EXPECT_EQ(FindAnswered(5, 11), 0);
+  EXPECT_TRUE(FindAnswered(5, 11));
   EXPECT_EQ(current_entry, 1);
   current_entry = 3;
-  EXPECT_EQ(FindAnswered(6, 10), 1);  // the answered message stands in another board
+  EXPECT_FALSE(FindAnswered(6, 10));  // the answered message stands in another board
   EXPECT_EQ(current_entry, 3);
   current_entry = 0;
   world.console().Then([&] {
     EXPECT_NE(world.screen().Row(12).find(U8(u8"見つかりませんでした")), std::string::npos);
   });
   world.console().Key('x');
-  EXPECT_EQ(SearchThread(-1, 5, 0), 1);
+  EXPECT_FALSE(vope::SearchThread(world.browsing(), Toward::kBack, 5, 0));
   EXPECT_TRUE(world.console().ScriptDone());
 }
 
@@ -188,21 +192,22 @@ uint64_t Fnv(uint64_t hash, std::string_view bytes) {
   return hash;
 }
 
-// Taken before the entry headers were read through a buffer (commit c3f81cd):
-// a digest of every entry's header fields, where the log stands after them, its
-// body lines, and where the seeks and the thread searches from it end.
+// A digest of every entry's header fields, where the log stands after them,
+// its body lines, and where the seeks and the thread searches from it end;
+// taken when each header became a value of its own (a kind that names no
+// board has sec 0), with every seek and search from a board message, a mail,
+// a new-file notice and a one-line board's entry ending where it ended before.
 TEST_F(SearchTest, EveryEntryReadsSeeksAndSearchesAsTheFixtureHasIt) {
-  const std::pair<unsigned, uint64_t> fixture[] = {{1, 17199240443629048227ULL},
-                                                   {2, 8267194227385070905ULL}};
+  const std::pair<unsigned, uint64_t> fixture[] = {{1, 5022990178905608285ULL},
+                                                   {2, 15713738289843511406ULL}};
   for (const auto& [seed, want] : fixture) {
     world.ScanAndOpen(ThreadsLog(seed));
-    Browsing& b = world.browsing();
-    const EntryHeader& h = world.log().entry_header;
     uint64_t digest = 14695981039346656037ULL;
     auto add = [&](int64_t n) { digest = Fnv(digest, std::to_string(n) + ";"); };
     add(world.log().counts.entry_count);
     for (int32_t e = 0; e < world.log().counts.entry_count; ++e) {
-      const int kind = ReadHeaderAt(b, MemberLookup::kNone, e);
+      const int kind = ReadIndexRecordAt(world.log(), e).kind;
+      const EntryHeader h = HeaderOf(world.browsing(), e);
       add(kind);
       add(h.sec);
       add(h.num);

@@ -11,6 +11,7 @@
 #include "browse/reader.h"
 #include "console/dialogs.h"
 #include "console/highlight.h"
+#include "log/entry_rows.h"
 #include "log/templates.h"
 
 namespace vope {
@@ -306,33 +307,10 @@ class EntrySearch {
     const size_t own = static_cast<size_t>(next - start);
     if (own == 0 || bytes.size() <= own || bytes[own - 1] != '\n') return false;
     const int kind = kinds_[static_cast<size_t>(e)];
-    size_t rows_end = 0;
-    auto past = [&](std::string_view end, int times, size_t from) {
-      size_t at = from;
-      for (int i = 0; i < times && at != npos; ++i) {
-        at = bytes.substr(0, own).find(end, at);
-        if (at != npos) at += end.size();
-      }
-      return at;
-    };
-    switch (kind) {
-      case kBoardMessage:
-      case kPrivateMail:
-        rows_end = past("\n", 3, 0);
-        break;
-      case kTelegram:
-        return past("\n", 4, 0) != npos;
-      case kOneLineBoard:
-        rows_end = past("\r\n", 1, 48);
-        break;
-      case kAccessLog:
-        rows_end = past("\r\n", 2, 0);
-        break;
-      default:
-        rows_end = past("\r\n", 1, 0);
-        break;
-    }
+    // The rows as the reader reads them, from the one table of them.
+    const size_t rows_end = HeaderRowsEnd(bytes.substr(0, own), kind);
     if (rows_end == npos) return false;
+    if (!HasBody(kind)) return true;
     std::string_view line = bytes.substr(own, kDisplayLineBytes);
     line = line.substr(0, line.find('\n') == npos ? line.size() : line.find('\n') + 1);
     return EndsBody(line, kind);

@@ -1,6 +1,6 @@
-// Reading an entry's header fields afresh from the log into the one
-// EntryHeader record, by the fixed layouts in which the host prints each kind,
-// with the member file's handle and honorific where asked for.
+// Reading an entry's header fields afresh from the log, by the fixed layouts
+// in which the host prints each kind, into a value of their own; and the
+// member file's handle and honorific for what is written.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 namespace vope {
 
 struct OpenLog;
-struct Settings;
 class Screen;
 
 constexpr size_t kIdLimit = 12;
@@ -31,23 +30,26 @@ struct EntryHeader {
   int16_t re_num = 0;  // the message this one answers, 0 for none
 };
 
-// Whether the member file of the log, if one is named, gives the sender's
-// handle and honorific: for what is written, not for what is shown.
-enum class MemberLookup { kNone, kUse };
-
-// Reads the header of entry current_entry (or the given entry) into
-// entry_header; returns its kind. The member file lies in program_dir.
-int ReadEntryHeader(OpenLog& log, Screen& screen, const Settings& settings,
-                    const std::string& program_dir, MemberLookup lookup);
-int ReadEntryHeaderAt(OpenLog& log, Screen& screen, const Settings& settings,
-                      const std::string& program_dir, MemberLookup lookup, int32_t entry);
-// Replaces handle and keisyo from the member file for the current id; the
+// The header of the entry, read from its first line; keisyo is the default
+// honorific. Every field the entry's kind does not give stays empty or 0.
+EntryHeader ReadEntryHeader(const OpenLog& log, int32_t entry, const std::string& default_keisyo);
+// Whether a header of the kind names its board (or file area) in sec; the
+// other kinds belong to the board of the entry before them.
+bool NamesItsBoard(int kind);
+// Whether the member file may give a header of the kind its handle and
+// honorific (not a new-file notice's, not a one-line board's).
+bool TakesMemberNames(int kind);
+// Replaces handle and keisyo from the member file for the header's id; the
 // missing-file box when it cannot be opened.
 void LookupMember(EntryHeader& header, Screen& screen, const std::string& member_path);
+// How ReadToken goes on around a token: as it stands, with a ";" passing over
+// the rest of its line (a comment), or passing over the rest of the line
+// behind the token.
+enum class TokenMode { kPlain, kComments, kRestOfLine };
 // Reads one token from the stream (see the member file and header layouts);
 // returns its length, or -1 at the end of the stream. terminator, when given,
 // receives the byte that ended the token (0 when its length ended it).
-int ReadToken(std::string& token, int count, char stop, int mode, InFile& stream,
+int ReadToken(std::string& token, int count, char stop, TokenMode mode, InFile& stream,
               char* terminator = nullptr);
 // The "Re:" rule: the title without "Re:" and the number it names.
 void ApplyReplyRule(const std::string& text, std::string& title, int16_t& re_num);

@@ -43,17 +43,24 @@ TEST(ReplyRule, Cases) {
 class HeaderTest : public ::testing::Test {
  protected:
   // Scans the log and reads entry n's header.
-  int Read(const LogBuilder& log, int n, MemberLookup lookup = MemberLookup::kNone) {
+  int Read(const LogBuilder& log, int n, bool members = false) {
     world.ScanAndOpen(log);
     world.log().current_entry = n;
-    return ReadHeader(lookup);
+    return ReadHeader(members);
   }
-  int ReadHeader(MemberLookup lookup = MemberLookup::kNone) {
-    return ReadEntryHeader(world.log(), world.display(), world.settings(), world.dir(), lookup);
+  // The current entry's header, with the member file's names as the writers
+  // take them; returns its kind.
+  int ReadHeader(bool members = false) {
+    const int kind = ReadIndexRecordAt(world.log(), current_entry).kind;
+    h = ReadEntryHeader(world.log(), current_entry, world.settings().default_keisyo);
+    if (members && TakesMemberNames(kind) && !world.log().rows.member_file.empty()) {
+      LookupMember(h, world.display(), world.dir() + world.log().rows.member_file);
+    }
+    return kind;
   }
   TestWorld world;
   int32_t& current_entry = world.log().current_entry;
-  const EntryHeader& h = world.log().entry_header;
+  EntryHeader h;
 };
 
 TEST_F(HeaderTest, BoardMessage) {
@@ -124,7 +131,9 @@ TEST_F(HeaderTest, OneLineBoardTakesTheBoardName) {
   EXPECT_EQ(h.title, h.brd_name);
 }
 
-TEST_F(HeaderTest, TelegramKeepsTheBoardOfTheEntryBefore) {
+// A telegram names no board: its header's sec is 0 whatever was read before
+// (the seek takes it for the board it passes through).
+TEST_F(HeaderTest, ATelegramNamesNoBoard) {
   LogBuilder log;
   log.Message({5, "A1", "a", 7, "b", "t", {"x"}});
   log.Telegram("A05678", "いぬ", "いまどこ？");
@@ -133,7 +142,8 @@ TEST_F(HeaderTest, TelegramKeepsTheBoardOfTheEntryBefore) {
   ReadHeader();
   current_entry = 1;
   EXPECT_EQ(ReadHeader(), kTelegram);
-  EXPECT_EQ(h.sec, 7);
+  EXPECT_FALSE(NamesItsBoard(kTelegram));
+  EXPECT_EQ(h.sec, 0);
   EXPECT_LE(h.id.size(), kIdLimit);
   EXPECT_LE(h.handle.size(), kHandleLimit);
 }
@@ -165,11 +175,10 @@ class MemberTest : public HeaderTest {
                     "C09012=うさぎ>\r\n"
                     "D1=\r\n");
   }
-  void ReadSender(const std::string& id, const std::string& handle,
-                  MemberLookup lookup = MemberLookup::kUse) {
+  void ReadSender(const std::string& id, const std::string& handle, bool members = true) {
     LogBuilder log;
     log.Message({5, id, handle, 7, "b", "t", {"x"}});
-    Read(log, 0, lookup);
+    Read(log, 0, members);
   }
 };
 
@@ -198,7 +207,7 @@ TEST_F(MemberTest, LowerCaseInTheLogDoesNotMatch) {
 }
 
 TEST_F(MemberTest, NotConsultedWithoutUseMembers) {
-  ReadSender("A01234", "ねこ", MemberLookup::kNone);
+  ReadSender("A01234", "ねこ", false);
   EXPECT_EQ(h.handle, "ねこ");
 }
 
@@ -213,7 +222,7 @@ TEST_F(MemberTest, MissingFileShowsItsBoxAndKeepsTheLogsHandle) {
   });
   world.console().Key('x');
   current_entry = 0;
-  ReadHeader(MemberLookup::kUse);
+  ReadHeader(true);
   EXPECT_EQ(h.handle, "ねこ");
   EXPECT_TRUE(world.console().ScriptDone());
 }

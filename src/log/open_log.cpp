@@ -1,5 +1,7 @@
 #include "log/open_log.h"
 
+#include "log/host_layout.h"
+
 namespace vope {
 
 bool OpenEntryFiles(OpenLog& log, const std::string& index_path) {
@@ -14,27 +16,29 @@ void CloseEntryFiles(OpenLog& log) {
   log.log.reset();
 }
 
-int ReadIndexRecord(OpenLog& log) {
-  return ReadIndexRecordAt(log, log.current_entry);
-}
-
-int ReadIndexRecordAt(OpenLog& log, int32_t entry) {
-  if (!log.index || !log.log || entry < 0) return 0;
-  if (!log.index->Seek(static_cast<int64_t>(entry) * kIndexRecordSize)) return 0;
+IndexRecord ReadIndexRecordAt(const OpenLog& log, int32_t entry) {
+  if (!log.index || !log.log || entry < 0) return IndexRecord{};
+  if (!log.index->Seek(static_cast<int64_t>(entry) * kIndexRecordSize)) return IndexRecord{};
   const std::string bytes = log.index->Read(kIndexRecordSize);
-  if (bytes.size() != kIndexRecordSize) return 0;
+  if (bytes.size() != kIndexRecordSize) return IndexRecord{};
   const IndexRecord record = DecodeIndexRecord(bytes);
   log.log->Seek(static_cast<uint32_t>(record.position));
-  log.current_area = record.value;
-  return record.kind;
+  return record;
 }
 
-std::string ReadTableField(OpenLog& log, const AreaTable& table, int length, int offset, int row) {
+std::string ReadTableField(const OpenLog& log, const AreaTable& table, size_t length, size_t offset,
+                           int row) {
   if (row < 0 || row >= table.RowCount() || !log.log) return std::string();
-  log.log->Seek(static_cast<int64_t>(static_cast<uint32_t>(table.Position(row))) + offset);
-  std::string field = log.log->Read(static_cast<size_t>(length));
+  log.log->Seek(static_cast<int64_t>(static_cast<uint32_t>(table.Position(row))) +
+                static_cast<int64_t>(offset));
+  std::string field = log.log->Read(length);
   CutAtLastBlank(field);
   return field;
+}
+
+std::string BoardName(const OpenLog& log, int board) {
+  return ReadTableField(log, log.boards, host::kBoardNameBytes, host::kAreaNameOffset,
+                        log.boards.Row(board));
 }
 
 }  // namespace vope

@@ -1,9 +1,9 @@
 // The open log: everything one turn of the log loop holds for the log being
 // read, beginning with what the scan made of it (its tables and counts). The
 // log and its index file stay open while the user browses; current_entry is
-// the entry the list, the reader, the searches and the writing flows stand on; entry_header
-// holds the fields of the header read last; the rows are the log's choices
-// from the configuration, with the entries of their header and footer files.
+// the entry the list, the reader, the searches and the writing flows stand
+// on; the rows are the log's choices from the configuration, with the entries
+// of their header and footer files.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,6 @@
 
 #include "config/header_footer.h"
 #include "config/log_rows.h"
-#include "log/entry_header.h"
 #include "log/index.h"
 #include "platform/files.h"
 
@@ -24,8 +23,6 @@ struct OpenLog : LogTables {
   std::unique_ptr<InFile> log;
   std::unique_ptr<InFile> index;
   int32_t current_entry = 0;
-  int16_t current_area = 0;  // the value of the record read last
-  EntryHeader entry_header;
   LogRows rows;
   // The up file of the rows, where the pieces go: the file its name led to
   // (symbolic links followed) when the log was opened.
@@ -37,13 +34,15 @@ struct OpenLog : LogTables {
 // scan read it to; false when either fails.
 bool OpenEntryFiles(OpenLog& log, const std::string& index_path);
 void CloseEntryFiles(OpenLog& log);
-// Reads record current_entry (or the given entry), puts the log at the entry's
-// first line, sets current_area and returns the kind (0 when the record cannot
-// be read).
-int ReadIndexRecord(OpenLog& log);
-int ReadIndexRecordAt(OpenLog& log, int32_t entry);
+// Reads the entry's record and puts the log at the entry's first line; a
+// record of kind 0 when it cannot be read.
+IndexRecord ReadIndexRecordAt(const OpenLog& log, int32_t entry);
+// The name of the board as the log listed it (cut at its last blank), empty
+// when the log did not list it.
+std::string BoardName(const OpenLog& log, int board);
 // length bytes from offset of the row's result line, cut at their last blank;
 // empty when the row does not exist.
-std::string ReadTableField(OpenLog& log, const AreaTable& table, int length, int offset, int row);
+std::string ReadTableField(const OpenLog& log, const AreaTable& table, size_t length, size_t offset,
+                           int row);
 
 }  // namespace vope

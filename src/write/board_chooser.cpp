@@ -7,24 +7,24 @@
 #include "console/keys.h"
 #include "console/screen_result.h"
 #include "console/scrolling_list.h"
+#include "log/host_layout.h"
 
 namespace vope {
 
 namespace {
 
-constexpr int kBoardLineBytes = 48;
 constexpr int kPromptRow = 2;
 
 // The boards of the log as a scrolling list under the prompt.
 struct Chooser {
   Screen& screen;
-  OpenLog& log;
+  const OpenLog& log;
   std::string_view prompt;
   int32_t index = 0;  // the highlighted row of the board table
   ScrollingList list{screen, index, log.boards.RowCount(),
                      [this](int32_t row) { PrintBoardLine(screen, log, row); },
                      MakeRoom::kInsertThenClear};
-  int chosen = kBoardCancel;
+  BoardChoice choice{};
 };
 
 void DrawPrompt(Chooser& c) {
@@ -46,17 +46,18 @@ void DrawMarked(Chooser& c) {
 }
 
 ScreenResult Choose(Chooser& c) {
-  c.chosen = c.log.boards.Number(c.index);
+  c.choice =
+      BoardChoice{BoardChoiceEnd::kChosen, static_cast<int16_t>(c.log.boards.Number(c.index))};
   return ScreenResult::kBack;
 }
 
 ScreenResult Quit(Chooser& c) {
-  c.chosen = kBoardQuit;
+  c.choice.end = BoardChoiceEnd::kQuit;
   return ScreenResult::kBack;
 }
 
 ScreenResult Cancel(Chooser& c) {
-  c.chosen = kBoardCancel;
+  c.choice.end = BoardChoiceEnd::kCancel;
   return ScreenResult::kBack;
 }
 
@@ -77,21 +78,21 @@ const CommandScreen<Chooser> kBoardScreen = {kBoardCommands, MoveOrShowLine, Dra
 
 }  // namespace
 
-void PrintBoardLine(Screen& screen, OpenLog& log, int row) {
-  PrintPadded(screen, ReadTableField(log, log.boards, kBoardLineBytes, 0, row));
+void PrintBoardLine(Screen& screen, const OpenLog& log, int row) {
+  PrintPadded(screen, ReadTableField(log, log.boards, host::kResultLineBytes, 0, row));
 }
 
-int ChooseBoard(Screen& screen, OpenLog& log, std::string_view prompt) {
+BoardChoice ChooseBoard(Screen& screen, const OpenLog& log, std::string_view prompt) {
   Chooser c{screen, log, prompt};
   DrawPrompt(c);
   if (log.boards.RowCount() == 0) {
     ShowMessage(screen, "ボード情報がログファイル中にありません。", "",
                 "ボード情報はN@で得られます。", Wait::kForKey);
-    return kNoBoardList;
+    return BoardChoice{BoardChoiceEnd::kNoBoardList};
   }
   // Up on the first line and Down on the last leave the line as it stands.
   RunCommandLoop(screen, c, kBoardScreen);
-  return c.chosen;
+  return c.choice;
 }
 
 }  // namespace vope

@@ -11,14 +11,23 @@
 
 namespace vope {
 
-constexpr int kBoardQuit = -1;    // Q
-constexpr int kBoardCancel = -2;  // ESC or F
-constexpr int kNoBoardList = -3;  // the log holds no board list
+// How the board chooser ended.
+enum class BoardChoiceEnd {
+  kChosen,
+  kQuit,         // Q
+  kCancel,       // ESC or F
+  kNoBoardList,  // the log holds no board list
+};
 
-// The chosen board's number (0 to 999), or kBoardQuit, kBoardCancel or kNoBoardList.
-int ChooseBoard(Screen& screen, OpenLog& log, std::string_view prompt);
+struct BoardChoice {
+  BoardChoiceEnd end = BoardChoiceEnd::kCancel;
+  int16_t board = 0;  // the chosen board's number, 0 to 999
+  bool chosen() const { return end == BoardChoiceEnd::kChosen; }
+};
+
+BoardChoice ChooseBoard(Screen& screen, const OpenLog& log, std::string_view prompt);
 // The row's result line, its first 48 bytes cut at their last blank, then
 // blanks up to column 80.
-void PrintBoardLine(Screen& screen, OpenLog& log, int row);
+void PrintBoardLine(Screen& screen, const OpenLog& log, int row);
 
 }  // namespace vope

@@ -20,8 +20,13 @@ LogBuilder Boards(const std::vector<int>& numbers) {
 
 class BoardChooserTest : public ::testing::Test {
  protected:
-  int Choose() {
+  BoardChoice Choose() {
     return ChooseBoard(world.display(), world.log(), "書き込むボードを選んで下さい。");
+  }
+  // The board chosen, or -1 when the chooser ended otherwise.
+  int Chosen() {
+    const BoardChoice choice = Choose();
+    return choice.chosen() ? choice.board : -1;
   }
   std::string Row(int r) { return world.screen().Row(r); }
   std::string BoardRow(int n) {
@@ -48,7 +53,7 @@ TEST_F(BoardChooserTest, BoardsInTheOrderOfListingEachOnce) {
     EXPECT_TRUE(world.screen().Attributes(5, 0).underline);
   });
   world.console().Key('\r');
-  EXPECT_EQ(Choose(), 12);
+  EXPECT_EQ(Chosen(), 12);
 }
 
 TEST_F(BoardChooserTest, UpOnTheFirstAndDownOnTheLastDrawNothing) {
@@ -59,7 +64,7 @@ TEST_F(BoardChooserTest, UpOnTheFirstAndDownOnTheLastDrawNothing) {
   world.console().Keys("2").Then([&] { world.console().ClearWritten(); });
   world.console().Key('2').Then([&] { EXPECT_EQ(world.console().writes(), 0); });
   world.console().Key('q');
-  EXPECT_EQ(Choose(), kBoardQuit);
+  EXPECT_EQ(Choose().end, BoardChoiceEnd::kQuit);
 }
 
 TEST_F(BoardChooserTest, MoreBoardsThanAPageScrollAndPage) {
@@ -88,7 +93,7 @@ TEST_F(BoardChooserTest, MoreBoardsThanAPageScrollAndPage) {
     EXPECT_TRUE(world.screen().Attributes(23, 0).underline);
   });
   world.console().Key(0x1B);
-  EXPECT_EQ(Choose(), kBoardCancel);
+  EXPECT_EQ(Choose().end, BoardChoiceEnd::kCancel);
 }
 
 // Page Down and Page Up as Right and Left; Home the first board on the
@@ -116,7 +121,7 @@ TEST_F(BoardChooserTest, PagingKeysPageAndGoToTheFirstAndTheLastBoard) {
   world.console().Sent("\x1b[1~");
   expect_on(1, 4);
   world.console().Sent("2\r");
-  EXPECT_EQ(Choose(), 2);
+  EXPECT_EQ(Chosen(), 2);
 }
 
 TEST_F(BoardChooserTest, UpOnTheFirstRowScrollsTheListDownAndDownScrollsItUp) {
@@ -147,7 +152,7 @@ TEST_F(BoardChooserTest, UpOnTheFirstRowScrollsTheListDownAndDownScrollsItUp) {
     EXPECT_EQ(Row(24), "");
   });
   world.console().Key('f');
-  EXPECT_EQ(Choose(), kBoardCancel);
+  EXPECT_EQ(Choose().end, BoardChoiceEnd::kCancel);
 }
 
 TEST_F(BoardChooserTest, ALogWithoutABoardListTellsHowToGetOne) {
@@ -157,7 +162,7 @@ TEST_F(BoardChooserTest, ALogWithoutABoardListTellsHowToGetOne) {
     EXPECT_NE(Row(13).find(U8(u8"ボード情報はN@で得られます。")), std::string::npos);
   });
   world.console().Key('x');
-  EXPECT_EQ(Choose(), kNoBoardList);
+  EXPECT_EQ(Choose().end, BoardChoiceEnd::kNoBoardList);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "console/dialogs.h"
 #include "console/external.h"
 #include "console/highlight.h"
-#include "log/entry_header.h"
 #include "platform/charset.h"
 #include "platform/files.h"
 #include "write/board_chooser.h"
@@ -16,8 +15,6 @@ namespace {
 
 constexpr size_t kShownTextLimit = 60;
 constexpr int kMemberIdWidth = 8;
-constexpr int kBoardNameBytes = 33;
-constexpr int kBoardNameOffset = 15;
 constexpr const char* kTitlePlace = "タイトル行\n";
 constexpr const char* kOneLinePlace = "１行メッセージ\n";
 
@@ -52,7 +49,7 @@ void ShowCutTitle(Screen& screen, std::string_view text) {
 bool KeepFailedEdit(Writing& w, const KeptTexts& kept, const std::string& saved) {
   const FileStatus status = KeepSavedBytes(kept, saved, KeepReason::kEditorFailed);
   ShowMessage(
-      w.screen(), "エディターが保存したテキストを",
+      w.screen, "エディターが保存したテキストを",
       status ? Format("%s の末尾に残しました。", kept.path.c_str())
              : Format("%s に残せませんでした。", kept.path.c_str()),
       status ? "" : Format("テキストは %s に残してあります。", w.session.paths.text_file.c_str()),
@@ -60,12 +57,8 @@ bool KeepFailedEdit(Writing& w, const KeptTexts& kept, const std::string& saved)
   return bool(status);
 }
 
-void ReadHeaderWithMembers(Writing& w) {
-  ReadHeader(w, MemberLookup::kUse);
-}
-
 void Redraw(Writing& w) {
-  PrepareScreen(w.screen(), PrepareMode::kStandard);
+  PrepareScreen(w.screen, PrepareMode::kStandard);
 }
 
 // The text to edit: the text with each newline as CR LF, then the bytes as
@@ -74,16 +67,16 @@ void Redraw(Writing& w) {
 // editor is then not to be started.
 bool PrepareDraft(Writing& w, const std::string& text, const std::string& bytes = "") {
   const Paths& paths = w.session.paths;
-  if (!KeepLeftoverDraft(w.screen(), paths.text_file, KeptTextsOf(paths, w.state),
+  if (!KeepLeftoverDraft(w.screen, paths.text_file, KeptTextsOf(paths, w.state),
                          KeepReason::kLeftBehind)) {
     return false;
   }
-  return WriteDraftFile(w.screen(), paths.text_file, WithCrLf(text) + bytes);
+  return WriteDraftFile(w.screen, paths.text_file, WithCrLf(text) + bytes);
 }
 
-std::string Quoted(Writing& w) {
+std::string Quoted(Writing& w, const CurrentEntry& entry) {
   std::string quote;
-  QuoteEntry(w, quote);
+  QuoteEntry(w, entry, quote);
   return quote;
 }
 
@@ -98,27 +91,6 @@ int PiecesAdded(const Writing& w) {
   return pieces;
 }
 
-bool Assemble(Writing& w, ComposeKind k) {
-  switch (k) {
-    case ComposeKind::kNormalReply:
-      return AssembleNormalReply(w);
-    case ComposeKind::kTitleChangeReply:
-      return AssembleTitleChangeReply(w);
-    case ComposeKind::kMailReply:
-    case ComposeKind::kNewMail:
-    case ComposeKind::kMailReplyToPost:
-      return AssembleMail(w, k);
-    case ComposeKind::kNewPostHere:
-    case ComposeKind::kNewPostChosen:
-      return AssembleNewPost(w);
-    case ComposeKind::kOneLinePost:
-      return AssembleOneLinePosts(w);
-    case ComposeKind::kMoveReply:
-      return AssembleMoveReply(w);
-  }
-  return false;
-}
-
 // The second line of the reply question, by kind.
 const char* ReplyQuestion(ComposeKind k) {
   switch (k) {
@@ -131,35 +103,34 @@ const char* ReplyQuestion(ComposeKind k) {
   }
 }
 
-bool EditAndFinish(Writing& w, ComposeKind k) {
+bool EditAndFinish(Writing& w, const Piece& piece) {
   const std::optional<EditedDraft> edited = EditDraft(w);
-  return edited && FinishCompose(w, k, *edited);
+  return edited && FinishCompose(w, piece, *edited);
 }
 
-// A new post goes to the chosen board; a one-line board takes one post a line.
-void PostTo(Writing& w, ComposeKind k) {
-  const bool one_line = IsOneLineBoard(w, w.header().sec);
+// A new post goes to its board with the fields given (the board's number and
+// name among them); a one-line board takes one post a line.
+void PostTo(Writing& w, ComposeKind k, const MacroFields& fields) {
+  const bool one_line = IsOneLineBoard(w, fields.sec);
   if (!PrepareDraft(w, one_line ? kOneLinePlace : kTitlePlace)) return;
-  EditAndFinish(w, one_line ? ComposeKind::kOneLinePost : k);
+  EditAndFinish(w, Piece{one_line ? ComposeKind::kOneLinePost : k, fields});
 }
 
-// A new post goes to the chosen board; the templates see its name too.
-void UseChosenBoard(Writing& w, int board) {
-  EntryHeader& h = w.header();
-  h.sec = static_cast<int16_t>(board);
-  h.brd_name = ReadTableField(w.log, w.log.boards, kBoardNameBytes, kBoardNameOffset,
-                              w.log.boards.Row(board));
+// The fields of a new post: the entry's, its board the chosen one.
+MacroFields OnBoard(Writing& w, MacroFields fields, int16_t board) {
+  fields.sec = board;
+  fields.brd_name = BoardName(w.log, board);
+  return fields;
 }
 
-void MoveReply(Writing& w) {
-  const int destination = ChooseBoard(w.screen(), w.log, "移動先のボードを選んで下さい。");
-  if (destination < 0) return;
-  ReadHeaderWithMembers(w);
+void MoveReply(Writing& w, const CurrentEntry& entry) {
+  const BoardChoice destination = ChooseBoard(w.screen, w.log, "移動先のボードを選んで下さい。");
+  if (!destination.chosen()) return;
   const Paths& paths = w.session.paths;
-  if (!WriteDraftFile(w.screen(), paths.message_file, WithCrLf(w.session.settings.mr_title + "\n")))
+  if (!WriteDraftFile(w.screen, paths.message_file, WithCrLf(w.session.settings.mr_title + "\n")))
     return;
   // A one-line board's entry has no title: the board's name stands for it.
-  MacroFields fields = FieldsOfEntry(w);
+  MacroFields fields = FieldsOf(w, entry, WritersHeader(w, entry));
   if (fields.kind == kOneLineBoard) fields.title = fields.brd_name;
   std::string opening;
   if (auto title_template = TextInFile::Open(paths.message_file)) {
@@ -167,26 +138,23 @@ void MoveReply(Writing& w) {
     WriteMacro(run, fields, opening, *title_template, MacroPart::kBody);
   }
   DeleteFile(paths.message_file);
-  w.header().sec = static_cast<int16_t>(destination);
-  if (!PrepareDraft(w, opening, Quoted(w))) return;
-  EditAndFinish(w, ComposeKind::kMoveReply);
+  if (!PrepareDraft(w, opening, Quoted(w, entry))) return;
+  EditAndFinish(w, Piece{ComposeKind::kMoveReply, fields, destination.board});
 }
 
-void NewPost(Writing& w) {
-  const int kind = ReadIndexRecord(w.log);
-  if (kind == kBoardMessage || kind == kOneLineBoard) {
-    if (AskYesNo(w.screen(), "新規書き込みをしますか？", "") != kYes) return;
-    ReadHeader(w, MemberLookup::kNone);
-    const std::string question = Format("%s に書き込みますか？", w.header().brd_name.c_str());
-    if (AskYesNo(w.screen(), question, "") == kYes) {
-      PostTo(w, ComposeKind::kNewPostHere);
+void NewPost(Writing& w, const CurrentEntry& entry) {
+  const MacroFields fields = FieldsOf(w, entry, entry.header);
+  if (entry.kind() == kBoardMessage || entry.kind() == kOneLineBoard) {
+    if (AskYesNo(w.screen, "新規書き込みをしますか？", "") != kYes) return;
+    const std::string question = Format("%s に書き込みますか？", fields.brd_name.c_str());
+    if (AskYesNo(w.screen, question, "") == kYes) {
+      PostTo(w, ComposeKind::kNewPostHere, fields);
       return;
     }
   }
-  const int board = ChooseBoard(w.screen(), w.log, "書き込むボードを選んで下さい。");
-  if (board < 0) return;
-  UseChosenBoard(w, board);
-  PostTo(w, ComposeKind::kNewPostChosen);
+  const BoardChoice board = ChooseBoard(w.screen, w.log, "書き込むボードを選んで下さい。");
+  if (!board.chosen()) return;
+  PostTo(w, ComposeKind::kNewPostChosen, OnBoard(w, fields, board.board));
 }
 
 }  // namespace
@@ -225,12 +193,12 @@ std::optional<EditedDraft> EditDraft(Writing& w) {
   int going = 0;
   if (ReadWholeFile(path, text)) {
     given = draft.ToEditor(text, going);
-    if (given != text && !WriteDraftFile(w.screen(), path, given)) {
+    if (given != text && !WriteDraftFile(w.screen, path, given)) {
       DeleteFile(path);
       return std::nullopt;
     }
   }
-  const bool ran = RunEditor(w.screen(), w.session.settings.editor, path);
+  const bool ran = RunEditor(w.screen, w.session.settings.editor, path);
   std::string saved;
   const bool saved_any = ReadWholeFile(path, saved);
   const KeptTexts kept = KeptTextsOf(w.session.paths, w.state);
@@ -260,66 +228,70 @@ std::optional<EditedDraft> EditDraft(Writing& w) {
   return edited;
 }
 
-void ReplyToEntry(Writing& w, ComposeKind k) {
-  ReadHeaderWithMembers(w);
-  const EntryHeader& h = w.header();
+void ReplyToEntry(Writing& w, const CurrentEntry& entry, ComposeKind k) {
+  const EntryHeader h = WritersHeader(w, entry);
   const std::string who = Format("%s %s %sの", h.id.c_str(), h.handle.c_str(), h.keisyo.c_str());
-  if (AskYesNo(w.screen(), who, ReplyQuestion(k)) != kYes) return;
+  if (AskYesNo(w.screen, who, ReplyQuestion(k)) != kYes) return;
   std::string text;
   if (k == ComposeKind::kTitleChangeReply) text = h.title + "\r\n";
   if (k == ComposeKind::kMailReply) text = "Re:" + h.title + "\r\n";
-  if (!PrepareDraft(w, "", text + Quoted(w))) return;
-  EditAndFinish(w, k);
+  if (!PrepareDraft(w, "", text + Quoted(w, entry))) return;
+  EditAndFinish(w, Piece{k, FieldsOf(w, entry, h)});
 }
 
-int AskNewMail(Writing& w) {
-  if (AskYesNo(w.screen(), "新規メールを書きますか？", "") != kYes) return 1;
+std::optional<std::string> AskNewMail(Writing& w) {
+  if (AskYesNo(w.screen, "新規メールを書きますか？", "") != kYes) return std::nullopt;
   std::string id;
-  const int ended = InputLine(w.screen(), "会員番号を入力して下さい。", "", kMemberIdWidth, id);
-  w.header().id = id;
-  if (ended == kInputEscape || id.empty()) return 1;
+  const int ended = InputLine(w.screen, "会員番号を入力して下さい。", "", kMemberIdWidth, id);
+  if (ended == kInputEscape || id.empty()) return std::nullopt;
   Redraw(w);
-  return PrepareDraft(w, kTitlePlace) ? 0 : 1;
+  if (!PrepareDraft(w, kTitlePlace)) return std::nullopt;
+  return id;
 }
 
-void ComposeMail(Writing& w, int kind, bool new_mail) {
-  ComposeKind k = ComposeKind::kNewMail;
-  if (!new_mail && (kind == kBoardMessage || kind == kNewFileNotice)) {
-    ReadHeaderWithMembers(w);
-    const EntryHeader& h = w.header();
+void ComposeMail(Writing& w, const CurrentEntry& entry, MailTo to) {
+  const int kind = entry.kind();
+  Piece piece{ComposeKind::kNewMail, FieldsOf(w, entry, entry.header)};
+  if (to == MailTo::kWriter && (kind == kBoardMessage || kind == kNewFileNotice)) {
+    const EntryHeader h = WritersHeader(w, entry);
     const bool board = kind == kBoardMessage;
     const std::string who =
         board ? Format("%s %s %sの書き込みに", h.id.c_str(), h.handle.c_str(), h.keisyo.c_str())
               : Format("%s %s に", h.id.c_str(), h.keisyo.c_str());
-    if (AskYesNo(w.screen(), who, board ? "メールで返信しますか？" : "メールを書きますか？") !=
+    if (AskYesNo(w.screen, who, board ? "メールで返信しますか？" : "メールを書きますか？") !=
         kYes) {
       Redraw(w);
       return;
     }
-    if (!PrepareDraft(w, "", "Re:" + h.title + "\r\n" + Quoted(w))) {
+    if (!PrepareDraft(w, "", "Re:" + h.title + "\r\n" + Quoted(w, entry))) {
       Redraw(w);
       return;
     }
-    if (board) k = ComposeKind::kMailReplyToPost;
-  } else if (AskNewMail(w) != 0) {
-    Redraw(w);
-    return;
+    piece.fields = FieldsOf(w, entry, h);
+    if (board) piece.kind = ComposeKind::kMailReplyToPost;
+  } else {
+    const std::optional<std::string> addressee = AskNewMail(w);
+    if (!addressee) {
+      Redraw(w);
+      return;
+    }
+    piece.fields.id = *addressee;
   }
-  if (EditAndFinish(w, k)) DeleteFile(w.session.paths.text_file);
+  if (EditAndFinish(w, piece)) DeleteFile(w.session.paths.text_file);
   Redraw(w);
 }
 
-void ComposePost(Writing& w, int mode) {
-  if (mode == kNewPostMode) {
-    NewPost(w);
+void ComposePost(Writing& w, const CurrentEntry& entry, PostKind what) {
+  if (what == PostKind::kNewPost) {
+    NewPost(w, entry);
   } else {
-    MoveReply(w);
+    MoveReply(w, entry);
   }
 }
 
-bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited) {
+bool FinishCompose(Writing& w, const Piece& piece, const EditedDraft& edited) {
   const Paths& paths = w.session.paths;
-  Screen& screen = w.screen();
+  Screen& screen = w.screen;
   const KeptTexts kept = KeptTextsOf(paths, w.state);
   bool added = false;
   bool build_failed = false;
@@ -328,12 +300,12 @@ bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited) {
   const bool missing = !ReadWholeFile(paths.text_file, text);
   if (!text.empty()) {
     ShowReading(screen, edited, kept);
-    if (TakesTitle(k)) ShowCutTitle(screen, text);
+    if (TakesTitle(piece.kind)) ShowCutTitle(screen, text);
     // A draft left as it was prepared holds no word of the user's: Enter keeps it out.
     const bool unchanged = edited.reading.unchanged;
     if (AskYesNo(screen, "アップファイルに追加しますか？", "", unchanged ? kNo : kYes) == kYes) {
       const int before = PiecesAdded(w);
-      build_failed = !Assemble(w, k);
+      build_failed = !AssemblePiece(w, piece);
       // One-line posts that went in before one failed are added all the same.
       added = PiecesAdded(w) > before;
       DeleteFile(paths.message_file);
@@ -353,21 +325,23 @@ bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited) {
   return !build_failed;
 }
 
-ScreenResult RunNoEntries(Session& session, WriteState& state, OpenLog& log) {
-  Screen& screen = session.screen;
+ScreenResult RunNoEntries(Writing& w) {
+  Screen& screen = w.screen;
   PrepareScreen(screen, PrepareMode::kNoRule);
   ShowMessage(screen, "", "メッセージが見つかりませんでした。", "", Wait::kForKey);
-  const LineTable no_lines;
-  Writing w{session, state, log, no_lines};
+  // There is no entry to take fields from: only the board's.
+  MacroFields fields;
+  fields.keisyo = w.session.settings.default_keisyo;
   for (;;) {
-    const int board = ChooseBoard(screen, log, "書き込むボードを選んで下さい。");
-    if (board == kNoBoardList) return ScreenResult::kToChooser;
-    if (board < 0) {
+    const BoardChoice board = ChooseBoard(screen, w.log, "書き込むボードを選んで下さい。");
+    if (board.end == BoardChoiceEnd::kNoBoardList) return ScreenResult::kToChooser;
+    if (!board.chosen()) {
       if (ConfirmQuit(screen) == kYes) return ScreenResult::kEndProgram;
       continue;
     }
-    UseChosenBoard(w, board);
-    if (PrepareDraft(w, kTitlePlace)) EditAndFinish(w, ComposeKind::kNewPostChosen);
+    if (PrepareDraft(w, kTitlePlace)) {
+      EditAndFinish(w, Piece{ComposeKind::kNewPostChosen, OnBoard(w, fields, board.board)});
+    }
   }
 }
 

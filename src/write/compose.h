@@ -6,25 +6,28 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "console/screen_result.h"
+#include "write/board_chooser.h"
 #include "write/up_file.h"
 #include "write/writing.h"
 
 namespace vope {
 
-constexpr int kNewPostMode = 0;
-constexpr int kMoveReplyMode = 1;
+// What W and J (or B) write: a new post, or a reply moved to another board.
+enum class PostKind { kNewPost, kMoveReply };
+// What M and N write: a mail to the entry's writer where it has one (else a
+// new mail, as N), or a new mail to a member number typed.
+enum class MailTo { kWriter, kTypedMember };
 
 // k: kNormalReply, kTitleChangeReply or kMailReply.
-void ReplyToEntry(Writing& w, ComposeKind k);
-// 0 when a new mail is to be written (the addressee's ID is in the header's
-// id and the text is prepared), 1 when the user backed out.
-int AskNewMail(Writing& w);
-// kind: the current entry's kind; new_mail: a new mail rather than one about the entry.
-void ComposeMail(Writing& w, int kind, bool new_mail);
-// mode: kNewPostMode or kMoveReplyMode.
-void ComposePost(Writing& w, int mode);
+void ReplyToEntry(Writing& w, const CurrentEntry& entry, ComposeKind k);
+// The addressee's ID when a new mail is to be written (its text then
+// prepared), nothing when the user backed out.
+std::optional<std::string> AskNewMail(Writing& w);
+void ComposeMail(Writing& w, const CurrentEntry& entry, MailTo to);
+void ComposePost(Writing& w, const CurrentEntry& entry, PostKind what);
 // What the editor left: how the text was read (its charset, whether the user
 // changed it, the 〓 made), and where the saved bytes were kept when their
 // reading made 〓.
@@ -43,15 +46,15 @@ void ShowReading(Screen& screen, const EditedDraft& edited, const KeptTexts& kep
 // and adds it; a changed text the user does not add is kept in vopetxt.sav.
 // Returns false when the text was kept because its piece did not reach the up
 // file.
-bool FinishCompose(Writing& w, ComposeKind k, const EditedDraft& edited = {});
+bool FinishCompose(Writing& w, const Piece& piece, const EditedDraft& edited = {});
 // Runs the editor on the text file, in the charset the editor is given (see
 // DraftConversion), and puts what it saved back in Shift-JIS. Nothing, after
 // a box, when the text could not be written in that charset (before the
 // editor it is then not started; after it the edited text is kept) or the
 // editor could not be run (a text it saved all the same is kept).
 std::optional<EditedDraft> EditDraft(Writing& w);
-// A log without entries: new posts to boards chosen from its board list.
-// Returns kToChooser or kEndProgram.
-ScreenResult RunNoEntries(Session& session, WriteState& state, OpenLog& log);
+// A log without entries: new posts to boards chosen from its board list, with
+// no fields but the board's. Returns kToChooser or kEndProgram.
+ScreenResult RunNoEntries(Writing& w);
 
 }  // namespace vope

@@ -41,9 +41,12 @@ class ComposeTest : public ::testing::Test {
   }
   std::string Row(int r) { return world.screen().Row(r); }
   bool Shows(int row, const char8_t* text) { return Row(row).find(U8(text)) != std::string::npos; }
+  // The piece of a text about the current entry, its fields as the list reads them.
+  Piece PieceOf(ComposeKind k) {
+    return Piece{k, FieldsOf(w, world.current(), world.current().header)};
+  }
   TestWorld world;
-  LineTable lines;
-  Writing w{world.session(), world.write_state(), world.log(), lines};
+  Writing w = world.writing();
 };
 
 TEST_F(ComposeTest, AnEditorThatEmptiesOrRemovesTheTextAddsNothing) {
@@ -53,7 +56,7 @@ TEST_F(ComposeTest, AnEditorThatEmptiesOrRemovesTheTextAddsNothing) {
         [&] { EXPECT_TRUE(Shows(12, u8"アップファイルに追加しませんでした。")) << editor; });
     world.console().Key('x');
     world.log().current_entry = kMessage;
-    ReplyToEntry(w, ComposeKind::kNormalReply);
+    ReplyToEntry(w, world.current(), ComposeKind::kNormalReply);
     EXPECT_FALSE(world.Exists("vope.up")) << editor;
     EXPECT_FALSE(world.Exists("vopetxt.tmp")) << editor;
     EXPECT_EQ(world.write_state().counts[kNormalReplies], 0);
@@ -62,7 +65,7 @@ TEST_F(ComposeTest, AnEditorThatEmptiesOrRemovesTheTextAddsNothing) {
 
 TEST_F(ComposeTest, NoToTheReplyQuestionWritesNoFile) {
   world.console().Key('n');
-  ReplyToEntry(w, ComposeKind::kNormalReply);
+  ReplyToEntry(w, world.current(), ComposeKind::kNormalReply);
   EXPECT_FALSE(world.Exists("vopetxt.tmp"));
   EXPECT_FALSE(world.Exists("vope.up"));
 }
@@ -72,19 +75,21 @@ TEST_F(ComposeTest, MailOnAMailAsksForAMemberNumberAndEscapeBacksOut) {
   world.console().Then([&] { EXPECT_TRUE(Shows(11, u8"新規メールを書きますか？")); });
   world.console().Key('y').Then([&] { EXPECT_TRUE(Shows(11, u8"会員番号を入力して下さい。")); });
   world.console().Keys("C1\x1b");
-  ComposeMail(w, kPrivateMail, false);
+  ComposeMail(w, world.current(), MailTo::kWriter);
   EXPECT_FALSE(world.Exists("vopetxt.tmp"));
   EXPECT_FALSE(world.Exists("vope.up"));
 }
 
 TEST_F(ComposeTest, NewPostFromAMailGoesStraightToTheBoardList) {
   world.log().current_entry = kMail;
+  world.WriteFile("vopewrit.txt", "WRIT %sec% %brd_name% [%title%]\r\n%mes%");
   world.console().Then([&] { EXPECT_TRUE(Shows(2, u8"書き込むボードを選んで下さい。")); });
   world.console().Key('\r').Key('y').Key('x');
-  ComposePost(w, kNewPostMode);
-  // The chosen board, and its name for the templates.
-  EXPECT_EQ(world.ReadFile("vope.up"), "WRIT 12 [タイトル行]\r\nadded\r\nフッタ\r\n");
-  EXPECT_EQ(world.log().entry_header.brd_name.substr(0, 10), "雑談ボード");
+  ComposePost(w, world.current(), PostKind::kNewPost);
+  // The chosen board, and its name for the templates (as the board list pads it).
+  const std::string up = world.ReadFile("vope.up");
+  EXPECT_EQ(up.find("WRIT 12 雑談ボード "), 0u) << up;
+  EXPECT_NE(up.find(" [タイトル行]\r\nadded\r\nフッタ\r\n"), std::string::npos) << up;
 }
 
 TEST_F(ComposeTest, NewPostOnAMessageOffersItsOwnBoardFirst) {
@@ -95,7 +100,7 @@ TEST_F(ComposeTest, NewPostOnAMessageOffersItsOwnBoardFirst) {
   });
   world.console().Key('n').Then([&] { EXPECT_TRUE(Shows(2, u8"書き込むボードを選んで下さい。")); });
   world.console().Key('q');
-  ComposePost(w, kNewPostMode);
+  ComposePost(w, world.current(), PostKind::kNewPost);
   EXPECT_FALSE(world.Exists("vopetxt.tmp"));
 }
 
@@ -116,7 +121,7 @@ TEST_F(ComposeTest, AFailedPieceIsNeverReportedAsAdded) {
         });
         world.console().Key('x');
         FillTheDisk(200);
-        const bool finished = FinishCompose(w, ComposeKind::kNewPostChosen);
+        const bool finished = FinishCompose(w, PieceOf(ComposeKind::kNewPostChosen));
         const bool kept = world.ReadFile("vopetxt.sav") == kNotAddedHeading + text;
         _exit(seen == 2 && kept && !finished && !world.Exists("vope.up") ? 0 : 1);
       },
@@ -134,7 +139,7 @@ TEST_F(ComposeTest, OneLinePostsThatFailKeepTheLinesNotYetPosted) {
         });
         world.console().Key('x');
         FillTheDisk(100);  // room for one post only
-        FinishCompose(w, ComposeKind::kOneLinePost);
+        FinishCompose(w, PieceOf(ComposeKind::kOneLinePost));
         const bool one = world.write_state().counts[kOneLineBoardPosts] == 1;
         const bool rest_kept =
             world.ReadFile("vopetxt.sav") == kNotAddedHeading + std::string("second\r\nthird\r\n");
@@ -163,7 +168,7 @@ TEST_F(ComposeTest, ADraftThatCannotBeWrittenIsSaidAndNotEdited) {
           });
           world.console().Key('x');
           FillTheDisk(room);
-          ReplyToEntry(w, ComposeKind::kTitleChangeReply);
+          ReplyToEntry(w, world.current(), ComposeKind::kTitleChangeReply);
           const bool untouched = !world.Exists("edit.sh.ran") && !world.Exists("vopetxt.tmp") &&
                                  !world.Exists("vope.up");
           _exit(seen == 1 && untouched && world.console().ScriptDone() ? 0 : 1);
@@ -195,7 +200,7 @@ TEST_F(ComposeTest, AnEditedTextThatCannotBeWrittenBackStaysUntilItIsKept) {
         world.console().Key('x');
         // 216 bytes in UTF-8 fit; 312 in Shift-JIS with CR LF do not.
         FillTheDisk(250, false);
-        ReplyToEntry(w, ComposeKind::kTitleChangeReply);
+        ReplyToEntry(w, world.current(), ComposeKind::kTitleChangeReply);
         const std::string saved = world.ReadFile("edit.sh.saved");
         const bool stayed = world.ReadFile("vopetxt.tmp") == saved && !world.Exists("vope.up");
         FillTheDisk(RLIM_INFINITY, false);
@@ -203,7 +208,7 @@ TEST_F(ComposeTest, AnEditedTextThatCannotBeWrittenBackStaysUntilItIsKept) {
           if (Shows(11, u8"残っていたテキストを")) ++seen;
         });
         world.console().Key('x').Key('n').Key('x');
-        ReplyToEntry(w, ComposeKind::kNormalReply);
+        ReplyToEntry(w, world.current(), ComposeKind::kNormalReply);
         // The left text first; then the reply answered no, kept as well.
         const std::string sav = world.ReadFile("vopetxt.sav");
         const std::string left =
@@ -257,7 +262,7 @@ TEST_F(ComposeTest, A0x1AInTheTextNeitherEndsItNorTheFootersLine) {
   world.log().current_entry = kMail;
   world.console().Key('\r').Then([&] { EXPECT_TRUE(Shows(12, u8"「〓」にしました。")); });
   world.console().Key('x').Key('y').Key('x');
-  ComposePost(w, kNewPostMode);
+  ComposePost(w, world.current(), PostKind::kNewPost);
   EXPECT_EQ(world.ReadFile("vope.up"), "WRIT 12 [タイトル行]\r\na〓b\r\nフッタ\r\n");
 }
 
@@ -283,7 +288,7 @@ TEST_F(ComposeTest, AnUntouchedDraftIsAskedAboutStartingOnNo) {
       EXPECT_EQ(Shows(13, u8"いいえ") && Shows(13, u8"ハイ"), !c.added) << c.editor;
     });
     world.console().Key('\r').Key('x');
-    ComposePost(w, kNewPostMode);
+    ComposePost(w, world.current(), PostKind::kNewPost);
     EXPECT_EQ(world.write_state().counts[kNewPosts] - before, c.added ? 1 : 0) << c.editor;
     EXPECT_FALSE(world.Exists("vopetxt.tmp"));
   }
@@ -298,7 +303,7 @@ TEST_F(ComposeTest, AChangedTextAnsweredNoIsKept) {
     EXPECT_TRUE(Shows(13, u8" の末尾に残しました。"));
   });
   world.console().Key('x');
-  ComposePost(w, kNewPostMode);
+  ComposePost(w, world.current(), PostKind::kNewPost);
   EXPECT_FALSE(world.Exists("vope.up"));
   EXPECT_FALSE(world.Exists("vopetxt.tmp"));
   EXPECT_EQ(world.ReadFile("vopetxt.sav"),
@@ -317,7 +322,7 @@ TEST_F(ComposeTest, ATextThatLostCharactersIsKeptAsSaved) {
     EXPECT_TRUE(Shows(13, u8"保存したままのテキストは "));
   });
   world.console().Key('x').Key('n').Key('x');
-  ComposePost(w, kNewPostMode);
+  ComposePost(w, world.current(), PostKind::kNewPost);
   const std::string as_saved =
       U8(u8"---- 1996/07/13 21:05 「〓」にする前のテキスト "
          u8"----\nタイトル行\n猫🙂\n");
@@ -336,7 +341,7 @@ TEST_F(ComposeTest, ATitleTooLongIsCutWithABox) {
     EXPECT_TRUE(Shows(12, u8"入らない部分：本当に"));
   });
   world.console().Key('x').Key('y').Key('x');
-  ComposePost(w, kNewPostMode);
+  ComposePost(w, world.current(), PostKind::kNewPost);
   EXPECT_EQ(world.ReadFile("vope.up"), "WRIT 12 [" + title + "]\r\nbody\r\nフッタ\r\n");
 }
 
@@ -362,7 +367,7 @@ TEST_F(ComposeTest, AnOpenDraftTakesTheLastDraftsCharset) {
     EXPECT_TRUE(Shows(13, u8"UTF-8なら：а"));
   });
   world.console().Key('x').Key('n').Key('x');
-  FinishCompose(w, ComposeKind::kNewPostChosen, *edited);
+  FinishCompose(w, PieceOf(ComposeKind::kNewPostChosen), *edited);
 }
 
 // An editor that cannot be run is said; nothing is asked and nothing added.
@@ -375,7 +380,7 @@ TEST_F(ComposeTest, AnEditorThatIsNotFoundIsSaid) {
     EXPECT_TRUE(Shows(13, u8"終了コード 127"));
   });
   world.console().Key('x');
-  ComposePost(w, kNewPostMode);
+  ComposePost(w, world.current(), PostKind::kNewPost);
   EXPECT_TRUE(world.console().ScriptDone());
   EXPECT_FALSE(world.Exists("vope.up"));
   EXPECT_FALSE(world.Exists("vopetxt.tmp"));
@@ -389,11 +394,12 @@ TEST_F(ComposeTest, NoEntriesOffersNewPostsUntilTheUserQuits) {
   world.console().Key('\r').Key('y').Key('x');  // a post to board 3
   world.console().Key('q').Key('n');            // quit? no
   world.console().Key(0x1B).Key('y');           // quit? yes
-  EXPECT_EQ(RunNoEntries(world.session(), world.write_state(), world.log()),
-            ScreenResult::kEndProgram);
-  EXPECT_EQ(world.ReadFile("vope.up"), "WRIT 3 [タイトル行]\r\nadded\r\nフッタ\r\n");
+  world.WriteFile("vopewrit.txt", "WRIT %sec% %brd_name% [%title%]\r\n%mes%");
+  EXPECT_EQ(RunNoEntries(w), ScreenResult::kEndProgram);
+  const std::string up = world.ReadFile("vope.up");
+  EXPECT_EQ(up.find("WRIT 3 ホビー "), 0u) << up;
+  EXPECT_NE(up.find(" [タイトル行]\r\nadded\r\nフッタ\r\n"), std::string::npos) << up;
   EXPECT_EQ(world.write_state().counts[kNewPosts], 1);
-  EXPECT_EQ(world.log().entry_header.brd_name.substr(0, 6), "ホビー");
 }
 
 TEST_F(ComposeTest, NoEntriesWithoutABoardListGoesBackToTheChooser) {
@@ -401,8 +407,7 @@ TEST_F(ComposeTest, NoEntriesWithoutABoardListGoesBackToTheChooser) {
   world.console().Key('x').Then(
       [&] { EXPECT_TRUE(Shows(11, u8"ボード情報がログファイル中にありません。")); });
   world.console().Key('x');
-  EXPECT_EQ(RunNoEntries(world.session(), world.write_state(), world.log()),
-            ScreenResult::kToChooser);
+  EXPECT_EQ(RunNoEntries(w), ScreenResult::kToChooser);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ void WriteRand(Expansion& e, std::string_view name) {
 }
 
 void WriteMessageFile(Expansion& e) {
-  Screen& screen = e.run.session.screen;
+  Screen& screen = e.run.screen;
   const std::string& path = e.run.session.paths.message_file;
   // The program's own file: a 0x1A that a field carried in is a byte of the message.
   std::string message;
@@ -136,7 +136,7 @@ void WriteSection(Expansion& e) {
 int Hits(Expansion& e) {
   KeywordHits* hits = e.fields.hits.get();
   if (hits == nullptr) return 0;
-  if (!hits->count) hits->count = CountKeywordHits(e.run.session, hits->lines);
+  if (!hits->count) hits->count = CountKeywordHits(e.run.session, e.run.screen, hits->lines);
   return *hits->count;
 }
 
@@ -238,7 +238,7 @@ bool FindEntry(RunValues& run, TextInFile& in, MacroPart part) {
     if (entry < 0) return false;  // a file with separators but no counted entry
     if (++separators == entry + 1) return true;
   }
-  Screen& screen = run.session.screen;
+  Screen& screen = run.screen;
   ShowMessage(screen, "エラー", "ヘッダーもしくはフッターファイルが",
               "正しく「#」で囲まれていません", Wait::kForKey);
   AbortProgram(screen, AbortMode::kFatalBox);
@@ -255,12 +255,12 @@ bool ReadMacroName(TextInFile& in, std::string& name) {
 }
 
 // The entry's display lines that do not begin with one of the configured quote marks.
-std::vector<std::string> UnquotedLines(Writing& w) {
+std::vector<std::string> UnquotedLines(Writing& w, const LineTable& table) {
   std::vector<std::string> lines;
   if (!w.log.log) return lines;
   const Settings& s = w.session.settings;
-  for (int i = 0; i < w.lines.count; ++i) {
-    std::string line = ReadBodyLine(*w.log.log, w.lines, i);
+  for (int i = 0; i < table.count; ++i) {
+    std::string line = ReadBodyLine(*w.log.log, table, i);
     const bool quoted = std::any_of(
         s.inyou.begin(), s.inyou.begin() + s.quote_count,
         [&](const std::string& mark) { return line.compare(0, mark.size(), mark) == 0; });
@@ -272,13 +272,12 @@ std::vector<std::string> UnquotedLines(Writing& w) {
 }  // namespace
 
 RunValues RunValuesOf(Writing& w) {
-  return RunValues{w.session, w.state, w.log.lists};
+  return RunValues{w.session, w.screen, w.state, w.log.lists};
 }
 
-MacroFields FieldsOfEntry(Writing& w) {
-  const EntryHeader& h = w.header();
+MacroFields FieldsOf(Writing& w, const CurrentEntry& entry, const EntryHeader& h) {
   MacroFields fields;
-  fields.kind = ReadIndexRecord(w.log);
+  fields.kind = entry.kind();
   fields.sec = h.sec;
   fields.num = h.num;
   fields.id = h.id;
@@ -286,7 +285,8 @@ MacroFields FieldsOfEntry(Writing& w) {
   fields.title = h.title;
   fields.keisyo = h.keisyo;
   fields.brd_name = h.brd_name;
-  fields.hits = std::make_shared<KeywordHits>(KeywordHits{UnquotedLines(w), std::nullopt});
+  fields.hits =
+      std::make_shared<KeywordHits>(KeywordHits{UnquotedLines(w, entry.lines), std::nullopt});
   return fields;
 }
 
@@ -305,8 +305,7 @@ void WriteMacro(RunValues& run, const MacroFields& fields, std::string& out, Tex
     if (prev == '\n' && c == '#' && IsHeaderOrFooter(part)) return;  // the entry ends
     if (c == '%') {
       if (!ReadMacroName(in, text)) {
-        ShowMessage(run.session.screen, "エラー",
-                    "マクロコマンドがただしく「%」で囲まれていませんので",
+        ShowMessage(run.screen, "エラー", "マクロコマンドがただしく「%」で囲まれていませんので",
                     "このままでは正常にアップファイルが作成できません。", Wait::kForKey);
         return;
       }
@@ -342,13 +341,14 @@ int PickHeaderFooter(RunValues& run, MacroPart part) {
   return entry;
 }
 
-int CountKeywordHits(Session& session, const std::vector<std::string>& lines) {
+int CountKeywordHits(const Session& session, Screen& screen,
+                     const std::vector<std::string>& lines) {
   KeywordTable counting;
   const bool loaded =
-      LoadHitCountKeywords(session.screen, session.settings, session.paths.program_dir, counting);
+      LoadHitCountKeywords(screen, session.settings, session.paths.program_dir, counting);
   // Without the hit-count file the keywords in use count; the highlighting's
   // table is never touched.
-  const KeywordTable& keywords = loaded ? counting : session.screen.keywords;
+  const KeywordTable& keywords = loaded ? counting : screen.keywords;
   int hits = 0;
   for (const std::string& line : lines) {
     for (size_t pos = 0; pos < line.size();) {

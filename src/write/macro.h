@@ -40,7 +40,7 @@ struct KeywordHits {
 // The fields a piece prints, taken from the entry's header when the piece is
 // built; a stage that prints other values gets a copy with those.
 struct MacroFields {
-  int kind = 0;  // the current entry's kind
+  int kind = 0;  // the kind of the entry the piece is about
   int16_t sec = 0;
   int16_t num = 0;
   std::string id;
@@ -56,15 +56,16 @@ struct MacroFields {
 // random generator and the header and footer positions; the log's header and
 // footer lists.
 struct RunValues {
-  Session& session;
+  const Session& session;
+  Screen& screen;
   WriteState& state;
   HeaderFooterLists& lists;
 };
 
 RunValues RunValuesOf(Writing& w);
-// The fields of the current entry as its entry_header holds them, with its
-// kind and its unquoted lines.
-MacroFields FieldsOfEntry(Writing& w);
+// The fields of a piece about the entry: those of the header given (as the
+// flow read it), the entry's kind, and its unquoted lines.
+MacroFields FieldsOf(Writing& w, const CurrentEntry& entry, const EntryHeader& header);
 
 // Expands the template onto out, whose line ends are newlines. Stops early (a
 // box tells) when the template ends inside a macro name; ends the program when
@@ -77,7 +78,7 @@ void WriteMacro(RunValues& run, const MacroFields& fields, std::string& out, Tex
 int PickHeaderFooter(RunValues& run, MacroPart part);
 // The keyword hits in the lines, by the keywords of the hit-count file, or by
 // those in use when it cannot be read.
-int CountKeywordHits(Session& session, const std::vector<std::string>& lines);
+int CountKeywordHits(const Session& session, Screen& screen, const std::vector<std::string>& lines);
 // The first time message row that fits the time and its weekday, or nothing.
 void WriteTimeMessage(const Settings& settings, const LocalTime& now, std::string& out);
 

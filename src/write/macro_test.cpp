@@ -25,17 +25,11 @@ constexpr int kMessage = testing::kMessageEntry, kOneLine = testing::kOneLineEnt
 class MacroTest : public ::testing::Test {
  protected:
   void SetUp() override { world.ScanAndOpen(EntriesOfEachKind()); }
-  // Reads the entry's header, and its body lines into the LineTable.
-  void Stand(int entry) {
-    OpenLog& log = world.log();
-    log.current_entry = entry;
-    ReadEntryHeader(log, world.display(), world.settings(), world.dir(), MemberLookup::kNone);
-    const int kind = ReadIndexRecord(log);
-    for (int i = 0; i < (kind == kBoardMessage ? 3 : 1); ++i) log.log->ReadLine(81);
-    BuildLineTable(*log.log, kind, lines);
-  }
+  // Stands on the entry, as the list and the reader read it.
+  void Stand(int entry) { world.log().current_entry = entry; }
+  MacroFields Fields() { return FieldsOf(w, world.current(), world.current().header); }
   std::string Expand(MacroPart part, const std::string& text) {
-    return Expand(FieldsOfEntry(w), part, text);
+    return Expand(Fields(), part, text);
   }
   std::string Expand(const MacroFields& fields, MacroPart part, const std::string& text) {
     world.WriteFile("t.txt", text);
@@ -48,10 +42,9 @@ class MacroTest : public ::testing::Test {
     Stand(entry);
     return Expand(part, text);
   }
-  const EntryHeader& h() { return world.log().entry_header; }
+  const EntryHeader& h() { return world.current().header; }
   TestWorld world;
-  LineTable lines;
-  Writing w{world.session(), world.write_state(), world.log(), lines};
+  Writing w = world.writing();
   RunValues run = RunValuesOf(w);
 };
 
@@ -240,7 +233,7 @@ TEST_F(MacroTest, KeywordHitsAreCountedOnceForAPiece) {
   world.display().keywords.Add("います");
   world.log().lists.headers = EntryOrder{1, {0}};
   Stand(kMessage);
-  const MacroFields piece = FieldsOfEntry(w);
+  const MacroFields piece = Fields();
   EXPECT_EQ(Expand(piece, MacroPart::kHeader, "#\r\n%you_cnt%\r\n"), "4\n");
   std::remove(world.Path(hit_count_file).c_str());
   world.console().ClearWritten();
@@ -249,15 +242,15 @@ TEST_F(MacroTest, KeywordHitsAreCountedOnceForAPiece) {
   EXPECT_EQ(Expand(signed_piece, MacroPart::kTemplate, "%you_cnt% %you_level%"), "4 3");
   EXPECT_EQ(world.console().written(), "");  // neither a box nor the title bar
   world.console().Key('x');                  // the missing file's box
-  EXPECT_EQ(Expand(FieldsOfEntry(w), MacroPart::kTemplate, "%you_cnt%"), "1");
+  EXPECT_EQ(Expand(Fields(), MacroPart::kTemplate, "%you_cnt%"), "1");
 }
 
 // An expansion prints the piece's fields: it reads no index record, leaves
-// the log where it stands and the entry's header as it was.
+// the log where it stands and the entry as it was read.
 TEST_F(MacroTest, AnExpansionPrintsItsFieldsAndTouchesNeitherTheLogNorTheHeader) {
   world.log().lists.headers = EntryOrder{1, {0}};
   Stand(kMessage);
-  MacroFields piece = FieldsOfEntry(w);
+  MacroFields piece = Fields();
   piece.sec = 40;
   piece.id = "Z00000";
   world.log().current_entry = kMail;  // the index now names an entry of another kind

@@ -14,11 +14,11 @@ bool IsEmptyLine(std::string_view text) {
 
 // A display line never ends inside a character, so every quoted line is one
 // row of the reader: nothing is moved from one line to the next.
-void QuoteEntry(Writing& w, std::string& out) {
+void QuoteEntry(Writing& w, const CurrentEntry& entry, std::string& out) {
   if (!w.log.log) return;
   const std::string& mark = w.session.settings.inyou[0];
-  for (int i = 0; i < w.lines.count; ++i) {
-    std::string text = ReadBodyLine(*w.log.log, w.lines, i);
+  for (int i = 0; i < entry.lines.count; ++i) {
+    std::string text = ReadBodyLine(*w.log.log, entry.lines, i);
     if (IsEmptyLine(text)) continue;
     CutAtLineEnd(text);
     out += mark + text + "\r\n";

@@ -8,7 +8,7 @@
 
 namespace vope {
 
-// Appends the quoted lines, each with CR LF, to out.
-void QuoteEntry(Writing& w, std::string& out);
+// Appends the entry's quoted lines, each with CR LF, to out.
+void QuoteEntry(Writing& w, const CurrentEntry& entry, std::string& out);
 
 }  // namespace vope

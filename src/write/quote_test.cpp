@@ -24,17 +24,12 @@ class QuoteTest : public ::testing::Test {
     log.Message({1, "A1", "a", 3, "b", "t", body});
     log.Message({2, "A2", "b", 3, "b", "u", {}});
     world.ScanAndOpen(log);
-    OpenLog& open = world.log();
-    ReadIndexRecord(open);
-    for (int i = 0; i < 3; ++i) open.log->ReadLine(81);
-    BuildLineTable(*open.log, kBoardMessage, lines);
     std::string out;
-    Writing w{world.session(), world.write_state(), open, lines};
-    QuoteEntry(w, out);
+    Writing w = world.writing();
+    QuoteEntry(w, world.current(), out);
     return out;
   }
   TestWorld world;
-  LineTable lines;
 };
 
 TEST_F(QuoteTest, LinesAsTheReaderLaysThemOut) {
@@ -93,8 +88,8 @@ TEST_F(QuoteTest, TheFirstConfiguredQuoteMark) {
 TEST_F(QuoteTest, ATelegramHasNothingToQuote) {
   world.ScanAndOpen(LogBuilder().Telegram("A1", "a", "text"));
   std::string out;
-  Writing w{world.session(), world.write_state(), world.log(), lines};
-  QuoteEntry(w, out);
+  Writing w = world.writing();
+  QuoteEntry(w, world.current(), out);
   EXPECT_EQ(out, "");
 }
 

@@ -3,7 +3,6 @@
 #include "base/draft_conversion.h"
 #include "base/text_utils.h"
 #include "console/dialogs.h"
-#include "log/entry_header.h"
 #include "platform/files.h"
 
 namespace vope {
@@ -31,8 +30,8 @@ const BbsRow& OwnRow(const Writing& w) {
 // A source that cannot be read ends the program after its boxes.
 void EndUnlessOpened(Writing& w, bool opened, const std::string& path) {
   if (opened) return;
-  ShowNotFound(w.screen(), "(WriteUpFile関数内 読込失敗)", path);
-  AbortProgram(w.screen(), AbortMode::kFatalBox);
+  ShowNotFound(w.screen, "(WriteUpFile関数内 読込失敗)", path);
+  AbortProgram(w.screen, AbortMode::kFatalBox);
 }
 
 // The user's text, which is the program's own file: every byte of it.
@@ -130,7 +129,7 @@ bool AppendPiece(Writing& w, const MacroFields& piece, const std::string& templa
   const FileStatus status = Template(w, piece, template_name, geta);
   if (!status) return DraftNotAdded(w, UpFilePath(w), status);
   CountPiece(w, counter);
-  ShowUnmappable(w.screen(), geta);
+  ShowUnmappable(w.screen, geta);
   return true;
 }
 
@@ -171,27 +170,48 @@ bool KeepUnwrittenText(Writing& w, const std::string& file, FileStatus failure,
   if (keeping) RemoveFile(text_file);
   const char* what =
       file == UpFilePath(w) ? "%s に追加できませんでした。" : "%s に書き込めませんでした。";
-  ShowMessage(w.screen(), Format(what, file.c_str()), FileErrorText(failure.error),
+  ShowMessage(w.screen, Format(what, file.c_str()), FileErrorText(failure.error),
               WhereKept(kept, keeping, text_file), Wait::kForKey);
   return false;
 }
 
-bool AssembleNormalReply(Writing& w) {
-  MacroFields piece = FieldsOfEntry(w);
+bool AssemblePiece(Writing& w, const Piece& piece) {
+  switch (piece.kind) {
+    case ComposeKind::kNormalReply:
+      return AssembleNormalReply(w, piece.fields);
+    case ComposeKind::kTitleChangeReply:
+      return AssembleTitleChangeReply(w, piece.fields);
+    case ComposeKind::kMailReply:
+    case ComposeKind::kNewMail:
+    case ComposeKind::kMailReplyToPost:
+      return AssembleMail(w, piece.kind, piece.fields);
+    case ComposeKind::kNewPostHere:
+    case ComposeKind::kNewPostChosen:
+      return AssembleNewPost(w, piece.fields);
+    case ComposeKind::kOneLinePost:
+      return AssembleOneLinePosts(w, piece.fields);
+    case ComposeKind::kMoveReply:
+      return AssembleMoveReply(w, piece.fields, piece.destination);
+  }
+  return false;
+}
+
+bool AssembleNormalReply(Writing& w, const MacroFields& fields) {
+  MacroFields piece = fields;
   if (!BuildMessage(w, piece, true, false)) return false;
   return AppendPiece(w, Signed(w, piece), kNormalReplyTemplate, kNormalReplies);
 }
 
-bool AssembleTitleChangeReply(Writing& w) {
-  MacroFields piece = FieldsOfEntry(w);
+bool AssembleTitleChangeReply(Writing& w, const MacroFields& fields) {
+  MacroFields piece = fields;
   if (!BuildMessage(w, piece, true, true)) return false;
   return AppendPiece(w, Signed(w, piece), w.log.rows.tres_file, kTitleChangeReplies);
 }
 
 // The footer names the writer; the template sees the addressee's ID and the
 // writer's handle.
-bool AssembleMail(Writing& w, ComposeKind kind) {
-  MacroFields piece = FieldsOfEntry(w);
+bool AssembleMail(Writing& w, ComposeKind kind, const MacroFields& fields) {
+  MacroFields piece = fields;
   if (!BuildMessage(w, piece, kind == ComposeKind::kMailReplyToPost, true)) return false;
   MacroFields mail = Signed(w, piece);
   mail.id = piece.id;
@@ -199,25 +219,21 @@ bool AssembleMail(Writing& w, ComposeKind kind) {
                      kind == ComposeKind::kNewMail ? kNewMails : kMailReplies);
 }
 
-bool AssembleNewPost(Writing& w) {
-  MacroFields piece = FieldsOfEntry(w);
+bool AssembleNewPost(Writing& w, const MacroFields& fields) {
+  MacroFields piece = fields;
   if (!BuildMessage(w, piece, false, true)) return false;
   return AppendPiece(w, Signed(w, piece), kNewPostTemplate, kNewPosts);
 }
 
-// The stages see the moved entry as its header is read again; the template
-// sees the destination board.
-bool AssembleMoveReply(Writing& w) {
-  const int16_t destination = w.header().sec;
-  ReadHeader(w, MemberLookup::kUse);
-  MacroFields piece = FieldsOfEntry(w);
+bool AssembleMoveReply(Writing& w, const MacroFields& fields, int16_t destination) {
+  MacroFields piece = fields;
   if (!BuildMessage(w, piece, true, true)) return false;
   MacroFields moved = Signed(w, piece);
   moved.sec = destination;
   return AppendPiece(w, moved, kMoveReplyTemplate, kMoveReplies);
 }
 
-bool AssembleOneLinePosts(Writing& w) {
+bool AssembleOneLinePosts(Writing& w, const MacroFields& fields) {
   const FileStatus started = StartMessage(w);
   if (!started) return DraftNotAdded(w, w.session.paths.message_file, started);
   const std::string text = ReadDraft(w);
@@ -231,7 +247,6 @@ bool AssembleOneLinePosts(Writing& w) {
     CutAtLineEnd(line);
     for (std::string& piece : SplitAtLimit(line, kTitleLimit)) posts.push_back(std::move(piece));
   }
-  const MacroFields fields = FieldsOfEntry(w);
   int geta = 0;
   for (size_t i = 0; i < posts.size(); ++i) {
     MacroFields post = fields;
@@ -244,10 +259,10 @@ bool AssembleOneLinePosts(Writing& w) {
     // The posts not yet added are the text that is kept.
     std::string rest;
     for (size_t k = i; k < posts.size(); ++k) rest += posts[k] + "\r\n";
-    ShowUnmappable(w.screen(), geta);
+    ShowUnmappable(w.screen, geta);
     return KeepUnwrittenText(w, UpFilePath(w), status, rest);
   }
-  ShowUnmappable(w.screen(), geta);
+  ShowUnmappable(w.screen, geta);
   return true;
 }
 

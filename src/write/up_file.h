@@ -35,7 +35,16 @@ constexpr const char* kNewPostTemplate = "vopewrit.txt";
 constexpr const char* kMoveReplyTemplate = "vopejres.txt";
 constexpr const char* kOneLinePostTemplate = "vopealin.txt";
 
-// The up file of the log: the up directory and the rows' up-file name.
+// What a finished text becomes, and what its piece is built from: the fields
+// of the entry it is about as its flow read them (a new post's with the
+// chosen board, a new mail's with its addressee), and where a moved reply goes.
+struct Piece {
+  ComposeKind kind = ComposeKind::kNormalReply;
+  MacroFields fields;
+  int16_t destination = 0;  // the board a moved reply is posted on
+};
+
+// The up file of the log: the file its rows' up-file name led to.
 std::string UpFilePath(const Writing& w);
 // Where the run keeps texts, in the editor's charset, stamped now.
 KeptTexts KeptTextsOf(const Paths& paths, const WriteState& state);
@@ -56,13 +65,14 @@ bool KeepUnwrittenText(Writing& w, const std::string& file, FileStatus failure,
 // header, footer, template or text that cannot be opened ends the program
 // after its boxes. A mail, a new-file notice and a one-line-board entry get
 // no header.
-bool AssembleNormalReply(Writing& w);
-bool AssembleTitleChangeReply(Writing& w);
-// kind: kMailReply, kNewMail or kMailReplyToPost.
-bool AssembleMail(Writing& w, ComposeKind kind);
-bool AssembleNewPost(Writing& w);
-// header.sec holds the destination board.
-bool AssembleMoveReply(Writing& w);
-bool AssembleOneLinePosts(Writing& w);
+bool AssemblePiece(Writing& w, const Piece& piece);
+bool AssembleNormalReply(Writing& w, const MacroFields& fields);
+bool AssembleTitleChangeReply(Writing& w, const MacroFields& fields);
+// kind: kMailReply, kNewMail or kMailReplyToPost; the fields' id is the addressee.
+bool AssembleMail(Writing& w, ComposeKind kind, const MacroFields& fields);
+bool AssembleNewPost(Writing& w, const MacroFields& fields);
+// The stages see the moved entry's fields; the template, the destination board.
+bool AssembleMoveReply(Writing& w, const MacroFields& fields, int16_t destination);
+bool AssembleOneLinePosts(Writing& w, const MacroFields& fields);
 
 }  // namespace vope

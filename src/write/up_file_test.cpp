@@ -31,30 +31,31 @@ class UpFileTest : public ::testing::Test {
     world.log().lists.headers = EntryOrder{1, {0}};
     world.log().lists.footers = EntryOrder{1, {0}};
   }
-  // Stands on the entry with its header read as the writing flows read it.
+  // Stands on the entry: the fields of its piece, its header read as the
+  // writing flows read it.
   void Stand(int entry) {
     world.log().current_entry = entry;
-    ReadEntryHeader(world.log(), world.display(), world.settings(), world.dir(),
-                    MemberLookup::kUse);
+    const CurrentEntry& current = world.current();
+    fields = FieldsOf(w, current, WritersHeader(w, current));
   }
   void Text(const std::string& text) { world.WriteFile("vopetxt.tmp", text); }
   std::string UpFile() { return world.ReadFile("vope.up"); }
   int Count(UpFileCount counter) { return world.write_state().counts[counter]; }
   TestWorld world;
-  LineTable lines;
-  Writing w{world.session(), world.write_state(), world.log(), lines};
+  Writing w = world.writing();
+  MacroFields fields;
 };
 
 TEST_F(UpFileTest, NormalReplyHasTheEntrysHeaderAndTheWritersFooter) {
   Stand(kMessage);
   Text("＞本文\r\nお返事です\r\n");
-  ASSERT_TRUE(AssembleNormalReply(w));
+  ASSERT_TRUE(AssembleNormalReply(w, fields));
   EXPECT_EQ(UpFile(),
             "RESP 12 1230 [こんにちは] A09999\r\n"
             "H M12 1230 ねこまた\r\n＞本文\r\nお返事です\r\nF A09999 じぶん\r\nEND\r\n");
   EXPECT_EQ(Count(kNormalReplies), 1);
-  // The footer and the template printed copies: the entry's header is as it was read.
-  EXPECT_EQ(world.log().entry_header.id + " " + world.log().entry_header.handle, "A01234 ねこまた");
+  // The footer and the template printed copies: the piece's fields are as they were read.
+  EXPECT_EQ(fields.id + " " + fields.handle, "A01234 ねこまた");
 }
 
 // A 0x1A that the log's handle carries into the header would end the upload:
@@ -69,7 +70,7 @@ TEST_F(UpFileTest, A0x1AFromTheLogBecomesGetaAndCutsNothing) {
               std::string::npos);
   });
   world.console().Key('x');
-  ASSERT_TRUE(AssembleNormalReply(w));
+  ASSERT_TRUE(AssembleNormalReply(w, fields));
   EXPECT_EQ(UpFile(),
             "RESP 3 101 [模型] A09999\r\nH M3 101 ね〓こ\r\nお返事\r\nF A09999 じぶん\r\nEND\r\n");
 }
@@ -79,7 +80,7 @@ TEST_F(UpFileTest, TitleChangeReplyTakesItsTitleFromTheTextsFirstLine) {
   world.WriteFile("mytres.txt", "MYTRES [%title%]\r\n%mes%");
   Stand(kMessage);
   Text("新しい題\r\n本文\r\n");
-  ASSERT_TRUE(AssembleTitleChangeReply(w));
+  ASSERT_TRUE(AssembleTitleChangeReply(w, fields));
   EXPECT_EQ(UpFile(), "MYTRES [新しい題]\r\nH M12 1230 ねこまた\r\n本文\r\nF A09999 じぶん\r\n");
   EXPECT_EQ(Count(kTitleChangeReplies), 1);
 }
@@ -87,15 +88,15 @@ TEST_F(UpFileTest, TitleChangeReplyTakesItsTitleFromTheTextsFirstLine) {
 TEST_F(UpFileTest, MailsSeeTheAddresseesIdAndTheWritersHandle) {
   Stand(kMail);
   Text("Re:お元気ですか\r\n元気です\r\n");
-  ASSERT_TRUE(AssembleMail(w, ComposeKind::kMailReply));
+  ASSERT_TRUE(AssembleMail(w, ComposeKind::kMailReply, fields));
   EXPECT_EQ(UpFile(), "MAIL B05678 じぶん [Re:お元気ですか]\r\n元気です\r\nF A09999 じぶん\r\n");
   Stand(kMessage);
   Text("Re:こんにちは\r\nメールで\r\n");
-  ASSERT_TRUE(AssembleMail(w, ComposeKind::kMailReplyToPost));
+  ASSERT_TRUE(AssembleMail(w, ComposeKind::kMailReplyToPost, fields));
   Stand(kMessage);
-  world.log().entry_header.id = "C11111";
+  fields.id = "C11111";
   Text("題\r\n新しく\r\n");
-  ASSERT_TRUE(AssembleMail(w, ComposeKind::kNewMail));
+  ASSERT_TRUE(AssembleMail(w, ComposeKind::kNewMail, fields));
   EXPECT_EQ(UpFile(),
             "MAIL B05678 じぶん [Re:お元気ですか]\r\n元気です\r\nF A09999 じぶん\r\n"
             "MAIL A01234 じぶん [Re:こんにちは]\r\nH M12 1230 ねこまた\r\nメールで\r\n"
@@ -108,20 +109,18 @@ TEST_F(UpFileTest, MailsSeeTheAddresseesIdAndTheWritersHandle) {
 TEST_F(UpFileTest, NewPostHasNoHeader) {
   Stand(kMessage);
   Text("タイトル行\r\n新しい話\r\n");
-  ASSERT_TRUE(AssembleNewPost(w));
+  ASSERT_TRUE(AssembleNewPost(w, fields));
   EXPECT_EQ(UpFile(), "WRIT 12 [タイトル行]\r\n新しい話\r\nF A09999 じぶん\r\n");
   EXPECT_EQ(Count(kNewPosts), 1);
 }
 
 TEST_F(UpFileTest, MoveReplyGoesToTheDestinationWithTheMovedEntrysFields) {
   Stand(kMessage);
-  world.log().entry_header.sec = 20;
   Text("移動の題\r\n本文\r\n");
-  ASSERT_TRUE(AssembleMoveReply(w));
+  ASSERT_TRUE(AssembleMoveReply(w, fields, 20));
   Stand(kMail);
-  world.log().entry_header.sec = 21;
   Text("メールから\r\n本文\r\n");
-  ASSERT_TRUE(AssembleMoveReply(w));
+  ASSERT_TRUE(AssembleMoveReply(w, fields, 21));
   EXPECT_EQ(UpFile(),
             "JRES 20 1230 [移動の題] さん\r\nH M12 1230 ねこまた\r\n本文\r\nF A09999 じぶん\r\n"
             "JRES 21  [メールから] さん\r\n本文\r\nF A09999 じぶん\r\n");
@@ -131,9 +130,8 @@ TEST_F(UpFileTest, MoveReplyGoesToTheDestinationWithTheMovedEntrysFields) {
 TEST_F(UpFileTest, KindsWithoutAHeader) {
   for (int entry : {kMail, kNewFile, kOneLine}) {
     Stand(entry);
-    world.log().entry_header.sec = 3;
     Text("t\r\nb\r\n");
-    ASSERT_TRUE(AssembleMoveReply(w));
+    ASSERT_TRUE(AssembleMoveReply(w, fields, 3));
     EXPECT_EQ(UpFile().find("H "), std::string::npos) << entry;
   }
 }
@@ -143,7 +141,7 @@ TEST_F(UpFileTest, OneLinePostsArePiecesOfTheirOwn) {
   std::string kanji;
   for (int i = 0; i < 40; ++i) kanji += "字";
   Text("１行メッセージ\r\n\r\nやあ\r\n" + std::string(70, 'x') + "\r\na" + kanji + "\r\n");
-  ASSERT_TRUE(AssembleOneLinePosts(w));
+  ASSERT_TRUE(AssembleOneLinePosts(w, fields));
   // A line longer than a title goes in pieces of a title's length, none lost,
   // no character split.
   EXPECT_EQ(UpFile(), "ALIN 15 １行メッセージ\r\nALIN 15 やあ\r\nALIN 15 " + std::string(64, 'x') +
@@ -157,7 +155,7 @@ TEST_F(UpFileTest, AOneLinePostHasNoLengthCap) {
   std::string line;
   for (int i = 0; line.size() < 5000; ++i) line += std::to_string(i % 10);
   Text(line + "\r\n");
-  ASSERT_TRUE(AssembleOneLinePosts(w));
+  ASSERT_TRUE(AssembleOneLinePosts(w, fields));
   std::string expected;
   for (size_t at = 0; at < line.size(); at += 64) {
     expected += "ALIN 15 " + line.substr(at, 64) + "\r\n";
@@ -171,7 +169,7 @@ TEST_F(UpFileTest, ALongTitleLineIsCutAndTheBodyStartsOnTheSecondLine) {
   std::string title;
   for (int i = 0; i < 50; ++i) title += "題";  // 100 bytes
   Text(title + "\r\n本文\r\n");
-  ASSERT_TRUE(AssembleNewPost(w));
+  ASSERT_TRUE(AssembleNewPost(w, fields));
   EXPECT_EQ(UpFile(), "WRIT 12 [" + title.substr(0, 64) + "]\r\n本文\r\nF A09999 じぶん\r\n");
 }
 
@@ -181,7 +179,7 @@ TEST_F(UpFileTest, EarlierPiecesStayInFrontAndMesCanStandTwice) {
   world.WriteFile("vopefoot.txt", "#\r\n#\r\n");
   Stand(kMessage);
   Text("t\r\nb\r\n");
-  ASSERT_TRUE(AssembleNewPost(w));
+  ASSERT_TRUE(AssembleNewPost(w, fields));
   EXPECT_EQ(UpFile(), "an earlier run's piece\r\n[b\r\n][b\r\n]\r\n");
 }
 
@@ -189,7 +187,7 @@ TEST_F(UpFileTest, TheMessageStartsEmptyForEveryBuild) {
   world.WriteFile("vopetxt2.tmp", "left over\r\n");
   Stand(kMessage);
   Text("t\r\nb\r\n");
-  ASSERT_TRUE(AssembleNewPost(w));
+  ASSERT_TRUE(AssembleNewPost(w, fields));
   EXPECT_EQ(UpFile().find("left over"), std::string::npos);
 }
 
@@ -215,7 +213,7 @@ TEST_F(UpFileTest, AFullDiskLeavesTheUpFileAsItWasOrAbsentAndKeepsTheText) {
           });
           world.console().Key('x');
           FillTheDisk(300);
-          const bool added = AssembleNewPost(w);
+          const bool added = AssembleNewPost(w, fields);
           const bool kept = world.ReadFile("vopetxt.sav") == kNotAddedHeading + text;
           const bool unchanged =
               up_file_before ? world.ReadFile("vope.up") == before : !world.Exists("vope.up");
@@ -245,7 +243,7 @@ TEST_F(UpFileTest, AMessageFileThatFillsTheDiskIsNamedAndTheTextKept) {
         });
         world.console().Key('x');
         FillTheDisk(300);
-        const bool added = AssembleNewPost(w);
+        const bool added = AssembleNewPost(w, fields);
         const bool kept = world.ReadFile("vopetxt.sav") == kNotAddedHeading + text;
         _exit(!added && kept && !world.Exists("vope.up") ? 0 : 1);
       },
@@ -267,7 +265,7 @@ TEST_F(UpFileTest, AFlushThatFailsIsAFailedAppendAndEveryTextIsKept) {
       EXPECT_NE(world.screen().Row(13).find(world.Path("vopetxt.sav")), std::string::npos);
     });
     world.console().Key('x');
-    EXPECT_FALSE(AssembleNewPost(w));
+    EXPECT_FALSE(AssembleNewPost(w, fields));
   }
   EXPECT_EQ(world.ReadFile("vopetxt.sav"), std::string(kNotAddedHeading) + "t\r\n一つ目\r\n" +
                                                kNotAddedHeading + "t\r\n二つ目\r\n");
@@ -282,7 +280,7 @@ TEST_F(UpFileTest, MissingTemplatesEndTheProgram) {
   EXPECT_EXIT(
       {
         world.console().Key('x').Key('x');
-        AssembleNewPost(w);
+        AssembleNewPost(w, fields);
       },
       ::testing::ExitedWithCode(255), "");
   EXPECT_EQ(UpFile(), "");

@@ -1,12 +1,14 @@
 #include "write/writing.h"
 
-#include "log/entry_header.h"
-
 namespace vope {
 
-int ReadHeader(Writing& w, MemberLookup lookup) {
+EntryHeader WritersHeader(Writing& w, const CurrentEntry& entry) {
   const Session& s = w.session;
-  return ReadEntryHeader(w.log, w.screen(), s.settings, s.paths.program_dir, lookup);
+  EntryHeader header = ReadEntryHeader(w.log, entry.number, s.settings.default_keisyo);
+  if (!w.log.rows.member_file.empty() && TakesMemberNames(entry.kind())) {
+    LookupMember(header, w.screen, s.paths.program_dir + w.log.rows.member_file);
+  }
+  return header;
 }
 
 }  // namespace vope

@@ -1,25 +1,24 @@
-// What the writing side works on: the session, the writing state, the open
-// log (whose current entry and entry_header the flows read and set) and the
-// LineTable of the current entry, which quoting and the keyword count read.
+// What the writing side works on: the session's settings and paths (only
+// read), the screen, the writing state and the open log; and the header of an
+// entry as what is written takes it.
 #pragma once
 
 #include "config/session.h"
-#include "log/body_lines.h"
+#include "log/current_entry.h"
 #include "log/open_log.h"
 #include "write/write_state.h"
 
 namespace vope {
 
 struct Writing {
-  Session& session;
+  const Session& session;
+  Screen& screen;
   WriteState& state;
   OpenLog& log;
-  const LineTable& lines;
-  Screen& screen() { return session.screen; }
-  EntryHeader& header() { return log.entry_header; }
 };
 
-// ReadEntryHeader for current_entry into the log's entry_header; returns its kind.
-int ReadHeader(Writing& w, MemberLookup lookup);
+// The entry's header with the member file's handle and honorific, where the
+// log's rows name a member file and the entry's kind takes them.
+EntryHeader WritersHeader(Writing& w, const CurrentEntry& entry);
 
 }  // namespace vope

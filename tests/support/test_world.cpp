@@ -173,6 +173,7 @@ void TestWorld::ScanAndOpen(const LogBuilder& log, std::string_view name) {
   console_.Key('x');  // the count screen's key
   ASSERT_TRUE(ScanWithCounts(session_, log_));
   log_.current_entry = 0;
+  current_ = CurrentEntry{};  // of the log before
   ASSERT_TRUE(OpenEntryFiles(log_, session_.paths.index_path));
 }
 

@@ -15,6 +15,7 @@
 #include "support/fake_console.h"
 #include "support/log_builder.h"
 #include "write/write_state.h"
+#include "write/writing.h"
 
 namespace vope::testing {
 
@@ -60,7 +61,12 @@ class TestWorld {
   BrowseChoices& choices() { return choices_; }
   OpenLog& log() { return log_; }
   ReaderPage& page() { return page_; }
+  // The current entry as the browsing screens read it (read anew when
+  // current_entry has moved).
+  const CurrentEntry& current() { return Current(browsing_); }
   Browsing& browsing() { return browsing_; }
+  // The writing flows' view of the world.
+  Writing writing() { return Writing{session_, session_.screen, write_state_, log_}; }
   // Takes the screen options from the settings again, after a test changed them.
   void ApplySettings();
   // A screen of max_line rows, its status line on or off (status_line = 0).
@@ -88,7 +94,8 @@ class TestWorld {
   BrowseChoices choices_;
   OpenLog log_;
   ReaderPage page_;
-  Browsing browsing_{session_, write_state_, choices_, log_, page_};
+  CurrentEntry current_;
+  Browsing browsing_{session_, session_.screen, write_state_, choices_, log_, page_, current_};
 };
 
 }  // namespace vope::testing
