@@ -98,7 +98,7 @@ void SetUpLog() {
   session.settings.youbun_color = {"[1;33m", "[1;36m", "[1;35m"};
   session.settings.youbun = {"a.you"};
   session.settings.select = 1;
-  session.screen.options = vope::ScreenOptionsFrom(session.settings, 0);
+  session.screen.options() = vope::ScreenOptionsFrom(session.settings, 0);
   session.paths.program_dir = work_dir;
   session.paths.SetTempDir(work_dir);
   world->log.log_path = work_dir + "big.log";
@@ -128,13 +128,13 @@ void Load512Keywords() {
   static const char* kKana[] = {"あ", "い", "う", "え", "お", "か", "き", "く", "け", "こ", "さ",
                                 "し", "す", "せ", "そ", "た", "ち", "つ", "て", "と", "な", "に",
                                 "ぬ", "ね", "の", "は", "ひ", "ふ", "へ", "ほ", "模", "型"};
-  vope::KeywordTable& table = world->session.screen.keywords;
-  table.Clear();
+  vope::KeywordTable table;
   for (int i = 0; table.count() < vope::kMaxKeywords; ++i) {
     std::string word = std::string(kKana[i % 32]) + kKana[(i / 32) % 32];
     if (i >= 1024) word += kKana[(i * 7) % 32];
     table.Add(word);
   }
+  world->session.screen.UseKeywords(std::move(table));
 }
 
 // A reader page of 20 rows of Japanese text, with the keywords in use.
@@ -146,7 +146,7 @@ void BM_HighlightReaderPage(benchmark::State& state) {
       benchmark::DoNotOptimize(vope::ComposeHighlighted(world->session.screen, row));
     }
   }
-  world->session.screen.keywords.Clear();
+  world->session.screen.UseKeywords(vope::KeywordTable{});
 }
 BENCHMARK(BM_HighlightReaderPage)->Unit(benchmark::kMicrosecond);
 
@@ -156,7 +156,7 @@ void BM_DrawReaderPageWith512Keywords(benchmark::State& state) {
     world->log.current_entry = 0;
     vope::ShowEntry(world->browsing);
   }
-  world->session.screen.keywords.Clear();
+  world->session.screen.UseKeywords(vope::KeywordTable{});
 }
 BENCHMARK(BM_DrawReaderPageWith512Keywords)->Unit(benchmark::kMillisecond);
 

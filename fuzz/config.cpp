@@ -86,7 +86,7 @@ Outcome Read(std::unique_ptr<InFile> file) {
   outcome.settings = Describe(settings);
   outcome.screen = world.console().written();
   // The boxes said before the screen is taken wait to be shown.
-  for (const auto& box : world.screen().held_messages) {
+  for (const auto& box : world.screen().held()) {
     for (const std::string& line : box) outcome.screen += "\n" + line;
   }
   return outcome;

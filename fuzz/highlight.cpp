@@ -117,15 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.ayanami = !text.empty() && (text[0] & 1) != 0 ? 1 : 0;
   if (!text.empty()) text.remove_prefix(1);
   world.ApplySettings();
+  KeywordTable table;
   for (std::string_view line : LinesOf(parts[0])) {
-    if (!world.screen().keywords.Add(line.substr(0, line.find('\n')))) break;
+    if (!table.Add(line.substr(0, line.find('\n')))) break;
   }
+  world.screen().UseKeywords(std::move(table));
   Screen& screen = world.screen();
   CheckedConsole& console = world.console();
 
   const std::string neutral = NeutraliseControls(text);
   if (neutral.size() != text.size()) Fail("neutralising changed the length", text);
-  if (FirstDisallowed(neutral, {}, screen.options.max_line) != std::string::npos) {
+  if (FirstDisallowed(neutral, {}, screen.options().max_line) != std::string::npos) {
     Fail("neutralised text holds what may not reach the terminal", neutral);
   }
   const std::string highlighted = ComposeHighlighted(screen, text);

@@ -19,7 +19,7 @@ namespace {
 const std::vector<std::string>& Escapes() {
   static const std::vector<std::string> escapes = [] {
     World world;
-    return EscapesOf(world.screen().options);
+    return EscapesOf(world.screen().options());
   }();
   return escapes;
 }

@@ -197,9 +197,9 @@ World::World()
   // Copied over the last input's: strings and lists keep their room.
   session_.settings = WorldStart().settings;
   session_.paths = WorldStart().paths;
-  session_.screen.keywords.Clear();
-  session_.screen.held_messages.clear();
-  session_.screen.color_index = 0;
+  session_.screen.UseKeywords(KeywordTable{});
+  session_.screen.TakeHeld();
+  session_.screen.RestartColors();
   WriteState& w = write_state_;
   w.random.Seed(1);
   w.clock = [] { return FixedTime(); };
@@ -218,8 +218,8 @@ World::~World() {
 }
 
 void World::ApplySettings() {
-  session_.screen.options = ScreenOptionsFrom(session_.settings, choices_.youbun_index);
-  console_.Allow(session_.screen.options);
+  session_.screen.SetOptions(ScreenOptionsFrom(session_.settings, choices_.youbun_index));
+  console_.Allow(session_.screen.options());
 }
 
 bool World::ScanAndOpen(std::string_view log_bytes, int lm_writing) {

@@ -54,7 +54,7 @@ class CountedPieces {
     state.counted = [&session, &state, up_file = std::move(up_file)] {
       NoteUpFile(state, up_file);
       session.screen.console().SetEndNote(
-          EndNoteText(session.screen.options, state.counts, state.up_files));
+          EndNoteText(session.screen.options(), state.counts, state.up_files));
     };
   }
   ~CountedPieces() { state_.counted = nullptr; }
@@ -141,7 +141,7 @@ void RunLogLoop(Session& session, WriteState& state, BrowseChoices& choices,
       RefuseNoRegularFile(session.screen, first_log);
       log.log_path = first_log;
       log.log_base_name = BaseNameOf(first_log);
-    } else if (!ChooseLog(session, chooser, log)) {
+    } else if (!ChooseLog(session, session.screen, chooser, log)) {
       return;
     }
     if (RunTurn(session, state, choices, log) != ScreenResult::kToChooser) return;

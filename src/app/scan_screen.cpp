@@ -79,7 +79,7 @@ bool ScanWithCounts(Session& session, OpenLog& log) {
 }
 
 void DrawEntryCounts(Screen& screen, const EntryCounts& counts) {
-  const int m = (screen.options.max_line + 1) / 2;
+  const int m = (screen.options().max_line + 1) / 2;
   MoveCursor(screen, kCountColumn, m - 4);
   PrintF(screen, "Message  %5d", counts.message_count);
   MoveCursor(screen, kCountColumn, m - 2);

@@ -77,7 +77,7 @@ void LoadConfiguration(Session& session, int youbun_index, const char* argv0) {
     ExitProgram(255);
   }
   ReadConfig(*config, session.settings, session.screen, environment);
-  session.screen.options = ScreenOptionsFrom(session.settings, youbun_index);
+  session.screen.SetOptions(ScreenOptionsFrom(session.settings, youbun_index));
   const std::string fatal = SetupTempDir(session.screen, environment, paths);
   if (!fatal.empty()) {
     RestoreTerminal();
@@ -87,9 +87,9 @@ void LoadConfiguration(Session& session, int youbun_index, const char* argv0) {
 }
 
 void TakeOverConsole(Screen& screen) {
-  screen.console().SetScreenTexts(RestoreText(screen.options), TakeAgainText(screen.options));
-  SendEscape(screen, screen.options.default_color);
-  SendEscape(screen, screen.options.cursol_off);
+  screen.console().SetScreenTexts(RestoreText(screen.options()), TakeAgainText(screen.options()));
+  SendEscape(screen, screen.options().default_color);
+  SendEscape(screen, screen.options().cursol_off);
   TakeScreen(screen);
 }
 
@@ -175,7 +175,7 @@ void ShowVersion() {
 }
 
 void EndRun(Session& session, const WriteState& state) {
-  SendEscape(session.screen, session.screen.options.default_color);
+  SendEscape(session.screen, session.screen.options().default_color);
   ShowUpFileSummary(session.screen, state.counts, state.up_files);
 }
 
@@ -227,8 +227,8 @@ int Main(int argc, char** argv) {
   KeepLeftoverDraft(screen, session.paths.text_file, KeptTextsOf(session.paths, state),
                     KeepReason::kRunEnded);
   if (session.settings.ayanami != 0) {
-    LoadKeywords(screen, session.settings, session.paths.program_dir, choices.youbun_index,
-                 KeywordFile::kInUse);
+    UseKeywordFile(screen, session.settings, session.paths.program_dir, choices.youbun_index,
+                   KeywordFile::kInUse);
   }
   RunLogLoop(session, state, choices, line.log);
   EndRun(session, state);

@@ -51,8 +51,8 @@ ScreenResult Help(Call& c) {
 ScreenResult NextKeywordFile(Call& c) {
   const Session& s = c.session();
   if (s.settings.ayanami == 0) return ScreenResult::kStay;
-  LoadKeywords(c.screen(), s.settings, s.paths.program_dir, c.b.choices.youbun_index,
-               KeywordFile::kNext);
+  UseKeywordFile(c.screen(), s.settings, s.paths.program_dir, c.b.choices.youbun_index,
+                 KeywordFile::kNext);
   return ScreenResult::kRedraw;
 }
 

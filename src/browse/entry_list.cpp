@@ -184,7 +184,7 @@ void ShowCurrentLineWith(Browsing& b, int row, ListLineCache* cache) {
   } else {
     DrawListLine(b, entry.number);
   }
-  SendEscape(screen, screen.options.default_color);
+  SendEscape(screen, screen.options().default_color);
 }
 
 }  // namespace
@@ -228,7 +228,7 @@ ScreenResult SearchText(ListState& s, SearchDirection direction) {
   if (!found) return ScreenResult::kRedraw;
   int& row = s.list.row;
   const int32_t first_shown = b.log.current_entry - (row - kFirstBodyRow);
-  const int32_t last_shown = first_shown + b.screen().options.PageRows() - 1;
+  const int32_t last_shown = first_shown + b.screen().options().PageRows() - 1;
   if (found->entry >= first_shown && found->entry <= last_shown) {
     row = kFirstBodyRow + (found->entry - first_shown);
   } else {

@@ -160,7 +160,7 @@ std::string MessageRow(int n) {
 }
 
 TEST_F(ListTest, PageWithTheCurrentLineMarkedAndItsHeaderAbove) {
-  world.options().select = 1;
+  world.ChangeOptions([&](ScreenOptions& o) { o.select = 1; });
   world.ScanAndOpen(Messages(25));
   world.console().Then([&] {
     for (int r = 4; r <= 23; ++r) EXPECT_EQ(Row(r), MessageRow(r - 3)) << r;
@@ -177,7 +177,7 @@ TEST_F(ListTest, PageWithTheCurrentLineMarkedAndItsHeaderAbove) {
 }
 
 TEST_F(ListTest, ScrollsAtBothEdgesByOneLine) {
-  world.options().select = 1;
+  world.ChangeOptions([&](ScreenOptions& o) { o.select = 1; });
   world.ScanAndOpen(Messages(25));
   world.console().Then([&] { world.console().ClearWritten(); });
   world.console().Extended(0x48).Then([&] { EXPECT_EQ(world.console().writes(), 0); });
@@ -275,7 +275,7 @@ TEST_F(ListTest, PagesDrawnAgainShowTheirOwnEntries) {
 // Page Down and Page Up move as Right and Left do, the row kept; Home goes to
 // the first entry on the first row, End to the last on the last row.
 TEST_F(ListTest, PagingKeysPageAndGoToTheFirstAndTheLastEntry) {
-  world.options().select = 1;
+  world.ChangeOptions([&](ScreenOptions& o) { o.select = 1; });
   world.ScanAndOpen(Messages(45));
   for (const testing::PagingKeys& k : testing::kPagingKeys) {
     auto expect_at = [&](int32_t entry, int row) {
@@ -375,7 +375,7 @@ TEST_F(ListTest, QuitAsksFirst) {
 }
 
 TEST_F(ListTest, ReaderKeepsTheHighlightRow) {
-  world.options().select = 1;
+  world.ChangeOptions([&](ScreenOptions& o) { o.select = 1; });
   world.ScanAndOpen(Messages(30));
   world.console().Keys("222").Key('\r').Then([&] { EXPECT_EQ(Row(4), U8(u8"本文")); });
   world.console().Key('\r').Key(0x1B).Then([&] {
@@ -405,7 +405,7 @@ TEST_F(ListTest, YWithHighlightingOffDoesNothing) {
   world.console().Key('y').Then([&] {
     EXPECT_EQ(world.console().writes(), 0);
     EXPECT_EQ(world.choices().youbun_index, 0);
-    EXPECT_EQ(world.display().keywords.count(), 0u);
+    EXPECT_EQ(world.display().keywords().count(), 0u);
   });
   world.console().Key(0x1B);
   EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);

@@ -46,9 +46,9 @@ void PrintLineText(Browsing& b, ShownPlace place, std::string_view text, PrintPa
   Screen& screen = b.screen();
   const ReaderMatch& m = b.page.match;
   print(text.substr(0, m.start));
-  SendEscape(screen, screen.options.reverse);
+  SendEscape(screen, screen.options().reverse);
   PrintNeutralised(screen, text.substr(m.start, m.length));
-  SendEscape(screen, screen.options.default_color);
+  SendEscape(screen, screen.options().default_color);
   SendEscape(screen, resume);
   print(text.substr(m.start + m.length));
 }
@@ -59,7 +59,7 @@ void DrawHeaderRow(Browsing& b, const HeaderRow& r, bool shown) {
   const ShownPlace place = shown ? ShownPlace{r.row, 0} : kNotShown;
   auto highlighted = [&](std::string_view part) { PrintHighlighted(screen, part); };
   auto plain = [&](std::string_view part) { PrintNeutralised(screen, part); };
-  const std::string& under_line = screen.options.under_line;
+  const std::string& under_line = screen.options().under_line;
   switch (r.style) {
     case RowStyle::kHighlighted:
       MoveCursor(screen, 0, r.row);
@@ -81,7 +81,7 @@ void DrawHeaderRow(Browsing& b, const HeaderRow& r, bool shown) {
       SendEscape(screen, under_line);
       MoveCursor(screen, 0, r.row);
       PrintLineText(b, place, text, plain, under_line);
-      SendEscape(screen, screen.options.default_color);
+      SendEscape(screen, screen.options().default_color);
       break;
     }
   }
@@ -155,7 +155,7 @@ void ShowPage(Browsing& b, int top_line) {
   const LineTable& lines = Current(b).lines;
   page.top_line = top_line;
   page.page_state = top_line == 0 ? kFirstLineShown : 0;
-  const int rows = b.screen().options.PageRows();
+  const int rows = b.screen().options().PageRows();
   for (int i = 0; i < rows; ++i) {
     const int line = top_line + i;
     if (line == lines.count) {
@@ -175,9 +175,9 @@ namespace {
 bool ForwardOneLine(Browsing& b, bool mark_first) {
   Screen& screen = b.screen();
   ReaderPage& page = b.page;
-  const int last_row = screen.options.LastBodyRow();
+  const int last_row = screen.options().LastBodyRow();
   // The top line at which the end marker stands on the last body row.
-  const int last_top = Current(b).lines.count - screen.options.PageRows() + 1;
+  const int last_top = Current(b).lines.count - screen.options().PageRows() + 1;
   if (page.top_line + 1 > last_top) {
     page.page_state = kEndMarkerShown;
     return false;
@@ -185,9 +185,9 @@ bool ForwardOneLine(Browsing& b, bool mark_first) {
   ++page.top_line;
   ClearStatusRow(screen);
   MoveCursor(screen, 0, kFirstBodyRow);
-  SendEscape(screen, screen.options.del_a_line);
+  SendEscape(screen, screen.options().del_a_line);
   // The lines now on the last two body rows.
-  const int above_last = page.top_line + screen.options.PageRows() - 2;
+  const int above_last = page.top_line + screen.options().PageRows() - 2;
   auto reprint_row_above = [&] {
     const std::string above = ReadBodyLine(b, above_last);
     if (!HasLineEnd(above)) PrintBodyLine(b, last_row - 1, above_last, above);
@@ -215,10 +215,10 @@ bool BackOneLine(Browsing& b) {
   }
   --page.top_line;
   ClearStatusRow(screen);
-  MoveCursor(screen, 0, screen.options.LastBodyRow());
-  SendEscape(screen, screen.options.clr_line);
+  MoveCursor(screen, 0, screen.options().LastBodyRow());
+  SendEscape(screen, screen.options().clr_line);
   MoveCursor(screen, 0, kFirstBodyRow);
-  SendEscape(screen, screen.options.ins_a_line);
+  SendEscape(screen, screen.options().ins_a_line);
   const std::string line = ReadBodyLine(b, page.top_line);
   PrintBodyLine(b, kFirstBodyRow, page.top_line, line);
   // A long log line goes on in the next row's display line; a display line of
@@ -234,7 +234,7 @@ bool BackOneLine(Browsing& b) {
 
 void ScrollBody(Browsing& b, ScrollStep step) {
   ReaderPage& page = b.page;
-  const int half_page = b.screen().options.HalfPageRows();
+  const int half_page = b.screen().options().HalfPageRows();
   switch (step) {
     case ScrollStep::kLineForward:
       ForwardOneLine(b, false);
@@ -268,14 +268,14 @@ StatusLine ReaderStatus(Browsing& b) {
   const CurrentEntry& entry = Current(b);
   if (entry.kind() == kTelegram) return line;
   const ReaderPage& page = b.page;
-  const int last = std::min(page.top_line + b.screen().options.PageRows(), entry.lines.count);
+  const int last = std::min(page.top_line + b.screen().options().PageRows(), entry.lines.count);
   line.places.push_back(ShownLinesText(page.top_line + 1, last, entry.lines.count));
   return line;
 }
 
 int LastTopLine(Browsing& b) {
   // The end marker on the last body row.
-  return std::max(0, Current(b).lines.count - b.screen().options.PageRows() + 1);
+  return std::max(0, Current(b).lines.count - b.screen().options().PageRows() + 1);
 }
 
 int ShowEntryAt(Browsing& b, int top_line) {
@@ -339,13 +339,13 @@ ScreenResult TurnPage(ReaderState& s, int top_line) {
   Screen& screen = b.screen();
   top_line = std::clamp(top_line, 0, LastTopLine(b));
   if (s.kind == kTelegram || top_line == b.page.top_line) return ScreenResult::kStay;
-  ClearRows(screen, kFirstBodyRow, screen.options.LastBodyRow());
+  ClearRows(screen, kFirstBodyRow, screen.options().LastBodyRow());
   ShowPage(b, top_line);
   return ScreenResult::kStay;
 }
 
 int PageRows(ReaderState& s) {
-  return s.b.screen().options.PageRows();
+  return s.b.screen().options().PageRows();
 }
 
 // The text search: from the line after the match the page shows, or from

@@ -108,7 +108,7 @@ TEST_F(ReaderTest, FullPageThenEnterShowsTheMarkerOnTheLastRow) {
 TEST_F(ReaderTest, OneLineScrollingDrawsOneLine) {
   OpenBody(Numbered(40));
   for (bool status_line : {false, true}) {
-    world.options().status_line = status_line;
+    world.ChangeOptions([&](ScreenOptions& o) { o.status_line = status_line; });
     const std::string clear_status = status_line ? "\x1b[25;1H\x1b[2K" : "";
     auto show_status = [&] {
       DrawStatusLine(world.display(), ReaderStatus(world.browsing()));

@@ -66,11 +66,12 @@ std::string Blanks(size_t used, size_t width) {
 
 // What a visit's commands work on.
 struct Visit {
-  Session& session;
+  const Session& session;
+  Screen& display;
   FileChooser& c;
   int chosen = kNoChoice;
-  Screen& screen() { return session.screen; }
-  int page() const { return ChooserPage(session.screen.options); }
+  Screen& screen() { return display; }
+  int page() const { return ChooserPage(display.options()); }
   int count() const { return static_cast<int>(c.list.size()); }
   int cursor() const { return c.chooser_top + c.chooser_pos; }
   const ChooserEntry* entry() const {
@@ -342,7 +343,7 @@ void EnterDirectory(FileChooser& c, const std::string& name) {
 
 bool ChangeDrive(Screen& screen, FileChooser& c) {
   FlushKeyboard(screen);
-  const int row = screen.options.MiddleRow() + 1;
+  const int row = screen.options().MiddleRow() + 1;
   auto draw = [&] {
     DrawBox(screen, "ドライブ名を入れて下さい", "", "[   ]");
     MoveCursor(screen, kCentreColumn, row);
@@ -390,33 +391,33 @@ void DrawChooserEntry(Screen& screen, const FileChooser& c, int place, bool mark
              place / kChooserColumns + kFirstBodyRow);
   if (marked) MarkSelection(screen);
   Print(screen, ChooserCellText(c.list[index]));
-  if (marked) SendEscape(screen, screen.options.default_color);
+  if (marked) SendEscape(screen, screen.options().default_color);
 }
 
 void DrawChooser(Screen& screen, const FileChooser& c) {
   PrepareScreen(screen, PrepareMode::kStandard);
   DrawChooserHeader(screen, c);
-  for (int place = 0; place < ChooserPage(screen.options); ++place) {
+  for (int place = 0; place < ChooserPage(screen.options()); ++place) {
     DrawChooserEntry(screen, c, place, false);
   }
 }
 
-int RunChooser(Session& session, FileChooser& chooser) {
-  Visit v{session, chooser};
+int RunChooser(const Session& session, Screen& screen, FileChooser& chooser) {
+  Visit v{session, screen, chooser};
   // Choose leaves with kBack, a confirmed quit with kEndProgram.
-  const ScreenResult result = RunCommandLoop(session.screen, v, kChooserScreen);
+  const ScreenResult result = RunCommandLoop(screen, v, kChooserScreen);
   return result == ScreenResult::kBack ? v.chosen : kNoChoice;
 }
 
-int BrowseLogDir(Session& session, FileChooser& c) {
-  TestDirectory(session.screen, c.logdir, session.paths.program_dir);
+int BrowseLogDir(const Session& session, Screen& screen, FileChooser& c) {
+  TestDirectory(screen, c.logdir, session.paths.program_dir);
   MakeCurrent(c, c.logdir);
   // The drive of the directory listed: its path's first byte ("/" on POSIX).
   if (!c.logdir.empty()) c.drive_letter = UpperLetter(c.logdir[0]);
   ListDirectory(c);
-  KeepCursorInList(c, ChooserPage(session.screen.options));
+  KeepCursorInList(c, ChooserPage(screen.options()));
   for (;;) {
-    const int chosen = RunChooser(session, c);
+    const int chosen = RunChooser(session, screen, c);
     if (chosen == kNoChoice) return kNoChoice;
     const ChooserEntry& entry = c.list[static_cast<size_t>(chosen - 1)];
     if (!entry.directory) return chosen;
@@ -428,8 +429,8 @@ int BrowseLogDir(Session& session, FileChooser& c) {
   }
 }
 
-bool ChooseLog(Session& session, FileChooser& chooser, OpenLog& log) {
-  const int chosen = BrowseLogDir(session, chooser);
+bool ChooseLog(const Session& session, Screen& screen, FileChooser& chooser, OpenLog& log) {
+  const int chosen = BrowseLogDir(session, screen, chooser);
   if (chosen == kNoChoice) return false;
   const std::string& name = chooser.list[static_cast<size_t>(chosen - 1)].file.name;
   log.log_path = chooser.logdir + name;

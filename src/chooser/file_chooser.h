@@ -53,13 +53,13 @@ std::string DateText(const LocalTime& time);
 
 // Runs the chooser; true after the user chose a file, with the log's log_path
 // (logdir and the name) and log_base_name (the name) set.
-bool ChooseLog(Session& session, FileChooser& chooser, OpenLog& log);
+bool ChooseLog(const Session& session, Screen& screen, FileChooser& chooser, OpenLog& log);
 // One visit: logdir tested, made current and listed; the chosen file's number
 // or kNoChoice.
-int BrowseLogDir(Session& session, FileChooser& chooser);
+int BrowseLogDir(const Session& session, Screen& screen, FileChooser& chooser);
 // The commands on one listing: kNoChoice (quit) or the number of the entry
 // picked, a file or a directory.
-int RunChooser(Session& session, FileChooser& chooser);
+int RunChooser(const Session& session, Screen& screen, FileChooser& chooser);
 // Lists logdir anew: the directories, then the files of each mask in turn.
 void ListDirectory(FileChooser& chooser);
 // Appends the directories or the ordinary files of logdir that match the mask.

@@ -58,7 +58,7 @@ class ChooserTest : public ::testing::Test {
   bool Marked(int place) { return world.screen().Attributes(Row(place), Column(place)).underline; }
   std::string Shows(int row) { return world.screen().Row(row); }
   std::string LogsShown() { return std::filesystem::canonical(world.Path("logs")).string() + "/"; }
-  int Browse() { return BrowseLogDir(world.session(), chooser); }
+  int Browse() { return BrowseLogDir(world.session(), world.display(), chooser); }
   // Nothing was written since the last check: the command had no effect.
   void ExpectNothingDrawn(std::string_view key) {
     world.console().Then([this] { world.console().ClearWritten(); });
@@ -193,7 +193,7 @@ TEST_F(ChooserTest, DirectoriesAreEnteredFromTheirFirstEntryAndTheCursorKeptBetw
   });
   world.console().Keys("6666\r");
   OpenLog log;
-  ASSERT_TRUE(ChooseLog(world.session(), chooser, log));
+  ASSERT_TRUE(ChooseLog(world.session(), world.display(), chooser, log));
   EXPECT_EQ(log.log_base_name, "b.log");
   EXPECT_EQ(log.log_path, std::filesystem::canonical(world.Path("logs")).string() + "/b.log");
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(world.Path("logs")));
@@ -409,7 +409,7 @@ TEST_F(ChooserTest, HelpAndCreditsRedrawTheChooser) {
 TEST_F(ChooserTest, TheChooserIsDrawnAgainWhenTheTerminalsSizeChanged) {
   MakeFile("a.log");
   for (bool status_line : {false, true}) {
-    world.options().status_line = status_line;
+    world.ChangeOptions([&](ScreenOptions& o) { o.status_line = status_line; });
     world.console().Then([&] { world.Garble(); }).Key(kResizedKey).Then([&] {
       EXPECT_NE(Shows(2).find("Now Dir"), std::string::npos);
       // The row below the body is not the chooser's, but for its status line.
@@ -421,7 +421,7 @@ TEST_F(ChooserTest, TheChooserIsDrawnAgainWhenTheTerminalsSizeChanged) {
     });
     world.console().Key('q').Key('y');
     OpenLog log;
-    EXPECT_FALSE(ChooseLog(world.session(), chooser, log));
+    EXPECT_FALSE(ChooseLog(world.session(), world.display(), chooser, log));
   }
 }
 
@@ -462,7 +462,7 @@ TEST_F(ChooserTest, LongAndUtf8NamesStayInTheirCellsAndOpenByTheirHostNames) {
   });
   world.console().Keys("666\r");
   OpenLog log;
-  ASSERT_TRUE(ChooseLog(world.session(), chooser, log));
+  ASSERT_TRUE(ChooseLog(world.session(), world.display(), chooser, log));
   std::string bytes;
   EXPECT_TRUE(ReadWholeFile(log.log_path, bytes));
   EXPECT_EQ(bytes, "accent");
@@ -610,7 +610,7 @@ TEST(ChooserStatusLine, TheWholeNameTheSizeTheTimeAndThePage) {
                     Format("1,234,567バイト  2026-08-01 21:30  %d/%d", pages, pages));
       world.console().Keys("qy");
       OpenLog log;
-      EXPECT_FALSE(ChooseLog(world.session(), chooser, log));
+      EXPECT_FALSE(ChooseLog(world.session(), world.display(), chooser, log));
     }
     EXPECT_EQ(shown[0], shown[1]) << rows;
   }

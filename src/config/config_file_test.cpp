@@ -28,7 +28,7 @@ class ConfigTest : public ::testing::Test {
     settings = Settings{};
     world.console().ClearWritten();
     ReadConfig(*file, settings, world.display(), environment);
-    held = world.display().held_messages.size();
+    held = world.display().held().size();
     written_while_reading = world.console().written();
     ShowHeldMessages(world.display());
   }
@@ -206,7 +206,7 @@ TEST_F(ConfigTest, WarningBoxesShowAndSetTheirValues) {
 TEST_F(ConfigTest, TheMaxLineBoxIsDrawnOnTheStartUpScreen) {
   for (const char* line : {"max_line = 24", "max_line = 0", "max_line = -1", "max_line = abc",
                            "max_line =", "max_line"}) {
-    world.options() = ScreenOptions{};
+    world.display().SetOptions(ScreenOptions{});
     world.console().ClearWritten();
     world.console().Then([&] {
       EXPECT_EQ(world.screen().Row(10).find('*'), world.screen().Row(14).find('*')) << line;

@@ -12,22 +12,21 @@ constexpr size_t kKeywordLineRead = 81;
 
 }  // namespace
 
-void LoadKeywords(Screen& screen, const Settings& settings, const std::string& program_dir,
-                  int& youbun_index, KeywordFile which) {
-  LoadKeywordsInto(screen, settings, program_dir, youbun_index, which, screen.keywords);
+namespace {
+
+// The name of the file to read; with kNext youbun_index moves on first.
+std::string KeywordFileName(const Settings& settings, int& youbun_index, KeywordFile which) {
+  const int files = static_cast<int>(settings.youbun.size());
+  if (which == KeywordFile::kNext && ++youbun_index >= files) youbun_index = 0;
+  if (which != KeywordFile::kHitCount && youbun_index < files) return settings.youbun[youbun_index];
+  return kHitCountFileName;
 }
+
+}  // namespace
 
 bool LoadKeywordsInto(Screen& screen, const Settings& settings, const std::string& program_dir,
                       int& youbun_index, KeywordFile which, KeywordTable& table) {
-  DrawTitleBar(screen);
-  const int files = static_cast<int>(settings.youbun.size());
-  if (which == KeywordFile::kNext && ++youbun_index >= files) youbun_index = 0;
-  std::string name = kHitCountFileName;
-  if (which != KeywordFile::kHitCount && youbun_index < files) {
-    name = settings.youbun[youbun_index];
-    screen.options.keyword_file = name;
-  }
-  const std::string path = program_dir + name;
+  const std::string path = program_dir + KeywordFileName(settings, youbun_index, which);
   auto file = InFile::OpenResource(path);
   if (!file) {
     ShowNotFound(screen, "", path);
@@ -54,11 +53,25 @@ bool LoadKeywordsInto(Screen& screen, const Settings& settings, const std::strin
   return true;
 }
 
-bool LoadHitCountKeywords(Screen& screen, const Settings& settings, const std::string& program_dir,
-                          KeywordTable& table) {
-  int youbun_index = 0;  // not read for the hit-count file
-  return LoadKeywordsInto(screen, settings, program_dir, youbun_index, KeywordFile::kHitCount,
-                          table);
+LoadedKeywords LoadKeywords(Screen& screen, const Settings& settings,
+                            const std::string& program_dir, int& youbun_index, KeywordFile which) {
+  int index = youbun_index;
+  LoadedKeywords loaded;
+  loaded.file = KeywordFileName(settings, index, which);
+  KeywordTable table;
+  if (LoadKeywordsInto(screen, settings, program_dir, youbun_index, which, table)) {
+    loaded.table = std::move(table);
+  }
+  return loaded;
+}
+
+void UseKeywordFile(Screen& screen, const Settings& settings, const std::string& program_dir,
+                    int& youbun_index, KeywordFile which) {
+  DrawTitleBar(screen);
+  LoadedKeywords loaded = LoadKeywords(screen, settings, program_dir, youbun_index, which);
+  const bool of_the_list = youbun_index < static_cast<int>(settings.youbun.size());
+  if (which != KeywordFile::kHitCount && of_the_list) screen.NameKeywordFile(loaded.file);
+  if (loaded.table) screen.UseKeywords(std::move(*loaded.table));
 }
 
 }  // namespace vope

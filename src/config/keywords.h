@@ -1,8 +1,9 @@
-// Keyword files: one keyword per line, loaded into the screen's keyword table;
-// the loader steps through the youbun files and loads the file for counting
-// keyword hits.
+// Keyword files: one keyword per line, read into a keyword table; the loader
+// steps through the youbun files and reads the file for counting keyword
+// hits, and the screen takes the table of the file in use.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "config/settings.h"
@@ -18,15 +19,25 @@ enum class KeywordFile {
   kHitCount,  // the file for counting keyword hits
 };
 
-// Loads the file into screen.keywords; with kNext youbun_index moves on first.
-// The title bar is drawn (before the index moves); a missing file keeps the table.
-void LoadKeywords(Screen& screen, const Settings& settings, const std::string& program_dir,
-                  int& youbun_index, KeywordFile which);
-// The same into another table; false when the file could not be opened.
+// A keyword file as read: its name, and its table when it could be opened.
+struct LoadedKeywords {
+  std::string file;
+  std::optional<KeywordTable> table;
+};
+
+// Reads the file; with kNext youbun_index moves on first. A keyword too long
+// and a table full are said in boxes, a missing file in its box; nothing else
+// is drawn.
+LoadedKeywords LoadKeywords(Screen& screen, const Settings& settings,
+                            const std::string& program_dir, int& youbun_index, KeywordFile which);
+// The same into a table of the caller's; false when the file could not be
+// opened (the table then as it was).
 bool LoadKeywordsInto(Screen& screen, const Settings& settings, const std::string& program_dir,
                       int& youbun_index, KeywordFile which, KeywordTable& table);
-// The hit-count file into the table, which the choice of youbun file leaves alone.
-bool LoadHitCountKeywords(Screen& screen, const Settings& settings, const std::string& program_dir,
-                          KeywordTable& table);
+// The keyword file in use, loaded as the screen shows it: the title bar
+// drawn first (before the index moves), then the file's name and its table
+// (a missing file keeps the table) taken by the screen.
+void UseKeywordFile(Screen& screen, const Settings& settings, const std::string& program_dir,
+                    int& youbun_index, KeywordFile which);
 
 }  // namespace vope

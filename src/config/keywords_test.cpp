@@ -19,10 +19,10 @@ class KeywordFileTest : public ::testing::Test {
     for (size_t i = 0; i < table().count(); ++i) words.push_back(table()[i]);
     return words;
   }
-  KeywordTable& table() { return world.display().keywords; }
+  const KeywordTable& table() { return world.display().keywords(); }
   void LoadKeywords(KeywordFile which) {
-    vope::LoadKeywords(world.display(), world.settings(), world.dir(), world.choices().youbun_index,
-                       which);
+    UseKeywordFile(world.display(), world.settings(), world.dir(), world.choices().youbun_index,
+                   which);
   }
   TestWorld world;
 };

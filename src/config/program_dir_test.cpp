@@ -73,8 +73,8 @@ TEST_F(ProgramDirTest, AFirstRunMakesTheUsersOwnFromTheShippedFiles) {
   struct stat st;
   ASSERT_EQ(stat(own.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);  // it holds the user's ID and handle
-  ASSERT_EQ(world.display().held_messages.size(), 1u);
-  const auto& box = world.display().held_messages[0];
+  ASSERT_EQ(world.display().held().size(), 1u);
+  const auto& box = world.display().held()[0];
   EXPECT_NE(box[0].find(own), std::string::npos) << box[0];
   EXPECT_NE(box[1].find("bbs"), std::string::npos);
   EXPECT_NE(box[1].find("ID"), std::string::npos);
@@ -83,7 +83,7 @@ TEST_F(ProgramDirTest, AFirstRunMakesTheUsersOwnFromTheShippedFiles) {
   world.WriteFile("home/.config/vope/vope.cfg", "editor = nano\r\n");
   EXPECT_EQ(Prepare(), own);
   EXPECT_EQ(world.ReadFile("home/.config/vope/vope.cfg"), "editor = nano\r\n");
-  EXPECT_EQ(world.display().held_messages.size(), 1u);
+  EXPECT_EQ(world.display().held().size(), 1u);
 }
 
 // An executable directory that holds vope.cfg but cannot be written to (a
@@ -111,7 +111,7 @@ TEST_F(ProgramDirTest, NothingIsMadeWithoutShippedFilesNorForTheOtherChoices) {
   places.vope_dir = world.Path("elsewhere");
   EXPECT_EQ(Prepare(), world.Path("elsewhere/"));
   EXPECT_FALSE(world.Exists("elsewhere"));
-  EXPECT_TRUE(world.display().held_messages.empty());
+  EXPECT_TRUE(world.display().held().empty());
 }
 
 // The host's places: the environment's strings, and whether the executable's

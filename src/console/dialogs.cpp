@@ -99,7 +99,7 @@ int YesNoWordSetCount() {
 
 int DrawBox(Screen& screen, std::string_view line1, std::string_view line2,
             std::string_view line3) {
-  const int mid = screen.options.MiddleRow();
+  const int mid = screen.options().MiddleRow();
   const size_t longest = std::max({line1.size(), line2.size(), line3.size()});
   const int inner = std::min(static_cast<int>(longest) + 4, kMaxInnerWidth);
   const int left = kCentre - (inner + 2) / 2;
@@ -129,10 +129,10 @@ std::string PadText(std::string_view text, size_t width) {
 int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2, int width,
               std::string& result) {
   DrawBox(screen, prompt1, prompt2, Format("[ %*s ]", width, ""));
-  const int row = screen.options.MiddleRow() + 1;
+  const int row = screen.options().MiddleRow() + 1;
   const int field = kCentre - width / 2;
   FieldText text(static_cast<size_t>(width));
-  SendEscape(screen, screen.options.cursol_on);
+  SendEscape(screen, screen.options().cursol_on);
   int ending = 0;
   // What was typed before the field showed is dropped; what is typed into it
   // is kept, a pasted text or the two bytes of a character alike.
@@ -145,7 +145,7 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
   const ScreenLayer layer(screen, [&] {
     DrawBox(screen, prompt1, prompt2, Format("[ %*s ]", width, ""));
     draw_text();
-    SendEscape(screen, screen.options.cursol_on);  // a stop took the screen back with it off
+    SendEscape(screen, screen.options().cursol_on);  // a stop took the screen back with it off
     place_cursor();
   });
   int next_key = -1;  // a key read behind a lead byte that it did not complete
@@ -181,7 +181,7 @@ int InputLine(Screen& screen, std::string_view prompt1, std::string_view prompt2
     }
     draw_text();
   }
-  SendEscape(screen, screen.options.cursol_off);
+  SendEscape(screen, screen.options().cursol_off);
   result = text.text();
   return ending;
 }
@@ -191,7 +191,7 @@ void ShowMessage(Screen& screen, std::string_view line1, std::string_view line2,
   FlushKeyboard(screen);
   auto draw = [&] {
     DrawBox(screen, line1, line2, line3);
-    MoveCursor(screen, 0, screen.options.LastBodyRow());
+    MoveCursor(screen, 0, screen.options().LastBodyRow());
   };
   draw();
   if (wait == Wait::kForKey) {
@@ -203,19 +203,18 @@ void ShowMessage(Screen& screen, std::string_view line1, std::string_view line2,
 
 void HoldMessage(Screen& screen, std::string_view line1, std::string_view line2,
                  std::string_view line3) {
-  screen.held_messages.push_back({std::string(line1), std::string(line2), std::string(line3)});
+  screen.Hold({std::string(line1), std::string(line2), std::string(line3)});
 }
 
 void ShowHeldMessages(Screen& screen) {
-  const std::vector<std::array<std::string, 3>> held = std::move(screen.held_messages);
-  screen.held_messages.clear();
+  const std::vector<BoxLines> held = screen.TakeHeld();
   for (const std::array<std::string, 3>& lines : held) {
     ShowMessage(screen, lines[0], lines[1], lines[2], Wait::kForKey);
   }
 }
 
 int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2, int start) {
-  const ScreenOptions& o = screen.options;
+  const ScreenOptions& o = screen.options();
   FlushKeyboard(screen);
   const int left = DrawBox(screen, line1, line2, "");
   const int longest = static_cast<int>(std::max(line1.size(), line2.size()));

@@ -54,7 +54,7 @@ TEST_F(DialogTest, WideTextsFillTheScreenWithinTheBorders) {
 }
 
 TEST_F(DialogTest, LargerScreenPutsTheBoxLower) {
-  world.options().max_line = 40;
+  world.ChangeOptions([&](ScreenOptions& o) { o.max_line = 40; });
   DrawBox(s(), "", "x", "");
   EXPECT_EQ(screen().Row(20), std::string(37, ' ') + "|  x  |");
 }
@@ -74,7 +74,7 @@ TEST_F(DialogTest, YesNoAnswers) {
       {0, "\r", 1, kNo}, {0, "6\r", 0, kNo},   {2, "\r", 1, kNo}, {0, "y", 0, kNo},
   };
   for (const AnswerCase& c : cases) {
-    world.options().language = c.language;
+    world.ChangeOptions([&](ScreenOptions& o) { o.language = c.language; });
     world.console().Keys(c.keys);
     EXPECT_EQ(AskYesNo(s(), "よろしいですか？", "", c.start), c.answer)
         << c.language << " " << c.keys << " " << c.start;
@@ -83,7 +83,7 @@ TEST_F(DialogTest, YesNoAnswers) {
 }
 
 TEST_F(DialogTest, YesNoWordsFollowTheSelection) {
-  world.options().select = 1;
+  world.ChangeOptions([&](ScreenOptions& o) { o.select = 1; });
   auto check = [&](const char8_t* yes, const char8_t* no, bool yes_marked) {
     const int yes_col = screen().FindColumn(13, U8(yes));
     const int no_col = screen().FindColumn(13, U8(no));

@@ -63,7 +63,7 @@ bool EditorRan(Screen& screen, const std::string& editor, const CommandResult& r
 }  // namespace
 
 bool RunEditor(Screen& screen, const std::string& editor, const std::string& path) {
-  const ScreenOptions& o = screen.options;
+  const ScreenOptions& o = screen.options();
   SendEscape(screen, o.default_color);
   SendEscape(screen, o.cursol_on);
   // The standard screen stands behind the editor on the program's own screen;
@@ -90,18 +90,18 @@ void DeleteFile(const std::string& path) {
 
 void ShellEscape(Screen& screen) {
   PrepareScreen(screen, PrepareMode::kClear);
-  SendEscape(screen, screen.options.cursol_on);
+  SendEscape(screen, screen.options().cursol_on);
   GiveScreenBack(screen);
-  PrintF(screen, "EXITで%sに戻ります。\r\n", TitleName(screen.options));
+  PrintF(screen, "EXITで%sに戻ります。\r\n", TitleName(screen.options()));
   RunExternal(screen, RunUserShell);
-  SendEscape(screen, screen.options.cursol_off);
+  SendEscape(screen, screen.options().cursol_off);
   TakeScreen(screen);
   PrepareScreen(screen, PrepareMode::kStandard);
 }
 
 void ShowCredits(Screen& screen, const std::string& user_handle) {
   ShowMessage(
-      screen, Format("QZ-BBS用OFF書きツール 「%s」 %s", TitleName(screen.options), kVersionText),
+      screen, Format("QZ-BBS用OFF書きツール 「%s」 %s", TitleName(screen.options()), kVersionText),
       "POSIX端末版  Shift-JIS のまま読み書きします",
       Format("%s さん ご利用ありがとうございます。m(__)m", user_handle.c_str()), Wait::kForKey);
 }

@@ -59,7 +59,7 @@ TEST(DeleteFile, RemovesAFileAndIgnoresAMissingOne) {
 TEST(ShellEscape, TellsHowToComeBack) {
   TestWorld world;
   setenv("SHELL", "/bin/true", 1);
-  world.options().name = 1;
+  world.ChangeOptions([&](ScreenOptions& o) { o.name = 1; });
   world.console().ClearWritten();
   ShellEscape(world.display());
   EXPECT_NE(world.console().written().find("EXITで 妖な観 に戻ります。\r\n"), std::string::npos);

@@ -24,7 +24,7 @@ void ShowHelp(Screen& screen, const std::string& program_dir) {
     ShowNotFound(screen, "ヘルプファイル", path);
     return;
   }
-  const int first_row = screen.options.MiddleRow() - kRowsAboveMiddle;
+  const int first_row = screen.options().MiddleRow() - kRowsAboveMiddle;
   const int page_rows = kRowsAboveMiddle + kRowsBelowMiddle + 1;
   std::vector<std::string> page;
   auto draw = [&] {

@@ -55,28 +55,27 @@ bool IsWholeCharacters(std::string_view word) {
 // run's start (a control byte that stands between runs ends a character), so
 // that none starts or ends inside a double-byte character.
 void HighlightRun(Screen& screen, std::string_view run, std::string& out) {
-  const std::vector<std::string>& colors = screen.options.youbun_color;
-  size_t& color_index = screen.color_index;
-  if (screen.keywords.count() == 0) {
+  const std::vector<std::string>& colors = screen.options().youbun_color;
+  const KeywordTable& keywords = screen.keywords();
+  if (keywords.count() == 0) {
     out += run;
     return;
   }
   size_t plain = 0;  // the start of the bytes not yet taken
   for (size_t i = 0; i < run.size();) {
-    const int k = screen.keywords.FindAt(run, i, run.size());
-    if (k < 0 || !IsWholeCharacters(screen.keywords[static_cast<size_t>(k)])) {
+    const int k = keywords.FindAt(run, i, run.size());
+    if (k < 0 || !IsWholeCharacters(keywords[static_cast<size_t>(k)])) {
       i += CharacterLength(run, i);
       continue;
     }
     out += run.substr(plain, i - plain);
-    const std::string& word = screen.keywords[static_cast<size_t>(k)];
+    const std::string& word = keywords[static_cast<size_t>(k)];
     if (colors.empty()) {
       out += word;  // no colour configured: the keyword stays plain
     } else {
-      out += EscapeText(colors[color_index % colors.size()]);
+      out += EscapeText(colors[screen.NextColorIndex(colors.size())]);
       out += word;
-      out += EscapeText(screen.options.default_color);
-      color_index = (color_index + 1) % colors.size();
+      out += EscapeText(screen.options().default_color);
     }
     i += word.size();
     plain = i;
@@ -106,7 +105,7 @@ std::string NeutraliseControls(std::string_view text, Controls controls) {
 }
 
 std::string ComposeHighlighted(Screen& screen, std::string_view text, Controls controls) {
-  if (screen.options.ayanami == 0) return NeutraliseControls(text, controls);
+  if (screen.options().ayanami == 0) return NeutraliseControls(text, controls);
   std::string out;
   out.reserve(text.size() * 2);
   ForEachRun(

@@ -14,11 +14,17 @@ using testing::U8;
 
 class HighlightTest : public ::testing::Test {
  protected:
-  void Keywords(std::initializer_list<const char*> words) {
-    table().Clear();
-    for (const char* w : words) table().Add(w);
+  // The screen's keywords anew, the colours from the first.
+  template <typename Words>
+  void Keywords(const Words& words) {
+    KeywordTable table;
+    for (const char* w : words) table.Add(w);
+    world.display().UseKeywords(std::move(table));
+    world.display().RestartColors();
   }
-  KeywordTable& table() { return world.display().keywords; }
+  void Keywords(std::initializer_list<const char*> words) {
+    Keywords<std::initializer_list<const char*>>(words);
+  }
   std::string Compose(std::string_view text) { return ComposeHighlighted(world.display(), text); }
   TestWorld world;
 };
@@ -52,9 +58,7 @@ TEST_F(HighlightTest, Cases) {
       {{}, "plain", "plain"},
   };
   for (const Case& c : cases) {
-    table().Clear();
-    for (const char* w : c.keywords) table().Add(w);
-    world.display().color_index = 0;
+    Keywords(c.keywords);
     EXPECT_EQ(Compose(c.text), c.shown) << c.text;
   }
 }
@@ -98,9 +102,7 @@ TEST_F(HighlightTest, KeywordsAreFoundOnlyAtTheStartsOfCharacters) {
        "バグ報" C0("告に") "は reportbug(1) を使って下さい。"},
   };
   for (const Case& c : cases) {
-    table().Clear();
-    for (const char* w : c.keywords) table().Add(w);
-    world.display().color_index = 0;
+    Keywords(c.keywords);
     EXPECT_EQ(Compose(c.text), c.shown) << c.why;
   }
 }
@@ -109,15 +111,15 @@ TEST_F(HighlightTest, ColoursTakeTurnsAcrossLines) {
   Keywords({"ねこ"});
   EXPECT_EQ(Compose("ねこ、ねこ、ねこ"), C0("ねこ") "、" C1("ねこ") "、" C0("ねこ"));
   EXPECT_EQ(Compose("またねこ"), "また" C1("ねこ"));
-  EXPECT_EQ(world.display().color_index, 0u);
+  EXPECT_EQ(world.display().color_index(), 0u);
 }
 
 TEST_F(HighlightTest, WithoutColoursKeywordsArePlainAndWithAyanamiOffNothingIsAdded) {
   Keywords({"ねこ"});
-  world.options().youbun_color.clear();
+  world.ChangeOptions([&](ScreenOptions& o) { o.youbun_color.clear(); });
   EXPECT_EQ(Compose("ねこ\x07"), "ねこ?");
-  world.options().youbun_color = {"[33m"};
-  world.options().ayanami = 0;
+  world.ChangeOptions([&](ScreenOptions& o) { o.youbun_color = {"[33m"}; });
+  world.ChangeOptions([&](ScreenOptions& o) { o.ayanami = 0; });
   EXPECT_EQ(Compose("ねこ\x07"), "ねこ?");
   world.console().ClearWritten();
   PrintHighlighted(world.display(), "ねこ");
@@ -136,11 +138,11 @@ TEST_F(HighlightTest, ShownInTheConfiguredColours) {
 
 TEST_F(HighlightTest, FindKeywordAtTakesTheFirstInTableOrder) {
   Keywords({"b", "ab", "a", "abc"});
-  EXPECT_EQ(FindKeywordAt(table(), "abc", 0), 1);
-  EXPECT_EQ(FindKeywordAt(table(), "a", 0), 2);
-  EXPECT_EQ(FindKeywordAt(table(), "xbc", 1), 0);
-  EXPECT_EQ(FindKeywordAt(table(), "xyz", 0), -1);
-  EXPECT_EQ(FindKeywordAt(table(), "", 0), -1);
+  EXPECT_EQ(FindKeywordAt(world.display().keywords(), "abc", 0), 1);
+  EXPECT_EQ(FindKeywordAt(world.display().keywords(), "a", 0), 2);
+  EXPECT_EQ(FindKeywordAt(world.display().keywords(), "xbc", 1), 0);
+  EXPECT_EQ(FindKeywordAt(world.display().keywords(), "xyz", 0), -1);
+  EXPECT_EQ(FindKeywordAt(world.display().keywords(), "", 0), -1);
 }
 
 // A full table whose keywords begin with many different byte pairs, so that
@@ -156,26 +158,26 @@ TEST_F(HighlightTest, FindKeywordAtAgreesWithAPlainSearchOverAFullTable) {
     return s;
   };
   std::vector<std::string> words;
-  table().Clear();
+  KeywordTable table;
   while (words.size() < kMaxKeywords) {
     words.push_back(pick(1 + random() % 4));
-    ASSERT_TRUE(table().Add(words.back()));
+    ASSERT_TRUE(table.Add(words.back()));
   }
-  EXPECT_FALSE(table().Add("x"));
+  EXPECT_FALSE(table.Add("x"));
   const std::string text = pick(5000);
   for (size_t pos = 0; pos < text.size(); ++pos) {
     int want = -1;
     for (size_t i = 0; i < words.size() && want < 0; ++i) {
       if (text.compare(pos, words[i].size(), words[i]) == 0) want = static_cast<int>(i);
     }
-    ASSERT_EQ(FindKeywordAt(table(), text, pos), want) << "at " << pos;
+    ASSERT_EQ(FindKeywordAt(table, text, pos), want) << "at " << pos;
   }
 }
 
 TEST_F(HighlightTest, LongOutputHasNoFixedSize) {
   Keywords({"a"});
-  world.options().youbun_color = {"123456789012"};
-  world.options().default_color = "123456789012";
+  world.ChangeOptions([&](ScreenOptions& o) { o.youbun_color = {"123456789012"}; });
+  world.ChangeOptions([&](ScreenOptions& o) { o.default_color = "123456789012"; });
   const std::string shown = Compose(std::string(200, 'a'));
   EXPECT_EQ(shown.size(), 200u * 27);
 }

@@ -121,7 +121,7 @@ int NextKey(Screen& screen) {
 bool HasRoom(Screen& screen) {
   int columns = 0, rows = 0;
   screen.console().Size(columns, rows);
-  return columns >= kScreenColumns && rows >= screen.options.max_line;
+  return columns >= kScreenColumns && rows >= screen.options().max_line;
 }
 
 bool LeavesTheWait(int key) {
@@ -147,8 +147,8 @@ int ReadKeyByte(Screen& screen) {
 void WaitForRoom(Screen& screen) {
   while (!HasRoom(screen)) {
     PrepareScreen(screen, PrepareMode::kClear);
-    SendEscape(screen, screen.options.clr_line);
-    PrintF(screen, "画面を80桁×%d行以上にして下さい（ESCで終了）", screen.options.max_line);
+    SendEscape(screen, screen.options().clr_line);
+    PrintF(screen, "画面を80桁×%d行以上にして下さい（ESCで終了）", screen.options().max_line);
     for (int key = NextKey(screen); key != kResizedKey; key = NextKey(screen)) {
       if (key == 0) {
         NextKey(screen);  // an extended key's code is no key of its own (0x51 is Page Down)

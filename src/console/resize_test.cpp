@@ -54,7 +54,7 @@ TEST_F(ResizeTest, TheWaitForRoomIsLeftWithEscQOrCtrlC) {
       {80, 24, 25, kInterruptKey}, {200, 100, 6145, 0x1B}, {200, 100, 6145, kInterruptKey},
   };
   for (const Case& c : cases) {
-    world.options().max_line = c.max_line;
+    world.ChangeOptions([&](ScreenOptions& o) { o.max_line = c.max_line; });
     world.console().SetSize(c.columns, c.rows);
     world.console().Key('x').Key(c.key);
     EXPECT_EXIT(

@@ -24,9 +24,9 @@ int LastClearedRow(const ScreenOptions& options) {
 
 void DrawRule(Screen& screen) {
   MoveCursor(screen, 0, kRuleRow);
-  SendEscape(screen, screen.options.under_line);
+  SendEscape(screen, screen.options().under_line);
   Print(screen, BlankLine);
-  SendEscape(screen, screen.options.default_color);
+  SendEscape(screen, screen.options().default_color);
 }
 
 }  // namespace
@@ -34,10 +34,10 @@ void DrawRule(Screen& screen) {
 const std::string BlankLine(kScreenColumns, ' ');
 
 void ClearRows(Screen& screen, int first, int last) {
-  const int status_row = screen.options.StatusRow();
-  if (first <= status_row && status_row <= last) screen.status_shown.clear();
+  const int status_row = screen.options().StatusRow();
+  if (first <= status_row && status_row <= last) screen.NoteStatusShown("");
   // In one write: a row at a time would cost the terminal a write each.
-  const std::string clear_line = EscapeText(screen.options.clr_line);
+  const std::string clear_line = EscapeText(screen.options().clr_line);
   std::string rows;
   rows.reserve(static_cast<size_t>(std::max(last - first + 1, 0)) * (8 + clear_line.size()));
   for (int row = first; row <= last; ++row) {
@@ -84,9 +84,9 @@ void MoveCursor(Screen& screen, int column, int row) {
 }
 
 void PrintReversed(Screen& screen, std::string_view text) {
-  SendEscape(screen, screen.options.rev_col);
+  SendEscape(screen, screen.options().rev_col);
   Print(screen, text);
-  SendEscape(screen, screen.options.default_color);
+  SendEscape(screen, screen.options().default_color);
 }
 
 const char* TitleName(const ScreenOptions& options) {
@@ -115,12 +115,12 @@ std::string TitleBarText(const ScreenOptions& options) {
 
 void DrawTitleBar(Screen& screen) {
   MoveCursor(screen, 0, kTitleRow);
-  PrintReversed(screen, TitleBarText(screen.options));
+  PrintReversed(screen, TitleBarText(screen.options()));
 }
 
 void DrawTitleNotice(Screen& screen, std::string_view notice) {
-  const std::string lead = TitleBarLead(screen.options);
-  const size_t width = TitleBarText(screen.options).size() - lead.size();
+  const std::string lead = TitleBarLead(screen.options());
+  const size_t width = TitleBarText(screen.options()).size() - lead.size();
   std::string text(notice);
   CutToLimit(text, width);
   text.resize(width, ' ');
@@ -133,26 +133,26 @@ void PrepareScreen(Screen& screen, PrepareMode mode) {
     case PrepareMode::kClear:
       // The console's clear put the cursor at the top left; the setting is one
       // sequence and may not move it.
-      SendEscape(screen, screen.options.cls);
+      SendEscape(screen, screen.options().cls);
       MoveCursor(screen, 0, kTitleRow);
-      screen.status_shown.clear();
+      screen.NoteStatusShown("");
       break;
     case PrepareMode::kStandard:
       DrawTitleBar(screen);
-      ClearRows(screen, kTitleRow + 1, LastClearedRow(screen.options));
+      ClearRows(screen, kTitleRow + 1, LastClearedRow(screen.options()));
       DrawRule(screen);
       break;
     case PrepareMode::kNoRule:
       DrawTitleBar(screen);
-      ClearRows(screen, kTitleRow + 1, LastClearedRow(screen.options));
+      ClearRows(screen, kTitleRow + 1, LastClearedRow(screen.options()));
       break;
     case PrepareMode::kHeaderRows:
       MoveCursor(screen, 0, 1);
       Print(screen, BlankLine + BlankLine);
-      SendEscape(screen, screen.options.under_line);
+      SendEscape(screen, screen.options().under_line);
       MoveCursor(screen, 0, kRuleRow);
       Print(screen, BlankLine);
-      SendEscape(screen, screen.options.default_color);
+      SendEscape(screen, screen.options().default_color);
       break;
     default:
       break;
@@ -160,20 +160,20 @@ void PrepareScreen(Screen& screen, PrepareMode mode) {
 }
 
 void MarkSelection(Screen& screen) {
-  if (screen.options.select == 0) {
-    SendEscape(screen, screen.options.under_line);
-  } else if (screen.options.select == 1) {
-    SendEscape(screen, screen.options.reverse);
+  if (screen.options().select == 0) {
+    SendEscape(screen, screen.options().under_line);
+  } else if (screen.options().select == 1) {
+    SendEscape(screen, screen.options().reverse);
   }
 }
 
 void TakeScreen(Screen& screen) {
-  SendEscape(screen, screen.options.console_off);
+  SendEscape(screen, screen.options().console_off);
   screen.console().SetTakenOver(true);
 }
 
 void GiveScreenBack(Screen& screen) {
-  SendEscape(screen, screen.options.console_on);
+  SendEscape(screen, screen.options().console_on);
   screen.console().SetTakenOver(false);
 }
 
@@ -187,7 +187,7 @@ std::string TakeAgainText(const ScreenOptions& o) {
 
 void EndAborted(Screen& screen) {
   PrepareScreen(screen, PrepareMode::kClear);
-  SendEscape(screen, screen.options.cursol_on);
+  SendEscape(screen, screen.options().cursol_on);
   GiveScreenBack(screen);
   screen.console().SayEndNote();
   ExitProgram(255);
@@ -195,7 +195,7 @@ void EndAborted(Screen& screen) {
 
 void RedrawLayers(Screen& screen) {
   // A layer may add one of its own while it draws; draw those that stand now.
-  const std::vector<std::function<void()>> layers = screen.layers;
+  const std::vector<std::function<void()>> layers = screen.layers_;
   for (const std::function<void()>& draw : layers) draw();
 }
 

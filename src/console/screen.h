@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/keyword_table.h"
@@ -61,35 +62,62 @@ struct ScreenOptions {
   int StatusRow() const { return max_line - 1; }
 };
 
+// The three lines of a box.
+using BoxLines = std::array<std::string, 3>;
+
 class Screen {
  public:
   explicit Screen(Console& console) : console_(&console) {}
   Console& console() { return *console_; }
   void set_console(Console& console) { console_ = &console; }
 
-  ScreenOptions options;
-  KeywordTable keywords;
-  size_t color_index = 0;  // the colour of the next highlighted keyword; it never goes back to 0
-  // What stands on the screen, from the bottom up: each screen and each box
-  // that waits for a key draws itself again when the terminal's size changed.
-  std::vector<std::function<void()>> layers;
-  // The three lines of each box said before the screen was taken, in order.
-  std::vector<std::array<std::string, 3>> held_messages;
+  const ScreenOptions& options() const { return options_; }
+  // Start-up's options, taken once vope.cfg is read.
+  void SetOptions(ScreenOptions options) { options_ = std::move(options); }
+  // The keyword table highlighting reads, and the name of its file for the title bar.
+  const KeywordTable& keywords() const { return keywords_; }
+  void UseKeywords(KeywordTable keywords) { keywords_ = std::move(keywords); }
+  void NameKeywordFile(std::string name) { options_.keyword_file = std::move(name); }
+  // The colour of the next highlighted keyword, which then moves on; it goes
+  // back to the first only for a new screen.
+  size_t NextColorIndex(size_t colors) {
+    const size_t index = color_index_ % colors;
+    color_index_ = (index + 1) % colors;
+    return index;
+  }
+  size_t color_index() const { return color_index_; }
+  void RestartColors() { color_index_ = 0; }
+  // A box said before the screen was taken is held until it is shown.
+  void Hold(BoxLines lines) { held_.push_back(std::move(lines)); }
+  const std::vector<BoxLines>& held() const { return held_; }
+  std::vector<BoxLines> TakeHeld() { return std::exchange(held_, {}); }
   // The status line's text as it stands on the last row; empty when the row
   // holds none of it (cleared, or moved by a scroll).
-  std::string status_shown;
+  const std::string& status_shown() const { return status_shown_; }
+  void NoteStatusShown(std::string text) { status_shown_ = std::move(text); }
 
  private:
+  friend class ScreenLayer;
+  friend void RedrawLayers(Screen& screen);
+
   Console* console_;
+  ScreenOptions options_;
+  KeywordTable keywords_;
+  size_t color_index_ = 0;
+  // What stands on the screen, from the bottom up: each screen and each box
+  // that waits for a key draws itself again when the terminal's size changed.
+  std::vector<std::function<void()>> layers_;
+  std::vector<BoxLines> held_;
+  std::string status_shown_;
 };
 
 // A layer for as long as the object lives.
 class ScreenLayer {
  public:
   ScreenLayer(Screen& screen, std::function<void()> draw) : screen_(screen) {
-    screen_.layers.push_back(std::move(draw));
+    screen_.layers_.push_back(std::move(draw));
   }
-  ~ScreenLayer() { screen_.layers.pop_back(); }
+  ~ScreenLayer() { screen_.layers_.pop_back(); }
   ScreenLayer(const ScreenLayer&) = delete;
   ScreenLayer& operator=(const ScreenLayer&) = delete;
 

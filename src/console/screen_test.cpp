@@ -25,7 +25,7 @@ class ScreenTest : public ::testing::Test {
 TEST_F(ScreenTest, TitleBarIsAlways80Columns) {
   const std::pair<std::string, int> names[] = {
       {"a.you", 0}, {"123456789012", 0}, {"verylongname.you", 0}, {"a.you", 1}};
-  ScreenOptions& o = world.options();
+  ScreenOptions o = world.options();
   for (const auto& [file, name] : names) {
     o.keyword_file = file;
     o.name = name;
@@ -55,7 +55,7 @@ TEST_F(ScreenTest, TitleBarIsReversed) {
 // left alone with status_line = 0.
 TEST_F(ScreenTest, PrepareScreenModes) {
   for (bool status_line : {false, true}) {
-    world.options().status_line = status_line;
+    world.ChangeOptions([&](ScreenOptions& o) { o.status_line = status_line; });
     const std::string last_row = status_line ? "" : std::string(80, 'x');
     FillScreen();
     PrepareScreen(s(), PrepareMode::kStandard);
@@ -90,7 +90,7 @@ TEST_F(ScreenTest, PrepareScreenModes) {
 // next text must start at the top left, as after the console's clear.
 TEST_F(ScreenTest, ClearingPutsTheCursorAtTheTopLeft) {
   for (const char* cls : {"[2J", ""}) {
-    world.options().cls = cls;
+    world.ChangeOptions([&](ScreenOptions& o) { o.cls = cls; });
     FillScreen();
     MoveCursor(s(), 30, 12);
     world.console().ClearWritten();
@@ -104,16 +104,16 @@ TEST_F(ScreenTest, ClearingPutsTheCursorAtTheTopLeft) {
 
 TEST_F(ScreenTest, ClearsTheRowsOfALargerScreen) {
   TestWorld tall(30);
-  tall.options().max_line = 30;
+  tall.ChangeOptions([&](ScreenOptions& o) { o.max_line = 30; });
   for (int row = 0; row < 30; ++row) {
     MoveCursor(tall.display(), 0, row);
     Print(tall.display(), "x");
   }
-  tall.options().status_line = false;
+  tall.ChangeOptions([&](ScreenOptions& o) { o.status_line = false; });
   PrepareScreen(tall.display(), PrepareMode::kStandard);
   EXPECT_EQ(tall.screen().Row(28), "");
   EXPECT_EQ(tall.screen().Row(29), "x");
-  tall.options().status_line = true;
+  tall.ChangeOptions([&](ScreenOptions& o) { o.status_line = true; });
   PrepareScreen(tall.display(), PrepareMode::kStandard);
   EXPECT_EQ(tall.screen().Row(29), "");
 }
@@ -129,15 +129,17 @@ TEST_F(ScreenTest, EscapesAndCursor) {
 // A lone ESC would make the terminal read what follows it (the shell's prompt
 // after the run, an editor's first bytes) as part of a sequence.
 TEST_F(ScreenTest, AnEmptySettingSendsNoByte) {
-  ScreenOptions& o = world.options();
-  o.rev_col = "";
-  o.cursol_on = "";
-  o.console_off = "";
+  world.ChangeOptions([](ScreenOptions& o) {
+    o.rev_col = "";
+    o.cursol_on = "";
+    o.console_off = "";
+  });
   world.console().ClearWritten();
   SendEscape(s(), std::string());
   EXPECT_EQ(world.console().writes(), 0);
   PrintReversed(s(), "T");
   EXPECT_EQ(world.console().written(), "T\x1b[0m");
+  ScreenOptions o = world.options();
   EXPECT_EQ(RestoreText(o), "\x1b[0m\x1b[?1049l");
   EXPECT_EQ(TakeAgainText(o), "\x1b[?25l");
   o.default_color = "";
@@ -150,7 +152,7 @@ TEST_F(ScreenTest, AnEmptySettingSendsNoByte) {
 TEST_F(ScreenTest, MarkSelectionBySelect) {
   const std::pair<int, std::string> cases[] = {{0, "\x1b[4m"}, {1, "\x1b[7m"}, {2, ""}, {-1, ""}};
   for (const auto& [select, sent] : cases) {
-    world.options().select = select;
+    world.ChangeOptions([&](ScreenOptions& o) { o.select = select; });
     world.console().ClearWritten();
     MarkSelection(s());
     EXPECT_EQ(world.console().written(), sent) << select;

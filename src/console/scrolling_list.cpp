@@ -17,7 +17,7 @@ void DrawUnmarked(ScrollingList& list) {
 
 void MakeRoomAtTop(ScrollingList& list) {
   Screen& screen = list.screen;
-  const ScreenOptions& o = screen.options;
+  const ScreenOptions& o = screen.options();
   // The insert would push the status line down, below the screen.
   ClearStatusRow(screen);
   if (list.make_room == MakeRoom::kClearThenInsert) {
@@ -38,7 +38,7 @@ void MakeRoomAtTop(ScrollingList& list) {
 void DrawListRows(const ScrollingList& list) {
   Screen& screen = list.screen;
   const int32_t first = list.index - (list.row - kFirstBodyRow);
-  for (int r = kFirstBodyRow; r <= screen.options.LastBodyRow(); ++r) {
+  for (int r = kFirstBodyRow; r <= screen.options().LastBodyRow(); ++r) {
     const int32_t index = first + (r - kFirstBodyRow);
     if (index > list.count - 1) break;
     if (index < 0) continue;
@@ -63,22 +63,22 @@ ScreenResult StepDown(ScrollingList& list) {
   Screen& screen = list.screen;
   DrawUnmarked(list);
   ++list.index;
-  if (++list.row > screen.options.LastBodyRow()) {
-    list.row = screen.options.LastBodyRow();
+  if (++list.row > screen.options().LastBodyRow()) {
+    list.row = screen.options().LastBodyRow();
     MoveCursor(screen, 0, kFirstBodyRow);
-    SendEscape(screen, screen.options.del_a_line);
+    SendEscape(screen, screen.options().del_a_line);
     StatusRowMoved(screen);
   }
   return ScreenResult::kShowLine;
 }
 
 ScreenResult PageUp(ScrollingList& list) {
-  list.index = std::max(list.index - list.screen.options.PageRows(), 0);
+  list.index = std::max(list.index - list.screen.options().PageRows(), 0);
   return ScreenResult::kRedraw;
 }
 
 ScreenResult PageDown(ScrollingList& list) {
-  list.index = std::min(list.index + list.screen.options.PageRows(), list.count - 1);
+  list.index = std::min(list.index + list.screen.options().PageRows(), list.count - 1);
   return ScreenResult::kRedraw;
 }
 
@@ -90,7 +90,7 @@ ScreenResult FirstRow(ScrollingList& list) {
 
 ScreenResult LastRow(ScrollingList& list) {
   list.index = std::max(list.count - 1, 0);
-  list.row = std::min(list.screen.options.LastBodyRow(), kFirstBodyRow + list.index);
+  list.row = std::min(list.screen.options().LastBodyRow(), kFirstBodyRow + list.index);
   return ScreenResult::kRedraw;
 }
 

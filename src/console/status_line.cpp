@@ -59,25 +59,25 @@ std::string ShownLinesText(int first, int last, int count) {
 }
 
 bool DrawStatusLine(Screen& screen, const StatusLine& line) {
-  if (!screen.options.status_line) return false;
+  if (!screen.options().status_line) return false;
   std::string text = StatusLineText(line);
-  if (text == screen.status_shown) return false;
-  MoveCursor(screen, 0, screen.options.StatusRow());
+  if (text == screen.status_shown()) return false;
+  MoveCursor(screen, 0, screen.options().StatusRow());
   Print(screen, text);
-  screen.status_shown = std::move(text);
+  screen.NoteStatusShown(std::move(text));
   return true;
 }
 
 void ClearStatusRow(Screen& screen) {
-  if (screen.status_shown.empty()) return;
-  MoveCursor(screen, 0, screen.options.StatusRow());
-  const std::string& clear = screen.options.clr_line;
+  if (screen.status_shown().empty()) return;
+  MoveCursor(screen, 0, screen.options().StatusRow());
+  const std::string& clear = screen.options().clr_line;
   Print(screen, clear.empty() ? std::string(kStatusColumns, ' ') : EscapeText(clear));
-  screen.status_shown.clear();
+  screen.NoteStatusShown("");
 }
 
 void StatusRowMoved(Screen& screen) {
-  screen.status_shown.clear();
+  screen.NoteStatusShown("");
 }
 
 }  // namespace vope

@@ -68,7 +68,7 @@ TEST(StatusLineText, PlacesAndShownLines) {
 TEST(StatusLine, DrawnOnTheLastRowOnceAndClearedBeforeAScroll) {
   for (int rows : {25, 40}) {
     TestWorld world(rows);
-    world.options().max_line = rows;
+    world.ChangeOptions([&](ScreenOptions& o) { o.max_line = rows; });
     Screen& screen = world.display();
     const StatusLine line{"a.log", {"1/2"}};
     EXPECT_TRUE(DrawStatusLine(screen, line));
@@ -87,7 +87,7 @@ TEST(StatusLine, DrawnOnTheLastRowOnceAndClearedBeforeAScroll) {
     EXPECT_EQ(world.screen().Row(rows - 1), "");
     EXPECT_TRUE(DrawStatusLine(screen, line));
 
-    world.options().status_line = false;
+    world.ChangeOptions([&](ScreenOptions& o) { o.status_line = false; });
     PrepareScreen(screen, PrepareMode::kClear);
     world.console().ClearWritten();
     EXPECT_FALSE(DrawStatusLine(screen, line));

@@ -42,7 +42,7 @@ void DrawMarked(Chooser& c) {
   MarkSelection(screen);
   MoveCursor(screen, 0, c.list.row);
   PrintBoardLine(screen, c.log, c.index);
-  SendEscape(screen, screen.options.default_color);
+  SendEscape(screen, screen.options().default_color);
 }
 
 ScreenResult Choose(Chooser& c) {

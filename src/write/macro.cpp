@@ -343,12 +343,12 @@ int PickHeaderFooter(RunValues& run, MacroPart part) {
 
 int CountKeywordHits(const Session& session, Screen& screen,
                      const std::vector<std::string>& lines) {
-  KeywordTable counting;
-  const bool loaded =
-      LoadHitCountKeywords(screen, session.settings, session.paths.program_dir, counting);
+  int no_index = 0;  // not read for the hit-count file
+  const LoadedKeywords counting = LoadKeywords(screen, session.settings, session.paths.program_dir,
+                                               no_index, KeywordFile::kHitCount);
   // Without the hit-count file the keywords in use count; the highlighting's
   // table is never touched.
-  const KeywordTable& keywords = loaded ? counting : screen.keywords;
+  const KeywordTable& keywords = counting.table ? *counting.table : screen.keywords();
   int hits = 0;
   for (const std::string& line : lines) {
     for (size_t pos = 0; pos < line.size();) {

@@ -210,7 +210,7 @@ TEST_F(MacroTest, TimeMessageOfThePresentTime) {
 
 TEST_F(MacroTest, KeywordLevelCountsUnquotedLinesWithTheHitCountFile) {
   world.WriteFile(HostFromSjis(kHitCountFileName), "ねこ\r\n");
-  world.display().keywords.Add("いぬ");
+  world.AddKeywords({"いぬ"});
   const std::string counts = "%you_cnt% %you_level%";
   // ねこがいます, ＞ねこの話, ねこねこ: four hits with no quote mark configured.
   EXPECT_EQ(Expand(kMessage, MacroPart::kTemplate, counts), "4 3");
@@ -221,8 +221,8 @@ TEST_F(MacroTest, KeywordLevelCountsUnquotedLinesWithTheHitCountFile) {
   EXPECT_EQ(Expand(kMessage, MacroPart::kTemplate, counts), "3 1");
   EXPECT_EQ(Expand(kMessage, MacroPart::kBody, "[" + counts + "]"), "[ ]");
   // The highlighting's table is the one it was.
-  ASSERT_EQ(world.display().keywords.count(), 1u);
-  EXPECT_EQ(world.display().keywords[0], "いぬ");
+  ASSERT_EQ(world.display().keywords().count(), 1u);
+  EXPECT_EQ(world.display().keywords()[0], "いぬ");
 }
 
 // The hit-count file is read once for a piece: each stage of it prints the
@@ -230,11 +230,13 @@ TEST_F(MacroTest, KeywordLevelCountsUnquotedLinesWithTheHitCountFile) {
 TEST_F(MacroTest, KeywordHitsAreCountedOnceForAPiece) {
   const std::string hit_count_file = HostFromSjis(kHitCountFileName);
   world.WriteFile(hit_count_file, "ねこ\r\n");
-  world.display().keywords.Add("います");
+  world.AddKeywords({"います"});
   world.log().lists.headers = EntryOrder{1, {0}};
   Stand(kMessage);
   const MacroFields piece = Fields();
+  world.console().ClearWritten();
   EXPECT_EQ(Expand(piece, MacroPart::kHeader, "#\r\n%you_cnt%\r\n"), "4\n");
+  EXPECT_EQ(world.console().written(), "");  // reading the hit-count file draws nothing
   std::remove(world.Path(hit_count_file).c_str());
   world.console().ClearWritten();
   MacroFields signed_piece = piece;

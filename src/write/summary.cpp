@@ -50,9 +50,9 @@ std::string UpFileSummaryLines(const UpFileCounts& counts,
 
 void ShowUpFileSummary(Screen& screen, const UpFileCounts& counts,
                        const std::vector<std::string>& up_files) {
-  const bool shell_screen_back = ShellScreenBack(screen.options);
+  const bool shell_screen_back = ShellScreenBack(screen.options());
   GiveScreenBack(screen);
-  SendEscape(screen, screen.options.cursol_on);
+  SendEscape(screen, screen.options().cursol_on);
   if (!shell_screen_back) PrepareScreen(screen, PrepareMode::kClear);
   const std::string lines = UpFileSummaryLines(counts, up_files);
   if (lines.empty()) return;

@@ -45,7 +45,7 @@ TEST(UpFileSummary, WhatIsWrittenWithAndWithoutConsoleOn) {
   };
   for (const Case& c : cases) {
     TestWorld world;
-    world.options().console_on = c.console_on;
+    world.ChangeOptions([&](ScreenOptions& o) { o.console_on = c.console_on; });
     if (c.added) AddSomePieces(world.write_state().counts);
     world.console().ClearWritten();
     ShowUpFileSummary(world.display(), world.write_state().counts,
@@ -71,7 +71,7 @@ TEST(UpFileSummary, TheEndNoteIsTheSummarysLines) {
   };
   for (const Case& c : cases) {
     TestWorld world;
-    world.options().console_on = c.console_on;
+    world.ChangeOptions([&](ScreenOptions& o) { o.console_on = c.console_on; });
     if (c.added) AddSomePieces(world.write_state().counts);
     EXPECT_EQ(EndNoteText(world.options(), world.write_state().counts,
                           c.added ? kUpFiles : std::vector<std::string>{}),

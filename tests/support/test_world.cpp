@@ -133,7 +133,7 @@ TestWorld::~TestWorld() {
 }
 
 void TestWorld::ApplySettings() {
-  session_.screen.options = ScreenOptionsFrom(session_.settings, choices_.youbun_index);
+  session_.screen.SetOptions(ScreenOptionsFrom(session_.settings, choices_.youbun_index));
 }
 
 void TestWorld::Garble() {

@@ -5,6 +5,7 @@
 // as start-up and the log loop make them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,20 @@ class TestWorld {
   VirtualScreen& screen() { return console_.screen(); }
   // The program's screen state (options, keyword table, colour index).
   Screen& display() { return session_.screen; }
-  ScreenOptions& options() { return session_.screen.options; }
+  const ScreenOptions& options() { return session_.screen.options(); }
+  // Changes the screen's options as change does to a copy of them.
+  template <typename Change>
+  void ChangeOptions(Change change) {
+    ScreenOptions options = session_.screen.options();
+    change(options);
+    session_.screen.SetOptions(std::move(options));
+  }
+  // Adds the keywords to the screen's table.
+  void AddKeywords(std::initializer_list<std::string_view> words) {
+    KeywordTable table = session_.screen.keywords();
+    for (std::string_view word : words) table.Add(std::string(word));
+    session_.screen.UseKeywords(std::move(table));
+  }
   Session& session() { return session_; }
   Settings& settings() { return session_.settings; }
   Paths& paths() { return session_.paths; }
