@@ -94,9 +94,9 @@ void CheckMemoryDirectory(const std::string& dir) {
   ok = ok && listed.size() == 1 && listed[0].name == "check.b";
   ok = ok && WriteTemporaryFile(b, "x") && ReadWholeFile(b, bytes) && bytes == "x" &&
        !PathExists(b + ".new");
-  ok = ok && RemoveFile(b) && !PathExists(b) && !InFile::Open(b);
+  ok = ok && DeleteFile(b) && !PathExists(b) && !InFile::Open(b);
   // The world's own way to put a file there.
-  ok = ok && PutInMemory(a, "gh") && ReadWholeFile(a, bytes) && bytes == "gh" && RemoveFile(a);
+  ok = ok && PutInMemory(a, "gh") && ReadWholeFile(a, bytes) && bytes == "gh" && DeleteFile(a);
   if (!ok) Fail("the program directory in memory is not what a directory is");
 }
 

@@ -25,7 +25,8 @@ struct Call {
 };
 
 ScreenResult Quit(Call& c) {
-  return ConfirmQuit(c.screen()) == kYes ? ScreenResult::kEndProgram : ScreenResult::kRedraw;
+  return ConfirmQuit(c.screen()) == Answer::kYes ? ScreenResult::kEndProgram
+                                                 : ScreenResult::kRedraw;
 }
 
 ScreenResult Credits(Call& c) {
@@ -90,7 +91,7 @@ ScreenResult Reply(Call& c) {
       ComposePost(w, c.entry, PostKind::kMoveReply);
       break;
     case kOneLineBoard:
-      if (AskYesNo(c.screen(), "メッセージボードに移動レスしますか？", "") == kYes) {
+      if (AskYesNo(c.screen(), "メッセージボードに移動レスしますか？", "") == Answer::kYes) {
         ComposePost(w, c.entry, PostKind::kMoveReply);
       }
       break;

@@ -80,7 +80,7 @@ bool FollowAnswers(Browsing& b, const std::function<void()>& redraw) {
     const bool found = SearchThread(b, Toward::kForward, h.sec, h.num);
     redraw();
     if (!found) return false;
-    if (AskYesNo(b.screen(), "これでよろしいですか？", "") == kYes) return true;
+    if (AskYesNo(b.screen(), "これでよろしいですか？", "") == Answer::kYes) return true;
   }
 }
 

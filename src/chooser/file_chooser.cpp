@@ -153,7 +153,8 @@ ScreenResult Choose(Visit& v) {
 }
 
 ScreenResult Quit(Visit& v) {
-  return ConfirmQuit(v.screen()) == kYes ? ScreenResult::kEndProgram : ScreenResult::kRedraw;
+  return ConfirmQuit(v.screen()) == Answer::kYes ? ScreenResult::kEndProgram
+                                                 : ScreenResult::kRedraw;
 }
 
 ScreenResult Drive(Visit& v) {
@@ -196,13 +197,13 @@ ScreenResult Edit(Visit& v) {
   return ScreenResult::kRedraw;
 }
 
-// DeleteFile removes only what opens as a file, never a directory; never an
-// up file another run holds.
+// A file, never a directory; never an up file another run holds.
 ScreenResult Delete(Visit& v) {
   const ChooserEntry* e = v.entry();
-  if (e == nullptr) return ScreenResult::kStay;
+  if (e == nullptr || e->directory) return ScreenResult::kStay;
   const std::string path = v.c.logdir + e->file.name;
-  if (AskYesNo(v.screen(), Format("%s を削除しますか？", e->file.display.c_str()), "") == kYes) {
+  if (AskYesNo(v.screen(), Format("%s を削除しますか？", e->file.display.c_str()), "") ==
+      Answer::kYes) {
     FileLock lock;
     if (HoldFromOtherRuns(v.screen(), path, lock)) DeleteFile(path);
     v.Relist();

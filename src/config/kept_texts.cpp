@@ -95,7 +95,7 @@ bool KeepLeftoverDraft(Screen& screen, const std::string& text_file, const KeptT
   const int64_t size = FileSize(text_file);
   if (size < 0) return true;  // no draft there
   if (size == 0) {
-    RemoveFile(text_file);
+    DeleteFile(text_file);
     return true;
   }
   std::string bytes;
@@ -106,7 +106,7 @@ bool KeepLeftoverDraft(Screen& screen, const std::string& text_file, const KeptT
   }
   const FileStatus status = AppendKept(kept, LeftDraftInKeptCharset(kept, bytes), why);
   if (status) {
-    RemoveFile(text_file);
+    DeleteFile(text_file);
     ShowMessage(screen, ReasonOf(why).box, Format("%s の末尾に追加しました。", kept.path.c_str()),
                 "", Wait::kForKey);
     return true;

@@ -105,7 +105,7 @@ void BackupRotation::Undo() {
 }
 
 void BackupRotation::Keep() {
-  RemoveFile(dir_ + SetAside());
+  DeleteFile(dir_ + SetAside());
   moves_.clear();
 }
 
@@ -167,11 +167,11 @@ bool PrepareUpFile(Screen& screen, std::string& up_dir, const std::string& progr
   up_path = FileBehindLinks(up_dir + up_file);
   const std::string dir = DirectoryOf(up_path), name = BaseNameOf(up_path);
   if (!TakeUpFileLock(screen, dir, name, lock)) return false;
-  if (!FileExists(up_path)) return true;
+  if (!PathExists(up_path)) return true;
   PrepareScreen(screen, PrepareMode::kNoRule);
-  const int answer =
+  const Answer answer =
       AskYesNo(screen, Format("%s が既に存在します。", up_file.c_str()), "上書きしますか？");
-  if (answer == kYes) {
+  if (answer == Answer::kYes) {
     StartUpFileAnew(screen, dir, name, up_file);
   } else {
     ShowMessage(screen, "", Format("%s に追加作成します。", up_file.c_str()), "", Wait::kForKey);

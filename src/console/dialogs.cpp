@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -213,87 +214,118 @@ void ShowHeldMessages(Screen& screen) {
   }
 }
 
-int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2, int start) {
-  const ScreenOptions& o = screen.options();
-  FlushKeyboard(screen);
-  const int left = DrawBox(screen, line1, line2, "");
-  const int longest = static_cast<int>(std::max(line1.size(), line2.size()));
+namespace {
+
+// The two answers of the prompt as it lays them out: the words of the set,
+// each selected and not, and where they stand on the row below the lines.
+struct YesNoLayout {
+  std::string_view yes_selected, no_unselected, yes_unselected, no_selected;
+  int row = 0;
+  int yes_column = 0;
+  int no_column = 0;
+};
+
+YesNoLayout LayOutAnswers(const ScreenOptions& o, int left, size_t longest) {
+  YesNoLayout l;
   const int set = std::clamp(o.language, 0, YesNoWordSetCount() - 1) * 4;
-  const std::string_view yes_selected = kYesNoWords[set];
-  const std::string_view no_unselected = kYesNoWords[set + 1];
-  const std::string_view yes_unselected = kYesNoWords[set + 2];
-  const std::string_view no_selected = kYesNoWords[set + 3];
-  const int row = o.MiddleRow() + 1;
-  const int yes_column = (left + kCentre) / 2 - static_cast<int>(yes_selected.size()) / 2;
-  const int no_column =
-      (left + kCentre + longest + 4) / 2 - static_cast<int>(no_unselected.size()) / 2;
-  FlushKeyboard(screen);
-  bool yes = start == kYes;
-  auto draw_words = [&] {
-    MoveCursor(screen, yes_column, row);
-    if (yes) {
-      MarkSelection(screen);
-    } else {
-      SendEscape(screen, o.default_color);
-    }
-    Print(screen, yes ? yes_selected : yes_unselected);
-    MoveCursor(screen, no_column, row);
-    if (yes) {
-      SendEscape(screen, o.default_color);
-    } else {
-      MarkSelection(screen);
-    }
-    Print(screen, yes ? no_unselected : no_selected);
-  };
-  const ScreenLayer layer(screen, [&] {
-    DrawBox(screen, line1, line2, "");
-    draw_words();
-  });
-  int answer = -1;
-  while (answer < 0) {
-    draw_words();
-    switch (ReadCommand(screen)) {
-      case CmdRight:
-      case CmdLeft:
-        yes = !yes;
-        break;
-      case CmdJump:
-        if (o.language == kGermanWords) answer = kYes;
-        break;
-      case CmdYes:
-        if (o.language != kGermanWords) answer = kYes;
-        break;
-      case CmdNo:
-      case CmdEscape:
-        answer = kNo;
-        break;
-      case CmdEnter:
-        answer = yes ? kYes : kNo;
-        break;
-      default:
-        break;
-    }
-  }
-  const std::string blanks(kAnswerBlankWidth, ' ');
-  if (answer == kYes) {
-    MoveCursor(screen, yes_column, row);
-    MarkSelection(screen);
-    Print(screen, yes_selected);
-    SendEscape(screen, o.default_color);
-    PrintAt(screen, no_column, row, blanks);
-  } else {
-    SendEscape(screen, o.default_color);
-    PrintAt(screen, yes_column, row, blanks);
-    MoveCursor(screen, no_column, row);
-    MarkSelection(screen);
-    Print(screen, no_selected);
-  }
-  SendEscape(screen, o.default_color);
-  FlushKeyboard(screen);
-  return answer;
+  l.yes_selected = kYesNoWords[set];
+  l.no_unselected = kYesNoWords[set + 1];
+  l.yes_unselected = kYesNoWords[set + 2];
+  l.no_selected = kYesNoWords[set + 3];
+  l.row = o.MiddleRow() + 1;
+  l.yes_column = (left + kCentre) / 2 - static_cast<int>(l.yes_selected.size()) / 2;
+  l.no_column = (left + kCentre + static_cast<int>(longest) + 4) / 2 -
+                static_cast<int>(l.no_unselected.size()) / 2;
+  return l;
 }
 
-int ConfirmQuit(Screen& screen) {
+// Both words, the selected one marked.
+void DrawAnswers(Screen& screen, const YesNoLayout& l, bool yes) {
+  const ScreenOptions& o = screen.options();
+  MoveCursor(screen, l.yes_column, l.row);
+  if (yes) {
+    MarkSelection(screen);
+  } else {
+    SendEscape(screen, o.default_color);
+  }
+  Print(screen, yes ? l.yes_selected : l.yes_unselected);
+  MoveCursor(screen, l.no_column, l.row);
+  if (yes) {
+    SendEscape(screen, o.default_color);
+  } else {
+    MarkSelection(screen);
+  }
+  Print(screen, yes ? l.no_unselected : l.no_selected);
+}
+
+// The answer a key gives (the German words take J for yes), or none; Left
+// and Right move the selection.
+std::optional<Answer> AnswerOfKey(int command, int language, bool& yes) {
+  switch (command) {
+    case CmdRight:
+    case CmdLeft:
+      yes = !yes;
+      return std::nullopt;
+    case CmdJump:
+      if (language == kGermanWords) return Answer::kYes;
+      return std::nullopt;
+    case CmdYes:
+      if (language != kGermanWords) return Answer::kYes;
+      return std::nullopt;
+    case CmdNo:
+    case CmdEscape:
+      return Answer::kNo;
+    case CmdEnter:
+      return yes ? Answer::kYes : Answer::kNo;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The answer given stays, marked; the other word is blanked.
+void DrawGivenAnswer(Screen& screen, const YesNoLayout& l, Answer answer) {
+  const ScreenOptions& o = screen.options();
+  const std::string blanks(kAnswerBlankWidth, ' ');
+  if (answer == Answer::kYes) {
+    MoveCursor(screen, l.yes_column, l.row);
+    MarkSelection(screen);
+    Print(screen, l.yes_selected);
+    SendEscape(screen, o.default_color);
+    PrintAt(screen, l.no_column, l.row, blanks);
+  } else {
+    SendEscape(screen, o.default_color);
+    PrintAt(screen, l.yes_column, l.row, blanks);
+    MoveCursor(screen, l.no_column, l.row);
+    MarkSelection(screen);
+    Print(screen, l.no_selected);
+  }
+  SendEscape(screen, o.default_color);
+}
+
+}  // namespace
+
+Answer AskYesNo(Screen& screen, std::string_view line1, std::string_view line2, Answer start) {
+  FlushKeyboard(screen);
+  const int left = DrawBox(screen, line1, line2, "");
+  const YesNoLayout layout =
+      LayOutAnswers(screen.options(), left, std::max(line1.size(), line2.size()));
+  FlushKeyboard(screen);
+  bool yes = start == Answer::kYes;
+  const ScreenLayer layer(screen, [&] {
+    DrawBox(screen, line1, line2, "");
+    DrawAnswers(screen, layout, yes);
+  });
+  std::optional<Answer> answer;
+  while (!answer) {
+    DrawAnswers(screen, layout, yes);
+    answer = AnswerOfKey(ReadCommand(screen), screen.options().language, yes);
+  }
+  DrawGivenAnswer(screen, layout, *answer);
+  FlushKeyboard(screen);
+  return *answer;
+}
+
+Answer ConfirmQuit(Screen& screen) {
   return AskYesNo(screen, "終了してよろしいですか？", "");
 }
 

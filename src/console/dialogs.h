@@ -19,9 +19,8 @@ enum class AbortMode {
   kAfterBox,   // clear the screen and give it back, after a box of the caller's
   kFatalBox,   // the fatal box first, then as kAfterBox
 };
-// The answers of AskYesNo; the system counts yes as 0 and no as 1.
-constexpr int kYes = 0;
-constexpr int kNo = 1;
+// The answers of AskYesNo.
+enum class Answer { kYes, kNo };
 // How InputLine was ended.
 constexpr int kInputEnter = 1;
 constexpr int kInputEscape = 2;
@@ -40,9 +39,10 @@ void ShowMessage(Screen& screen, std::string_view line1, std::string_view line2,
 void HoldMessage(Screen& screen, std::string_view line1, std::string_view line2,
                  std::string_view line3);
 void ShowHeldMessages(Screen& screen);
-// kYes or kNo; start: the answer selected when the prompt opens.
-int AskYesNo(Screen& screen, std::string_view line1, std::string_view line2, int start = kYes);
-int ConfirmQuit(Screen& screen);
+// start: the answer selected when the prompt opens.
+Answer AskYesNo(Screen& screen, std::string_view line1, std::string_view line2,
+                Answer start = Answer::kYes);
+Answer ConfirmQuit(Screen& screen);
 // Moves to where a centred text starts on the row; returns the text, which a
 // text wider than the screen starts at column 0 and is cut at its end.
 std::string_view PlaceCentred(Screen& screen, int row, std::string_view text);

@@ -59,25 +59,27 @@ TEST_F(DialogTest, LargerScreenPutsTheBoxLower) {
   EXPECT_EQ(screen().Row(20), std::string(37, ' ') + "|  x  |");
 }
 
+constexpr Answer kYes = Answer::kYes, kNo = Answer::kNo;
+
 struct AnswerCase {
   int language;
   std::string keys;
-  int answer;
-  int start = kYes;
+  Answer answer;
+  Answer start = kYes;
 };
 
 TEST_F(DialogTest, YesNoAnswers) {
   const AnswerCase cases[] = {
-      {0, "\r", 0},      {0, "n", 1},          {0, "y", 0},       {0, "\x1b", 1},
-      {0, "6\r", 1},     {0, "\x0c\x08\r", 0}, {0, "jqn", 1},     {3, "Y", 0},
-      {2, "yj", 0},      {2, "Y\x1b", 1},      {2, "N", 1},       {1, "4\x1b", 1},
-      {0, "\r", 1, kNo}, {0, "6\r", 0, kNo},   {2, "\r", 1, kNo}, {0, "y", 0, kNo},
+      {0, "\r", kYes},     {0, "n", kNo},           {0, "y", kYes},      {0, "\x1b", kNo},
+      {0, "6\r", kNo},     {0, "\x0c\x08\r", kYes}, {0, "jqn", kNo},     {3, "Y", kYes},
+      {2, "yj", kYes},     {2, "Y\x1b", kNo},       {2, "N", kNo},       {1, "4\x1b", kNo},
+      {0, "\r", kNo, kNo}, {0, "6\r", kYes, kNo},   {2, "\r", kNo, kNo}, {0, "y", kYes, kNo},
   };
   for (const AnswerCase& c : cases) {
     world.ChangeOptions([&](ScreenOptions& o) { o.language = c.language; });
     world.console().Keys(c.keys);
     EXPECT_EQ(AskYesNo(s(), "よろしいですか？", "", c.start), c.answer)
-        << c.language << " " << c.keys << " " << c.start;
+        << c.language << " " << c.keys << " " << (c.start == kYes);
     EXPECT_TRUE(world.console().ScriptDone()) << c.keys;
   }
 }
@@ -94,7 +96,7 @@ TEST_F(DialogTest, YesNoWordsFollowTheSelection) {
   };
   world.console().Then([&] { check(u8"はい", u8"イイエ", true); }).Key(0x0C);
   world.console().Then([&] { check(u8"ハイ", u8"いいえ", false); }).Key('\r');
-  EXPECT_EQ(AskYesNo(s(), "終了してよろしいですか？", ""), 1);
+  EXPECT_EQ(AskYesNo(s(), "終了してよろしいですか？", ""), Answer::kNo);
   EXPECT_EQ(screen().FindColumn(13, U8(u8"ハイ")), -1);
   EXPECT_GE(screen().FindColumn(13, U8(u8"いいえ")), 0);
 }
@@ -106,7 +108,7 @@ TEST_F(DialogTest, YesNoWordColumns) {
     EXPECT_EQ(screen().FindColumn(13, U8(u8"イイエ")), 43);
   });
   world.console().Key('y');
-  EXPECT_EQ(ConfirmQuit(s()), 0);
+  EXPECT_EQ(ConfirmQuit(s()), kYes);
   EXPECT_NE(screen().Row(11).find(U8(u8"終了してよろしいですか？")), std::string::npos);
 }
 

@@ -83,11 +83,6 @@ bool RunEditor(Screen& screen, const std::string& editor, const std::string& pat
   return EditorRan(screen, editor, result);
 }
 
-void DeleteFile(const std::string& path) {
-  if (!FileExists(path)) return;
-  RemoveFile(path);
-}
-
 void ShellEscape(Screen& screen) {
   PrepareScreen(screen, PrepareMode::kClear);
   SendEscape(screen, screen.options().cursol_on);

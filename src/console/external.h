@@ -13,8 +13,6 @@ namespace vope {
 // that names the command, when the editor could not be run (the shell found
 // no such program, or could not run it) or was ended by a signal.
 bool RunEditor(Screen& screen, const std::string& editor, const std::string& path);
-// Removes the file if it exists: a direct removal, never a command line.
-void DeleteFile(const std::string& path);
 // Opens the user's command shell until the user leaves it.
 void ShellEscape(Screen& screen);
 // The thanks go to the handle of the configuration's first bbs row.

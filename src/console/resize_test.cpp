@@ -40,7 +40,7 @@ TEST_F(ResizeTest, TheLayersAreDrawnAgainBottomFirstOnceThereIsRoom) {
   });
   world.console().Then([&] { world.console().SetSize(80, 25); }).Key(kResizedKey);
   world.console().Then(page_and_box_shown).Key('y');
-  EXPECT_EQ(ConfirmQuit(screen), kYes);
+  EXPECT_EQ(ConfirmQuit(screen), Answer::kYes);
 }
 
 // ESC, Q and Ctrl-C leave the wait as an abort ends the run, also where no

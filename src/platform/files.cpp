@@ -414,7 +414,7 @@ FileStatus WriteTemporaryFile(const std::string& path, std::string_view bytes) {
   file->Close();
   FileStatus status = file->status();
   if (status) status = RenameFile(fresh, path);
-  if (!status) RemoveFile(fresh);
+  if (!status) DeleteFile(fresh);
   return status;
 }
 
@@ -618,7 +618,7 @@ int64_t SequentialFile::FileSize() const {
   return fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
-bool FileExists(const std::string& path) {
+bool OpensForReading(const std::string& path) {
   return InFile::Open(path) != nullptr;
 }
 
@@ -663,7 +663,7 @@ int64_t FileSize(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
-bool RemoveFile(const std::string& path) {
+bool DeleteFile(const std::string& path) {
   return unlink(HostFromSjis(path).c_str()) == 0;
 }
 

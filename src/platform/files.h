@@ -239,7 +239,8 @@ class SequentialFile {
   int64_t to_;
 };
 
-bool FileExists(const std::string& path);
+// Whether a regular file stands at the path that can be opened for reading.
+bool OpensForReading(const std::string& path);
 // The whole file's bytes; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // A file of the program's own in text mode, every byte kept: CR LF reads as
@@ -255,7 +256,9 @@ bool IsDirectory(const std::string& path);
 bool MakeDirectories(const std::string& dir);
 // The size of a file in bytes, or -1 when it does not exist.
 int64_t FileSize(const std::string& path);
-bool RemoveFile(const std::string& path);
+// Removes the file (never a directory): a direct removal, never a command
+// line; false when there was none to remove.
+bool DeleteFile(const std::string& path);
 FileStatus RenameFile(const std::string& from, const std::string& to);
 
 // The directory of the running program, symbolic links resolved, with a

@@ -110,12 +110,12 @@ TEST(ProgramDirectoryFiles, AreFoundWhateverTheirCase) {
 
 TEST(Files, ExistenceAndRemoval) {
   TestWorld world;
-  EXPECT_FALSE(FileExists(world.Path("x")));
+  EXPECT_FALSE(OpensForReading(world.Path("x")));
   world.WriteFile("x", "1");
-  EXPECT_TRUE(FileExists(world.Path("x")));
-  EXPECT_FALSE(FileExists(world.dir()));  // a directory is no file
+  EXPECT_TRUE(OpensForReading(world.Path("x")));
+  EXPECT_FALSE(OpensForReading(world.dir()));  // a directory is no file
   EXPECT_TRUE(RenameFile(world.Path("x"), world.Path("y")));
-  EXPECT_TRUE(RemoveFile(world.Path("y")));
+  EXPECT_TRUE(DeleteFile(world.Path("y")));
   EXPECT_FALSE(world.Exists("y"));
 }
 

@@ -145,9 +145,9 @@ void MoveReply(Writing& w, const CurrentEntry& entry) {
 void NewPost(Writing& w, const CurrentEntry& entry) {
   const MacroFields fields = FieldsOf(w, entry, entry.header);
   if (entry.kind() == kBoardMessage || entry.kind() == kOneLineBoard) {
-    if (AskYesNo(w.screen, "新規書き込みをしますか？", "") != kYes) return;
+    if (AskYesNo(w.screen, "新規書き込みをしますか？", "") != Answer::kYes) return;
     const std::string question = Format("%s に書き込みますか？", fields.brd_name.c_str());
-    if (AskYesNo(w.screen, question, "") == kYes) {
+    if (AskYesNo(w.screen, question, "") == Answer::kYes) {
       PostTo(w, ComposeKind::kNewPostHere, fields);
       return;
     }
@@ -231,7 +231,7 @@ std::optional<EditedDraft> EditDraft(Writing& w) {
 void ReplyToEntry(Writing& w, const CurrentEntry& entry, ComposeKind k) {
   const EntryHeader h = WritersHeader(w, entry);
   const std::string who = Format("%s %s %sの", h.id.c_str(), h.handle.c_str(), h.keisyo.c_str());
-  if (AskYesNo(w.screen, who, ReplyQuestion(k)) != kYes) return;
+  if (AskYesNo(w.screen, who, ReplyQuestion(k)) != Answer::kYes) return;
   std::string text;
   if (k == ComposeKind::kTitleChangeReply) text = h.title + "\r\n";
   if (k == ComposeKind::kMailReply) text = "Re:" + h.title + "\r\n";
@@ -240,7 +240,7 @@ void ReplyToEntry(Writing& w, const CurrentEntry& entry, ComposeKind k) {
 }
 
 std::optional<std::string> AskNewMail(Writing& w) {
-  if (AskYesNo(w.screen, "新規メールを書きますか？", "") != kYes) return std::nullopt;
+  if (AskYesNo(w.screen, "新規メールを書きますか？", "") != Answer::kYes) return std::nullopt;
   std::string id;
   const int ended = InputLine(w.screen, "会員番号を入力して下さい。", "", kMemberIdWidth, id);
   if (ended == kInputEscape || id.empty()) return std::nullopt;
@@ -259,7 +259,7 @@ void ComposeMail(Writing& w, const CurrentEntry& entry, MailTo to) {
         board ? Format("%s %s %sの書き込みに", h.id.c_str(), h.handle.c_str(), h.keisyo.c_str())
               : Format("%s %s に", h.id.c_str(), h.keisyo.c_str());
     if (AskYesNo(w.screen, who, board ? "メールで返信しますか？" : "メールを書きますか？") !=
-        kYes) {
+        Answer::kYes) {
       Redraw(w);
       return;
     }
@@ -303,7 +303,8 @@ bool FinishCompose(Writing& w, const Piece& piece, const EditedDraft& edited) {
     if (TakesTitle(piece.kind)) ShowCutTitle(screen, text);
     // A draft left as it was prepared holds no word of the user's: Enter keeps it out.
     const bool unchanged = edited.reading.unchanged;
-    if (AskYesNo(screen, "アップファイルに追加しますか？", "", unchanged ? kNo : kYes) == kYes) {
+    if (AskYesNo(screen, "アップファイルに追加しますか？", "",
+                 unchanged ? Answer::kNo : Answer::kYes) == Answer::kYes) {
       const int before = PiecesAdded(w);
       build_failed = !AssemblePiece(w, piece);
       // One-line posts that went in before one failed are added all the same.
@@ -336,7 +337,7 @@ ScreenResult RunNoEntries(Writing& w) {
     const BoardChoice board = ChooseBoard(screen, w.log, "書き込むボードを選んで下さい。");
     if (board.end == BoardChoiceEnd::kNoBoardList) return ScreenResult::kToChooser;
     if (!board.chosen()) {
-      if (ConfirmQuit(screen) == kYes) return ScreenResult::kEndProgram;
+      if (ConfirmQuit(screen) == Answer::kYes) return ScreenResult::kEndProgram;
       continue;
     }
     if (PrepareDraft(w, kTitlePlace)) {

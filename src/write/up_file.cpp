@@ -167,7 +167,7 @@ bool KeepUnwrittenText(Writing& w, const std::string& file, FileStatus failure,
   const std::string& text_file = w.session.paths.text_file;
   const KeptTexts kept = KeptTextsOf(w.session.paths, w.state);
   const FileStatus keeping = KeepText(kept, text, KeepReason::kNotAdded);
-  if (keeping) RemoveFile(text_file);
+  if (keeping) DeleteFile(text_file);
   const char* what =
       file == UpFilePath(w) ? "%s に追加できませんでした。" : "%s に書き込めませんでした。";
   ShowMessage(w.screen, Format(what, file.c_str()), FileErrorText(failure.error),

@@ -70,12 +70,12 @@ ReviewResult Rewrite(Review& v, const std::string& original, const std::string& 
     return NotWritten(v, backup, status, v.words.not_rewritten);
   }
   if (const FileStatus status = fresh.Commit(); !status) {
-    RemoveFile(dir + backup);
+    DeleteFile(dir + backup);
     rotation.Undo();
     return NotWritten(v, v.name, status, v.words.as_it_was);
   }
   rotation.Keep();
-  RemoveFile(v.r.text_file);
+  DeleteFile(v.r.text_file);
   ShowMessage(v.screen, Say(v.words.rewritten, v.name), Say(v.words.backup, backup), "",
               Wait::kForKey);
   return ReviewResult::kRewritten;
@@ -138,7 +138,7 @@ ReviewResult ReviewFile(Screen& screen, const FileReview& r, DraftCharsets& draf
   if (!ran) {
     // Nothing is asked; a text the editor saved before it failed is kept.
     if (saved != given) return KeepEdited(v);
-    RemoveFile(r.text_file);
+    DeleteFile(r.text_file);
     return ReviewResult::kNotEdited;
   }
   EditedDraft edited;
@@ -150,7 +150,7 @@ ReviewResult ReviewFile(Screen& screen, const FileReview& r, DraftCharsets& draf
     edited.reading.unchanged = saved == original;
   }
   if (edited.reading.unchanged) {
-    RemoveFile(r.text_file);
+    DeleteFile(r.text_file);
     return ReviewResult::kUnchanged;
   }
   // A reading that made 〓 has lost something: the text is kept as saved first.
@@ -158,9 +158,9 @@ ReviewResult ReviewFile(Screen& screen, const FileReview& r, DraftCharsets& draf
     edited.kept_as_saved = KeepSavedBytes(r.kept, saved, KeepReason::kAsSaved);
   }
   ShowReading(screen, edited, r.kept);
-  if (AskYesNo(screen, Say(v.words.question, v.name), "") != kYes) {
+  if (AskYesNo(screen, Say(v.words.question, v.name), "") != Answer::kYes) {
     if (!(edited.kept_as_saved && *edited.kept_as_saved)) return KeepEdited(v);
-    RemoveFile(r.text_file);
+    DeleteFile(r.text_file);
     return ReviewResult::kKept;
   }
   const std::string text =
