@@ -117,30 +117,6 @@ const std::vector<char32_t>& SeveralCodeCharacters() {
   return several;
 }
 
-// One character of a UTF-8 text: its bytes and its code point, or no code
-// point for a byte that starts no well-formed character (overlong forms and
-// surrogates included), whose bytes are then that byte alone.
-struct Utf8Character {
-  std::string_view bytes;
-  std::optional<char32_t> cp;
-};
-
-Utf8Character DecodeUtf8(std::string_view text) {
-  const Utf8Character not_utf8{text.substr(0, 1), std::nullopt};
-  const unsigned char b = static_cast<unsigned char>(text[0]);
-  const size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (len == 0 || len > text.size()) return not_utf8;
-  char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-  for (size_t k = 1; k < len; ++k) {
-    const unsigned char c = static_cast<unsigned char>(text[k]);
-    if ((c >> 6) != 2) return not_utf8;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return not_utf8;
-  return {text.substr(0, len), cp};
-}
-
 // The characters of a UTF-8 text in order, for a range-for; a byte that starts
 // no character comes as one of its own.
 class Utf8Characters {
@@ -202,6 +178,26 @@ void AppendHostByteEscape(std::string& out, unsigned char byte) {
 }
 
 }  // namespace
+
+size_t Utf8SequenceLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+}
+
+Utf8Character DecodeUtf8(std::string_view text) {
+  const Utf8Character not_utf8{text.substr(0, 1), std::nullopt};
+  const unsigned char b = static_cast<unsigned char>(text[0]);
+  const size_t len = Utf8SequenceLength(b);
+  if (len == 0 || len > text.size()) return not_utf8;
+  char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+  for (size_t k = 1; k < len; ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[k]);
+    if ((c >> 6) != 2) return not_utf8;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return not_utf8;
+  return {text.substr(0, len), cp};
+}
 
 char32_t Cp932DoubleByte(unsigned char lead, unsigned char trail) {
   if (!IsShiftJisLead(lead) || !IsShiftJisTrail(trail)) return 0;

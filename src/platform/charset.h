@@ -32,6 +32,17 @@ bool HasSeveralCp932Codes(char32_t cp);
 using Cp932Codes = std::unordered_map<char32_t, std::string>;
 
 void AppendUtf8(std::string& out, char32_t cp);
+// The length of the UTF-8 sequence a byte begins (1 for ASCII), 0 for a byte
+// that begins none.
+size_t Utf8SequenceLength(unsigned char lead);
+// The first character of a UTF-8 text (not empty): its bytes and its code
+// point, or no code point for a byte that starts no well-formed character
+// (overlong forms and surrogates included), whose bytes are then that byte alone.
+struct Utf8Character {
+  std::string_view bytes;
+  std::optional<char32_t> cp;
+};
+Utf8Character DecodeUtf8(std::string_view text);
 
 // True when a terminal draws the code point two columns wide (East Asian Wide
 // and Fullwidth); everything else, the ambiguous forms included, may take one.

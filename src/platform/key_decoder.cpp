@@ -122,28 +122,24 @@ void KeyDecoder::FinishSequence() {
 
 void KeyDecoder::FeedUtf8(unsigned char byte) {
   if (utf8_pending_.empty()) {
-    utf8_needed_ = (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
-    if (utf8_needed_ == 0) return;  // not the start of a UTF-8 character
+    utf8_needed_ = Utf8SequenceLength(byte);
+    if (utf8_needed_ < 2) return;  // not the start of a UTF-8 character of its own
     utf8_pending_.assign(1, static_cast<char>(byte));
     return;
   }
-  if ((byte >> 6) != 2) {
+  if ((byte >> 6) != 2) {  // no continuation: the character is over, the byte is a key's
     utf8_pending_.clear();
     Feed(byte, now_ms_);
     return;
   }
   utf8_pending_ += static_cast<char>(byte);
   if (utf8_pending_.size() < utf8_needed_) return;
-  char32_t cp = static_cast<unsigned char>(utf8_pending_[0]) & (0x7F >> utf8_needed_);
-  for (size_t k = 1; k < utf8_pending_.size(); ++k) {
-    cp = (cp << 6) | (static_cast<unsigned char>(utf8_pending_[k]) & 0x3F);
-  }
-  utf8_pending_.clear();
   // An overlong form is no character: C0 80 would give a NUL, a lone 0 key.
-  const char32_t smallest = utf8_needed_ == 2 ? 0x80 : utf8_needed_ == 3 ? 0x800 : 0x10000;
-  if (cp < smallest) return;
-  if (auto sjis = Cp932FromCodepoint(cp)) {
-    for (char c : *sjis) keys_.push_back(static_cast<unsigned char>(c));
+  const Utf8Character c = DecodeUtf8(utf8_pending_);
+  utf8_pending_.clear();
+  if (!c.cp) return;
+  if (auto sjis = Cp932FromCodepoint(*c.cp)) {
+    for (char b : *sjis) keys_.push_back(static_cast<unsigned char>(b));
   }
 }
 
