@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "log/scan.h"
-#include "support/log_builder.h"
-#include "support/test_world.h"
+#include "support/config/program_files.h"
+#include "support/log/log_builder.h"
 
 using vope::testing::LogBuilder;
 using vope::testing::MailFields;

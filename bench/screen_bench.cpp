@@ -16,8 +16,8 @@
 #include "console/highlight.h"
 #include "platform/console.h"
 #include "platform/output_encoder.h"
-#include "support/log_builder.h"
-#include "support/test_world.h"
+#include "support/config/program_files.h"
+#include "support/log/log_builder.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void SetUpLog() {
   session.settings.youbun_color = {"[1;33m", "[1;36m", "[1;35m"};
   session.settings.youbun = {"a.you"};
   session.settings.select = 1;
-  session.screen.options() = vope::ScreenOptionsFrom(session.settings, 0);
+  session.screen.SetOptions(vope::ScreenOptionsFrom(session.settings, 0));
   session.paths.program_dir = work_dir;
   session.paths.SetTempDir(work_dir);
   world->log.log_path = work_dir + "big.log";

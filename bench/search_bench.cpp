@@ -18,8 +18,8 @@
 #include "browse/entry_list.h"
 #include "config/settings.h"
 #include "platform/console.h"
-#include "support/log_builder.h"
-#include "support/test_world.h"
+#include "support/config/program_files.h"
+#include "support/log/log_builder.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ void SetUp(World& w) {
   log.SearchEnd().Prompt("G");
   log.WriteTo(w.work_dir + "search.log");
   vope::testing::UseTerminalEscapes(w.session.settings);
-  w.session.screen.options() = vope::ScreenOptionsFrom(w.session.settings, 0);
+  w.session.screen.SetOptions(vope::ScreenOptionsFrom(w.session.settings, 0));
   w.session.paths.program_dir = w.work_dir;
   w.session.paths.SetTempDir(w.work_dir);
   w.log.log_path = w.work_dir + "search.log";

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/log_builder.h"
+#include "support/log/log_builder.h"
 
 using vope::testing::LogBuilder;
 using vope::testing::MailFields;

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/instance_lock.h"
-#include "support/test_world.h"
+#include "support/browse/test_world.h"
 
 namespace vope {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "support/test_world.h"
+#include "support/browse/test_world.h"
 
 namespace vope {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_world.h"
+#include "support/browse/test_world.h"
 
 namespace vope {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/virtual_screen.h"
+#include "support/platform/virtual_screen.h"
 
 namespace vope {
 namespace {

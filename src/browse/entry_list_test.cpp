@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "support/test_world.h"
+#include "support/browse/test_world.h"
 #include "write/quote.h"
 
 namespace vope {

@@ -4,7 +4,7 @@
 
 #include "browse/text_search.h"
 #include "platform/charset.h"
-#include "support/test_world.h"
+#include "support/browse/test_world.h"
 #include "write/quote.h"
 
 namespace vope {
@@ -51,11 +51,11 @@ class ReaderTest : public ::testing::Test {
 // read it: the last entry's body ends where the log then ended, and a search
 // finds nothing in the bytes written since.
 TEST_F(ReaderTest, BytesWrittenAfterTheScanAreNotRead) {
-  world.console().Then([&] {  // the count screen: the scan is done, browsing is to come
-    const LogBuilder more = LogBuilder().Line("二行目").Message({2, "A2", "b", 3, "b", "u", {}});
-    ASSERT_TRUE(AppendWhole(world.Path("test.log"), more.str(), FileOwner::kUser));
-  });
-  Open(LogBuilder().Message({1, "A1", "a", 3, "b", "t", {"一行目"}}));
+  world.Scan(LogBuilder().Message({1, "A1", "a", 3, "b", "t", {"一行目"}}));
+  // The scan is done, browsing is to come.
+  const LogBuilder more = LogBuilder().Line("二行目").Message({2, "A2", "b", 3, "b", "u", {}});
+  ASSERT_TRUE(AppendWhole(world.Path("test.log"), more.str(), FileOwner::kUser));
+  world.OpenScanned();
   EXPECT_EQ(world.log().counts.entry_count, 1);
   EXPECT_EQ(ShowEntry(), kBoardMessage);
   EXPECT_EQ(Row(4), U8(u8"一行目"));

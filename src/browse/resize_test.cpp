@@ -7,7 +7,7 @@
 #include "browse/reader.h"
 #include "console/keys.h"
 #include "platform/charset.h"
-#include "support/test_world.h"
+#include "support/browse/test_world.h"
 
 namespace vope {
 namespace {

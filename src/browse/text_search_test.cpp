@@ -6,7 +6,7 @@
 
 #include "browse/entry_list.h"
 #include "browse/reader.h"
-#include "support/test_world.h"
+#include "support/browse/test_world.h"
 
 namespace vope {
 namespace {

@@ -11,12 +11,12 @@
 #include "base/text_utils.h"
 #include "platform/charset.h"
 #include "platform/instance_lock.h"
-#include "support/test_world.h"
+#include "support/config/session_world.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::SessionWorld;
 using testing::U8;
 
 // The chooser makes its directory current; each test gets its own back.
@@ -72,7 +72,7 @@ class ChooserTest : public ::testing::Test {
   static std::string FileCell(int n) { return Format("f%03d    .log ", n); }
 
   KeepWorkingDirectory keep;
-  TestWorld world;
+  SessionWorld world;
   FileChooser chooser;
 };
 
@@ -572,7 +572,7 @@ TEST(ChooserStatusLine, TheWholeNameTheSizeTheTimeAndThePage) {
     std::vector<std::string> shown[2];
     for (bool status_line : {false, true}) {
       KeepWorkingDirectory keep;
-      TestWorld world(rows);
+      SessionWorld world(rows);
       world.UseScreen(rows, status_line);
       std::filesystem::create_directory(world.Path("logs"));
       for (int i = 0; i < 200; ++i) world.WriteFile(Format("logs/f%03d.log", i), "x");

@@ -4,15 +4,15 @@
 
 #include "config/settings.h"
 #include "console/dialogs.h"
-#include "support/stderr_console.h"
-#include "support/test_world.h"
+#include "support/config/session_world.h"
+#include "support/platform/stderr_console.h"
 
 namespace vope {
 namespace {
 
 using testing::Literal;
+using testing::SessionWorld;
 using testing::StderrConsole;
-using testing::TestWorld;
 using testing::U8;
 
 constexpr const char* kRequired = "editor = vi\r\nyoubun = a.you\r\n";
@@ -47,7 +47,7 @@ class ConfigTest : public ::testing::Test {
         },
         ::testing::ExitedWithCode(255), Literal(U8(printed)));
   }
-  TestWorld world;
+  SessionWorld world;
   Settings& settings = world.settings();
   size_t held = 0;
   std::string written_while_reading;

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "support/test_world.h"
+#include "support/config/session_world.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::SessionWorld;
 using testing::U8;
 
 std::string Entries(int count) {
@@ -26,7 +26,7 @@ class HeaderFooterTest : public ::testing::Test {
   std::vector<int16_t> Order(const EntryOrder& list) {
     return std::vector<int16_t>(list.order.begin(), list.order.begin() + list.count);
   }
-  TestWorld world;
+  SessionWorld world;
   LogRows rows{0, "vope.up", "head.txt", "foot.txt", "", "vopetres.txt"};
   HeaderFooterLists lists;
 };

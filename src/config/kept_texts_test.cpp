@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "support/test_world.h"
+#include "support/config/session_world.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::SessionWorld;
 using testing::U8;
 
 class KeptTextsTest : public ::testing::Test {
@@ -28,7 +28,7 @@ class KeptTextsTest : public ::testing::Test {
     }
     return false;
   }
-  TestWorld world;
+  SessionWorld world;
 };
 
 // Two runs that ended while a draft was edited and two pieces that could not

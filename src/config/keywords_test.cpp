@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 
 #include "platform/charset.h"
-#include "support/test_world.h"
+#include "support/config/session_world.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::SessionWorld;
 using testing::U8;
 
 class KeywordFileTest : public ::testing::Test {
@@ -21,10 +21,10 @@ class KeywordFileTest : public ::testing::Test {
   }
   const KeywordTable& table() { return world.display().keywords(); }
   void LoadKeywords(KeywordFile which) {
-    UseKeywordFile(world.display(), world.settings(), world.dir(), world.choices().youbun_index,
-                   which);
+    UseKeywordFile(world.display(), world.settings(), world.dir(), youbun_index, which);
   }
-  TestWorld world;
+  SessionWorld world;
+  int youbun_index = 0;  // the file in use, as the browse choices hold it
 };
 
 TEST_F(KeywordFileTest, LinesCommentsAndLimits) {
@@ -89,7 +89,7 @@ TEST_F(KeywordFileTest, YStepsThroughTheFilesAndTheTitleNamesThem) {
   const std::pair<int, std::string> steps[] = {{1, "2"}, {2, "3"}, {0, "1"}, {1, "2"}};
   for (const auto& [index, word] : steps) {
     LoadKeywords(KeywordFile::kNext);
-    EXPECT_EQ(world.choices().youbun_index, index);
+    EXPECT_EQ(youbun_index, index);
     EXPECT_EQ(Table(), std::vector<std::string>{word});
   }
   DrawTitleBar(world.display());
@@ -105,7 +105,7 @@ TEST_F(KeywordFileTest, AMissingFileKeepsTheTable) {
   });
   world.console().Key('x');
   LoadKeywords(KeywordFile::kNext);
-  EXPECT_EQ(world.choices().youbun_index, 1);
+  EXPECT_EQ(youbun_index, 1);
   EXPECT_EQ(Table(), std::vector<std::string>{"ねこ"});
 }
 

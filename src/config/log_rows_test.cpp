@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "support/test_world.h"
+#include "support/config/session_world.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::SessionWorld;
 using testing::U8;
 
 BbsRow Row(const std::string& prefix, const std::string& up_file) {
@@ -16,7 +16,7 @@ BbsRow Row(const std::string& prefix, const std::string& up_file) {
 }
 
 TEST(BbsRows, TheFirstMatchingPrefixElseTheDefaultRow) {
-  TestWorld world;
+  SessionWorld world;
   Settings& s = world.settings();
   struct Case {
     std::vector<BbsRow> rows;
@@ -42,7 +42,7 @@ TEST(BbsRows, TheFirstMatchingPrefixElseTheDefaultRow) {
 }
 
 TEST(BbsRows, Bbs2RowsGiveTheMemberFileAndTheTitleChangeTemplate) {
-  TestWorld world;
+  SessionWorld world;
   Settings& s = world.settings();
   s.bbs2 = {{"", "never.txt", "never.txt"},
             {"net", "net.txt", "nettres.txt"},
@@ -59,7 +59,7 @@ TEST(BbsRows, Bbs2RowsGiveTheMemberFileAndTheTitleChangeTemplate) {
 }
 
 TEST(BbsRows, WithoutADefaultRowTheProgramEnds) {
-  TestWorld world;
+  SessionWorld world;
   world.settings().bbs = {Row("atl", "1.up")};
   EXPECT_EXIT(
       {
@@ -77,7 +77,7 @@ TEST(BbsRows, WithoutADefaultRowTheProgramEnds) {
 }
 
 TEST(TestDirectory, AWritableDirectoryStaysAndAMissingOneFallsBack) {
-  TestWorld world;
+  SessionWorld world;
   std::string dir = world.dir();
   TestDirectory(world.display(), dir, "/program/");
   EXPECT_EQ(dir, world.dir());

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "support/test_world.h"
+#include "support/config/session_world.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::SessionWorld;
 using testing::U8;
 
 // $VOPE_DIR first; then the executable's directory where it holds vope.cfg
@@ -53,7 +53,7 @@ class ProgramDirTest : public ::testing::Test {
     places.home = world.Path("home");
   }
   std::string Prepare() { return PrepareProgramDir(world.display(), places); }
-  TestWorld world;
+  SessionWorld world;
   ProgramDirPlaces places;
 };
 

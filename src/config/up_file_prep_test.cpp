@@ -7,12 +7,12 @@
 #include <filesystem>
 
 #include "console/dialogs.h"
-#include "support/test_world.h"
+#include "support/config/session_world.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::SessionWorld;
 using testing::U8;
 
 class TempDirTest : public ::testing::Test {
@@ -31,7 +31,7 @@ class TempDirTest : public ::testing::Test {
     EXPECT_EQ(world.console().written(), "");  // nothing before the screen is taken
     ShowHeldMessages(world.display());
   }
-  TestWorld world;
+  SessionWorld world;
   std::string other;
   Paths paths;
 };
@@ -103,7 +103,7 @@ class PrepareUpFileTest : public ::testing::Test {
       }
     }
   }
-  TestWorld world;
+  SessionWorld world;
   std::string up_dir = world.dir();
   std::string up_path;
   FileLock lock;

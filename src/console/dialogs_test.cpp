@@ -2,20 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "support/stderr_console.h"
-#include "support/test_world.h"
+#include "support/console/console_world.h"
+#include "support/platform/stderr_console.h"
 
 namespace vope {
 namespace {
 
+using testing::ConsoleWorld;
 using testing::Literal;
 using testing::StderrConsole;
-using testing::TestWorld;
 using testing::U8;
 
 class DialogTest : public ::testing::Test {
  protected:
-  TestWorld world;
+  ConsoleWorld world;
   testing::VirtualScreen& screen() { return world.screen(); }
   Screen& s() { return world.display(); }
 };

@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <set>
 
 #include "platform/process.h"
-#include "support/test_world.h"
+#include "support/console/console_world.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::ConsoleWorld;
 using testing::U8;
 
 TEST(EditorCommand, PathIsQuotedOnlyWhenItNeedsIt) {
@@ -28,7 +27,7 @@ TEST(EditorCommand, PathIsQuotedOnlyWhenItNeedsIt) {
 }
 
 TEST(RunEditor, RunsTheEditorOnTheFileWithTheTerminalHandedOver) {
-  TestWorld world;
+  ConsoleWorld world;
   world.WriteFile("edit.sh", "#!/bin/sh\necho edited > \"$1\"\n");
   chmod(world.Path("edit.sh").c_str(), 0755);
   world.WriteFile("my text.txt", "before");
@@ -45,19 +44,8 @@ TEST(RunEditor, RunsTheEditorOnTheFileWithTheTerminalHandedOver) {
   EXPECT_TRUE(world.console().taken_over());
 }
 
-TEST(DeleteFile, RemovesAFileAndIgnoresAMissingOne) {
-  TestWorld world;
-  world.WriteFile("a.tmp", "x");
-  DeleteFile(world.Path("a.tmp"));
-  EXPECT_FALSE(world.Exists("a.tmp"));
-  DeleteFile(world.Path("a.tmp"));
-  DeleteFile(world.dir());  // a directory is left alone
-  struct stat st;
-  EXPECT_EQ(stat(world.dir().c_str(), &st), 0);
-}
-
 TEST(ShellEscape, TellsHowToComeBack) {
-  TestWorld world;
+  ConsoleWorld world;
   setenv("SHELL", "/bin/true", 1);
   world.ChangeOptions([&](ScreenOptions& o) { o.name = 1; });
   world.console().ClearWritten();
@@ -69,7 +57,7 @@ TEST(ShellEscape, TellsHowToComeBack) {
 }
 
 TEST(Credits, ThanksTheFirstBbsRowsUser) {
-  TestWorld world;
+  ConsoleWorld world;
   world.console().Then([&] {
     EXPECT_NE(world.screen().Row(11).find(U8(u8"QZ-BBS用OFF書きツール 「ＶＯＰＥ」 v1.96")),
               std::string::npos);
@@ -81,7 +69,7 @@ TEST(Credits, ThanksTheFirstBbsRowsUser) {
 }
 
 TEST(OneLiner, NeverTheSameTwiceAndNotRowZeroFirst) {
-  TestWorld world;
+  ConsoleWorld world;
   int last_one_liner = 0;
   Random random(7);
   std::set<std::string> seen;

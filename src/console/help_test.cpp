@@ -5,12 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/test_world.h"
+#include "support/console/console_world.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::ConsoleWorld;
 using testing::U8;
 
 std::string HelpLines(int count) {
@@ -23,7 +23,7 @@ class HelpTest : public ::testing::Test {
  protected:
   std::string Row(int r) { return world.screen().Row(r); }
   void ShowHelp() { vope::ShowHelp(world.display(), world.dir()); }
-  TestWorld world;
+  ConsoleWorld world;
 };
 
 TEST_F(HelpTest, TwentyTwoLinesAreOnePage) {

@@ -4,12 +4,12 @@
 
 #include <random>
 
-#include "support/test_world.h"
+#include "support/console/console_world.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::ConsoleWorld;
 using testing::U8;
 
 class HighlightTest : public ::testing::Test {
@@ -26,7 +26,7 @@ class HighlightTest : public ::testing::Test {
     Keywords<std::initializer_list<const char*>>(words);
   }
   std::string Compose(std::string_view text) { return ComposeHighlighted(world.display(), text); }
-  TestWorld world;
+  ConsoleWorld world;
 };
 
 // Colour 0 is ESC[33m, colour 1 ESC[36m; each span ends with ESC[0m.

@@ -5,13 +5,13 @@
 #include <functional>
 
 #include "console/dialogs.h"
-#include "support/stderr_console.h"
-#include "support/test_world.h"
+#include "support/console/console_world.h"
+#include "support/platform/stderr_console.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::ConsoleWorld;
 
 TEST(KeyCommands, PlainKeys) {
   const std::pair<int, int> cases[] = {
@@ -79,7 +79,7 @@ TEST(KeyCommands, ExtendedKeys) {
 }
 
 TEST(ReadCommand, ReadsExtendedKeysAndDropsWhatWasTypedAhead) {
-  TestWorld world;
+  ConsoleWorld world;
   world.console().TypeAhead("qqq");
   world.console().Extended(0x48).Key('5').Extended(0x3B);
   EXPECT_EQ(ReadCommand(world.display()), CmdUp);
@@ -110,7 +110,7 @@ TEST(ReadCommand, CtrlCEndsTheRunWhereverAKeyIsRead) {
   for (const Read& r : reads) {
     for (bool typed_ahead : {false, true}) {
       if (typed_ahead && !r.flushes) continue;
-      TestWorld world;
+      ConsoleWorld world;
       if (typed_ahead) {
         world.console().TypeAhead("ab");
         world.console().TypeAheadKey(kInterruptKey);

@@ -4,19 +4,19 @@
 
 #include "console/dialogs.h"
 #include "console/keys.h"
-#include "support/stderr_console.h"
-#include "support/test_world.h"
+#include "support/console/console_world.h"
+#include "support/platform/stderr_console.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::ConsoleWorld;
 using testing::U8;
 
 class ResizeTest : public ::testing::Test {
  protected:
   std::string Row(int r) { return world.screen().Row(r); }
-  TestWorld world;
+  ConsoleWorld world;
 };
 
 // The screen's layers are drawn again, the bottom one first, when its size

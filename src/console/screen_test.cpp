@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_world.h"
+#include "support/console/console_world.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::ConsoleWorld;
 using testing::U8;
 
 class ScreenTest : public ::testing::Test {
@@ -19,7 +19,7 @@ class ScreenTest : public ::testing::Test {
     }
   }
   Screen& s() { return world.display(); }
-  TestWorld world;
+  ConsoleWorld world;
 };
 
 TEST_F(ScreenTest, TitleBarIsAlways80Columns) {
@@ -42,8 +42,7 @@ TEST_F(ScreenTest, TitleBarIsAlways80Columns) {
 }
 
 TEST_F(ScreenTest, TitleBarIsReversed) {
-  world.settings().youbun = {"key.you"};
-  world.ApplySettings();
+  world.ChangeOptions([](ScreenOptions& o) { o.keyword_file = "key.you"; });
   DrawTitleBar(s());
   EXPECT_EQ(world.screen().Row(0),
             U8(u8" ～ ＶＯＰＥ v1.96～                      [H] ﾍﾙﾌﾟ  妖分設定ﾌｧｲﾙ：key.you"));
@@ -103,7 +102,7 @@ TEST_F(ScreenTest, ClearingPutsTheCursorAtTheTopLeft) {
 }
 
 TEST_F(ScreenTest, ClearsTheRowsOfALargerScreen) {
-  TestWorld tall(30);
+  ConsoleWorld tall(30);
   tall.ChangeOptions([&](ScreenOptions& o) { o.max_line = 30; });
   for (int row = 0; row < 30; ++row) {
     MoveCursor(tall.display(), 0, row);

@@ -4,12 +4,12 @@
 
 #include <array>
 
-#include "support/test_world.h"
+#include "support/console/console_world.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::ConsoleWorld;
 
 // The name at the left, the places two blanks apart at the right, 79 columns
 // in all; a name too long for its room keeps its end behind "…", never half
@@ -67,7 +67,7 @@ TEST(StatusLineText, PlacesAndShownLines) {
 // before a scroll, drawn again after it; nothing at all with status_line = 0.
 TEST(StatusLine, DrawnOnTheLastRowOnceAndClearedBeforeAScroll) {
   for (int rows : {25, 40}) {
-    TestWorld world(rows);
+    ConsoleWorld world(rows);
     world.ChangeOptions([&](ScreenOptions& o) { o.max_line = rows; });
     Screen& screen = world.display();
     const StatusLine line{"a.log", {"1/2"}};

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "log/open_log.h"
-#include "support/test_world.h"
+#include "support/log/log_world.h"
 
 namespace vope {
 namespace {
 
 using testing::LogBuilder;
+using testing::LogWorld;
 using testing::MailFields;
 using testing::MessageFields;
-using testing::TestWorld;
 using testing::U8;
 
 TEST(ReplyRule, Cases) {
@@ -58,7 +58,7 @@ class HeaderTest : public ::testing::Test {
     }
     return kind;
   }
-  TestWorld world;
+  LogWorld world;
   int32_t& current_entry = world.log().current_entry;
   EntryHeader h;
 };

@@ -13,15 +13,15 @@
 
 #include "base/paths.h"
 #include "log/scan.h"
-#include "support/test_world.h"
+#include "support/log/log_world.h"
 
 namespace vope {
 namespace {
 
 using testing::LogBuilder;
+using testing::LogWorld;
 using testing::MessageFields;
 using testing::Separator;
-using testing::TestWorld;
 
 constexpr size_t kMiB = 1 << 20;
 const std::string kEquals(60, '=');
@@ -533,7 +533,7 @@ struct Outcome {
   }
 };
 
-Outcome ScanOutcome(TestWorld& world, const std::string& name, const std::string& bytes,
+Outcome ScanOutcome(LogWorld& world, const std::string& name, const std::string& bytes,
                     int lm_writing, const ScanSizes& sizes) {
   testing::WriteBytes(world.Path("fixture.log"), bytes);
   OpenLog& log = world.log();
@@ -649,7 +649,7 @@ const Outcome kFixture[] = {
 // telegram's skipped lines, in pieces of long lines, before the first line of
 // a search.
 TEST(ScanIndexTest, EveryLogGivesTheIndexCountsAndTablesOfTheFixture) {
-  TestWorld world;
+  LogWorld world;
   const std::vector<FixtureLog> logs = Logs();
   const ScanSizes sizes[] = {{},
                              {LogLines::kBlockSize, 1 << 20, 1},  // one thread
@@ -726,7 +726,7 @@ std::vector<FixtureLog> CrossingLogs() {
 // pass gives; the skip to the end of a 2 MB log is scanned once, not again
 // from each of the thousands of parts it crosses.
 TEST(ScanIndexTest, PartsGiveWhatOnePassGivesWhereSkipsAndLookAheadsCrossThem) {
-  TestWorld world;
+  LogWorld world;
   const ScanSizes one_pass{LogLines::kBlockSize, 0, 1};
   const ScanSizes sizes[] = {
       {1000, 1, 2},   {100, 7, 4},     {4096, 61, 3},    {64, 300, 2},

@@ -12,18 +12,18 @@
 #include <utility>
 
 #include "log/open_log.h"
-#include "support/one_processor.h"
-#include "support/test_world.h"
+#include "support/log/log_world.h"
+#include "support/platform/one_processor.h"
 
 namespace vope {
 namespace {
 
 using testing::FillTheDisk;
 using testing::LogBuilder;
+using testing::LogWorld;
 using testing::MailFields;
 using testing::MessageFields;
 using testing::Separator;
-using testing::TestWorld;
 using testing::U8;
 
 // Notes what the scan tells.
@@ -68,7 +68,7 @@ class ScanTest : public ::testing::Test {
     return kinds;
   }
 
-  TestWorld world;
+  LogWorld world;
   std::string log_text;
   int lm_writing = 0;
   NoteProgress progress;

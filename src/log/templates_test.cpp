@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/log_builder.h"
+#include "support/log/log_builder.h"
 
 namespace vope {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "support/virtual_screen.h"
+#include "support/platform/virtual_screen.h"
 
 namespace vope {
 namespace {

@@ -8,12 +8,13 @@
 
 #include "platform/charset.h"
 #include "platform/files.h"
-#include "support/test_world.h"
+#include "support/platform/temp_directory.h"
+#include "support/platform/virtual_screen.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::TempDirectory;
 using testing::U8;
 
 TEST(ProgramDirectoryFiles, NamesDifferingInASecondByteAreDifferentNames) {
@@ -43,7 +44,7 @@ std::vector<std::string> Names(const std::vector<DirectoryEntry>& entries) {
 }
 
 TEST(DirectoryListing, DirectoriesOrOrdinaryFilesOfTheMaskInByteOrder) {
-  TestWorld world;
+  TempDirectory world;
   const std::string dir = world.Path("list/");
   for (const char* d : {"old", "Bdir", ".hidden"}) std::filesystem::create_directories(dir + d);
   for (const char* f : {"b.log", "ATL0713.LOG", "a.txt", "README", ".profile.log", "c.log"}) {
@@ -114,7 +115,7 @@ TEST(DirectoryListing, NamesOpenAsTheHostHasThemAndShowInShiftJis) {
       {"\x83\x8d\x83\x4f.log", "???O.log"},  // Shift-JIS bytes: no UTF-8
       {"tab\there.log", "tab?here.log"},
   };
-  TestWorld world;
+  TempDirectory world;
   std::filesystem::create_directory(world.Path("names"));
   for (const Case& c : cases) world.WriteFile("names/" + c.host, c.host);
   const std::vector<DirectoryEntry> found =
@@ -132,7 +133,7 @@ TEST(DirectoryListing, NamesOpenAsTheHostHasThemAndShowInShiftJis) {
 }
 
 TEST(DirectoryListing, TheCurrentDirectoryIsAFullPathAsTheHostHasIt) {
-  TestWorld world;
+  TempDirectory world;
   const std::string kept = std::filesystem::current_path();
   const std::string host_dir = world.dir() + U8(u8"😀ログ");
   std::filesystem::create_directory(host_dir);

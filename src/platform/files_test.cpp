@@ -10,17 +10,18 @@
 
 #include "platform/charset.h"
 #include "platform/windowed_file.h"
-#include "support/host_calls.h"
-#include "support/test_world.h"
+#include "support/platform/host_calls.h"
+#include "support/platform/temp_directory.h"
+#include "support/platform/virtual_screen.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::TempDirectory;
 using testing::U8;
 
 TEST(TextMode, ReadsCrLfAsNewlineAndEndsAtCtrlZ) {
-  TestWorld world;
+  TempDirectory world;
   world.WriteFile("t.txt", std::string("one\r\ntwo\nthree\rfour\r\n\x1a"
                                        "after\r\n"));
   auto file = TextInFile::Open(world.Path("t.txt"));
@@ -32,7 +33,7 @@ TEST(TextMode, ReadsCrLfAsNewlineAndEndsAtCtrlZ) {
 }
 
 TEST(TextMode, LongLinesComeInPieces) {
-  TestWorld world;
+  TempDirectory world;
   world.WriteFile("t.txt", std::string(100, 'a') + "\r\n");
   auto file = TextInFile::Open(world.Path("t.txt"));
   std::string line;
@@ -44,7 +45,7 @@ TEST(TextMode, LongLinesComeInPieces) {
 }
 
 TEST(TextMode, WritesNewlinesAsCrLf) {
-  TestWorld world;
+  TempDirectory world;
   auto file = OutFile::CreateTemporary(world.Path("w.txt"));
   ASSERT_TRUE(file);
   file->Write(WithCrLf("a\nb\n"));
@@ -54,7 +55,7 @@ TEST(TextMode, WritesNewlinesAsCrLf) {
 }
 
 TEST(TemporaryFiles, AreCreatedAnewPrivateAndNeverThroughALink) {
-  TestWorld world;
+  TempDirectory world;
   world.WriteFile("target.txt", "keep me");
   std::filesystem::create_symlink(world.Path("target.txt"), world.Path("vopelog.tmp"));
   auto file = OutFile::CreateTemporary(world.Path("vopelog.tmp"));
@@ -71,7 +72,7 @@ TEST(TemporaryFiles, AreCreatedAnewPrivateAndNeverThroughALink) {
 
 // The user's file keeps its permissions, and a link to it stays a link.
 TEST(ReplacedFiles, KeepTheirPermissionsAndLinks) {
-  TestWorld world;
+  TempDirectory world;
   world.WriteFile("real.up", "old\r\n");
   chmod(world.Path("real.up").c_str(), 0640);
   ASSERT_EQ(symlink(world.Path("real.up").c_str(), world.Path("link.up").c_str()), 0);
@@ -89,7 +90,7 @@ TEST(ReplacedFiles, KeepTheirPermissionsAndLinks) {
 // A replacement whose flush to the disk fails is none: the file stays whole,
 // and nothing is left beside it.
 TEST(ReplacedFiles, AFailedFlushLeavesTheOldFileWhole) {
-  TestWorld world;
+  TempDirectory world;
   world.WriteFile("vope.up", "old pieces");
   {
     testing::FailingFsync failing(EIO);
@@ -100,7 +101,7 @@ TEST(ReplacedFiles, AFailedFlushLeavesTheOldFileWhole) {
 }
 
 TEST(ProgramDirectoryFiles, AreFoundWhateverTheirCase) {
-  TestWorld world;
+  TempDirectory world;
   world.WriteFile("VOPEHELP.TXT", "help");
   EXPECT_FALSE(InFile::Open(world.Path("vopehelp.txt")));
   EXPECT_TRUE(InFile::Open(world.Path("vopehelp.txt"), NameCase::kAnyCase));
@@ -109,7 +110,7 @@ TEST(ProgramDirectoryFiles, AreFoundWhateverTheirCase) {
 }
 
 TEST(Files, ExistenceAndRemoval) {
-  TestWorld world;
+  TempDirectory world;
   EXPECT_FALSE(OpensForReading(world.Path("x")));
   world.WriteFile("x", "1");
   EXPECT_TRUE(OpensForReading(world.Path("x")));
@@ -117,10 +118,13 @@ TEST(Files, ExistenceAndRemoval) {
   EXPECT_TRUE(RenameFile(world.Path("x"), world.Path("y")));
   EXPECT_TRUE(DeleteFile(world.Path("y")));
   EXPECT_FALSE(world.Exists("y"));
+  EXPECT_FALSE(DeleteFile(world.Path("y")));
+  EXPECT_FALSE(DeleteFile(world.dir()));  // a directory is left alone
+  EXPECT_TRUE(std::filesystem::is_directory(world.dir()));
 }
 
 TEST(Files, BinaryLinesKeepTheirEnds) {
-  TestWorld world;
+  TempDirectory world;
   world.WriteFile("b.log", std::string("ab\r\ncd") + '\0' + "e\n");
   auto file = InFile::Open(world.Path("b.log"));
   std::string line;
@@ -137,7 +141,7 @@ TEST(Files, BinaryLinesKeepTheirEnds) {
 // A line a bounded read cut is skipped to its end in either kind of file, and
 // a line read to its LF is not skipped past.
 TEST(Files, TheRestOfACutLineIsSkipped) {
-  TestWorld world;
+  TempDirectory world;
   world.WriteFile("t.txt", std::string(100, 'a') + "\r\nnext\r\nlast\r\n");
   auto read_lines = [](auto& file) {
     std::vector<std::string> lines;
@@ -159,7 +163,7 @@ TEST(Files, TheRestOfACutLineIsSkipped) {
 // Reads and seeks anywhere in a file of several blocks give its bytes, as
 // many seeks between far places (an entry header and its board's line) do.
 TEST(Files, ReadsAndSeeksAcrossBlocksGiveTheFilesBytes) {
-  TestWorld world;
+  TempDirectory world;
   std::string bytes;
   for (size_t i = 0; bytes.size() < InFile::kBlockSize * 5 + 123; ++i) {
     bytes += "line " + std::to_string(i) + (i % 7 == 0 ? std::string(90, 'x') : "") + "\r\n";
@@ -198,7 +202,7 @@ TEST(Files, ReadsAndSeeksAcrossBlocksGiveTheFilesBytes) {
 // was opened, also after a seek; the next open reads what was appended. An
 // end set before that ends it earlier.
 TEST(Files, AFileEndsWhereItEndedWhenItWasOpened) {
-  TestWorld world;
+  TempDirectory world;
   world.WriteFile("grow.log", "abc");
   auto file = InFile::Open(world.Path("grow.log"));
   EXPECT_EQ(file->Read(10), "abc");
@@ -241,7 +245,7 @@ std::vector<ResourceText> ResourceTexts() {
 }
 
 TEST(ResourceFiles, Utf8AndShiftJisGiveTheSameBytes) {
-  TestWorld world;
+  TempDirectory world;
   for (const ResourceText& t : ResourceTexts()) {
     for (const std::string& saved : {t.sjis, t.utf8, std::string(kUtf8Bom) + t.utf8}) {
       world.WriteFile("res.txt", saved);
@@ -276,7 +280,7 @@ TEST(ResourceFiles, WhatIsConvertedAndWhatIsNot) {
       {"日本 is 93 FA 96 7B", "日本\r\n", "日本\r\n"},
       {"UTF-8 cut in the middle", U8(u8"ねこ").substr(0, 5), U8(u8"ねこ").substr(0, 5)},
   };
-  TestWorld world;
+  TempDirectory world;
   for (const Case& c : cases) {
     world.WriteFile("res.txt", c.saved);
     auto file = InFile::OpenResource(world.Path("res.txt"));
@@ -286,7 +290,7 @@ TEST(ResourceFiles, WhatIsConvertedAndWhatIsNot) {
 }
 
 TEST(ResourceFiles, LogsAreNeverConverted) {
-  TestWorld world;
+  TempDirectory world;
   const std::string utf8 = U8(u8"Message  #1 is from: A1 ねこ\r\n");
   world.WriteFile("utf8.log", utf8);
   auto file = InFile::Open(world.Path("utf8.log"));
@@ -299,7 +303,7 @@ TEST(ResourceFiles, LogsAreNeverConverted) {
 }
 
 TEST(ResourceFiles, AConvertedFileSeeksAndTellsAsAFile) {
-  TestWorld world;
+  TempDirectory world;
   world.WriteFile("res.txt", U8(u8"ねこ\r\nいぬ\r\n"));
   auto file = InFile::OpenResource(world.Path("res.txt"));
   ASSERT_TRUE(file);

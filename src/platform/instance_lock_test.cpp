@@ -7,13 +7,13 @@
 
 #include <filesystem>
 
-#include "support/host_calls.h"
-#include "support/test_world.h"
+#include "support/platform/host_calls.h"
+#include "support/platform/temp_directory.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::TempDirectory;
 
 // Another process that holds the lock at path until the test ends it.
 class OtherRun {
@@ -51,7 +51,7 @@ class OtherRun {
 };
 
 TEST(FileLock, ARunningHolderHoldsItEvenWhileItsFileIsEmpty) {
-  TestWorld world;
+  TempDirectory world;
   const std::string path = world.Path("vope.lck");
   {
     OtherRun other(path);
@@ -68,7 +68,7 @@ TEST(FileLock, ARunningHolderHoldsItEvenWhileItsFileIsEmpty) {
 }
 
 TEST(FileLock, ALockGivenUpRemovesItsFileAndAFileOfAnyContentIsTaken) {
-  TestWorld world;
+  TempDirectory world;
   const std::string path = world.Path("atl.up.lck");
   world.WriteFile("atl.up.lck", "12345\n");  // as an older run left it
   FileLock lock;
@@ -84,7 +84,7 @@ TEST(FileLock, ALockGivenUpRemovesItsFileAndAFileOfAnyContentIsTaken) {
 }
 
 TEST(FileLock, ALockTakenByARelativePathRemovesItsOwnFileFromAnyDirectory) {
-  TestWorld world;
+  TempDirectory world;
   const std::filesystem::path kept = std::filesystem::current_path();
   std::filesystem::create_directory(world.Path("other"));
   world.WriteFile("other/vope.lck", "");
@@ -102,7 +102,7 @@ TEST(FileLock, ALockTakenByARelativePathRemovesItsOwnFileFromAnyDirectory) {
 // lock up and removes the file: the run locks the file the name leads to, or
 // is refused when another took that one first; never the file without a name.
 TEST(FileLocks, ALockFileRemovedBeforeItIsLockedIsLookedAtAgain) {
-  TestWorld world;
+  TempDirectory world;
   const std::string path = world.Path("vope.up.lck");
   for (bool another_takes_it : {false, true}) {
     FileLock holder, another, run;

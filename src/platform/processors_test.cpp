@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "support/one_processor.h"
+#include "support/platform/one_processor.h"
 
 namespace vope {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "platform/files.h"
-#include "support/test_world.h"
+#include "support/platform/temp_directory.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
+using testing::TempDirectory;
 
 // Bytes that differ at every position of a page.
 std::string Bytes(size_t size) {
@@ -27,7 +27,7 @@ std::string Bytes(size_t size) {
 // asked for (or all to the end), and the padding after them, zeros, with
 // windows of pages and smaller ones.
 TEST(WindowedFileTest, WindowsHoldTheBytesFromTheirPositionAndZerosBehindThem) {
-  TestWorld world;
+  TempDirectory world;
   const std::string bytes = Bytes(5 * 4096 + 123);
   world.WriteFile("f.log", bytes);
   const int64_t positions[] = {0, 1, 4095, 4096, 5000, 12287, 20480, 20603, 20604, 20700};
@@ -57,7 +57,7 @@ TEST(WindowedFileTest, WindowsHoldTheBytesFromTheirPositionAndZerosBehindThem) {
 }
 
 TEST(WindowedFileTest, WindowsStopWhereAskedWhenTheyMay) {
-  TestWorld world;
+  TempDirectory world;
   const std::string bytes = Bytes(64 * 1024);
   world.WriteFile("f.log", bytes);
   auto file = WindowedFile::Open(world.Path("f.log"), 16384);
@@ -73,7 +73,7 @@ TEST(WindowedFileTest, WindowsStopWhereAskedWhenTheyMay) {
 // a window asked for with more bytes than are left, which once read on for
 // ever.
 TEST(WindowedFileTest, AFileThatGrowsIsReadAsItWasWhenOpened) {
-  TestWorld world;
+  TempDirectory world;
   const std::string bytes = Bytes(3 * 4096 + 7);
   world.WriteFile("f.log", bytes);
   auto file = WindowedFile::Open(world.Path("f.log"), 4096);
@@ -95,7 +95,7 @@ TEST(WindowedFileTest, AFileThatGrowsIsReadAsItWasWhenOpened) {
 // that found it so, and its readers say that it changed. Its windows are the
 // reader's own bytes: none of them can fault.
 TEST(WindowedFileTest, AFileCutShortEndsWhereItNowEnds) {
-  TestWorld world;
+  TempDirectory world;
   const std::string bytes = Bytes(16 * 4096);
   world.WriteFile("f.log", bytes);
   auto file = WindowedFile::Open(world.Path("f.log"), 4096);
@@ -117,7 +117,7 @@ TEST(WindowedFileTest, AFileCutShortEndsWhereItNowEnds) {
 }
 
 TEST(WindowedFileTest, MissingFileDirectoryOrNoRegularFile) {
-  TestWorld world;
+  TempDirectory world;
   ASSERT_EQ(mkfifo(world.Path("fifo.log").c_str(), 0600), 0);
   const struct {
     std::string path;

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_world.h"
+#include "support/write/write_world.h"
 
 namespace vope {
 namespace {
 
 using testing::LogBuilder;
-using testing::TestWorld;
 using testing::U8;
+using testing::WriteWorld;
 
 LogBuilder Boards(const std::vector<int>& numbers) {
   LogBuilder log;
@@ -34,7 +34,7 @@ class BoardChooserTest : public ::testing::Test {
     std::snprintf(number, sizeof(number), "%04d", n);
     return std::string(number) + ":  (  1" + U8(u8"件) ボード") + std::to_string(n);
   }
-  TestWorld world;
+  WriteWorld world;
 };
 
 TEST_F(BoardChooserTest, BoardsInTheOrderOfListingEachOnce) {

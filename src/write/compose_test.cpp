@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/test_world.h"
+#include "support/write/write_world.h"
 
 namespace vope {
 namespace {
@@ -13,8 +13,8 @@ namespace {
 using testing::FillTheDisk;
 using testing::kNotAddedHeading;
 using testing::LogBuilder;
-using testing::TestWorld;
 using testing::U8;
+using testing::WriteWorld;
 
 constexpr int kMessage = testing::kMessageEntry, kMail = testing::kMailEntry;
 
@@ -45,7 +45,7 @@ class ComposeTest : public ::testing::Test {
   Piece PieceOf(ComposeKind k) {
     return Piece{k, FieldsOf(w, world.current(), world.current().header)};
   }
-  TestWorld world;
+  WriteWorld world;
   Writing w = world.writing();
 };
 

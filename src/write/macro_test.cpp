@@ -8,13 +8,13 @@
 
 #include "config/keywords.h"
 #include "platform/charset.h"
-#include "support/test_world.h"
+#include "support/write/write_world.h"
 
 namespace vope {
 namespace {
 
 using testing::LogBuilder;
-using testing::TestWorld;
+using testing::WriteWorld;
 
 LogBuilder EntriesOfEachKind() {
   return testing::EntriesToWriteFor({"ねこがいます", "＞ねこの話", "ねこねこ"});
@@ -43,7 +43,7 @@ class MacroTest : public ::testing::Test {
     return Expand(part, text);
   }
   const EntryHeader& h() { return world.current().header; }
-  TestWorld world;
+  WriteWorld world;
   Writing w = world.writing();
   RunValues run = RunValuesOf(w);
 };

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_world.h"
+#include "support/write/write_world.h"
 
 namespace vope {
 namespace {
 
 using testing::LogBuilder;
-using testing::TestWorld;
+using testing::WriteWorld;
 
 std::string Repeat(const std::string& text, int count) {
   std::string out;
@@ -29,7 +29,7 @@ class QuoteTest : public ::testing::Test {
     QuoteEntry(w, world.current(), out);
     return out;
   }
-  TestWorld world;
+  WriteWorld world;
 };
 
 TEST_F(QuoteTest, LinesAsTheReaderLaysThemOut) {

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_world.h"
+#include "support/write/write_world.h"
 #include "write/up_file_counts.h"
 
 namespace vope {
 namespace {
 
-using testing::TestWorld;
 using testing::U8;
+using testing::WriteWorld;
 
 constexpr const char* kCountLines =
     "ノーマルレス :    2 件\r\n"
@@ -44,7 +44,7 @@ TEST(UpFileSummary, WhatIsWrittenWithAndWithoutConsoleOn) {
       {"[?1049l", true, std::string("\x1b[?1049l\x1b[?25h\r\n") + kCountLines},
   };
   for (const Case& c : cases) {
-    TestWorld world;
+    WriteWorld world;
     world.ChangeOptions([&](ScreenOptions& o) { o.console_on = c.console_on; });
     if (c.added) AddSomePieces(world.write_state().counts);
     world.console().ClearWritten();
@@ -70,7 +70,7 @@ TEST(UpFileSummary, TheEndNoteIsTheSummarysLines) {
       {"[?1049l", true, std::string("\r\n") + kCountLines},
   };
   for (const Case& c : cases) {
-    TestWorld world;
+    WriteWorld world;
     world.ChangeOptions([&](ScreenOptions& o) { o.console_on = c.console_on; });
     if (c.added) AddSomePieces(world.write_state().counts);
     EXPECT_EQ(EndNoteText(world.options(), world.write_state().counts,
@@ -82,7 +82,7 @@ TEST(UpFileSummary, TheEndNoteIsTheSummarysLines) {
 
 TEST(UpFileSummary, TheShellScreenComesBackWithTheLinesBelowIt) {
   for (bool added : {false, true}) {
-    TestWorld world;
+    WriteWorld world;
     world.screen().Feed("$ ls\r\nvope.cfg\r\n$ vope a.log\r\n");
     TakeScreen(world.display());
     PrepareScreen(world.display(), PrepareMode::kStandard);

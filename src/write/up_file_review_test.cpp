@@ -5,14 +5,14 @@
 #include <unistd.h>
 
 #include "base/text_utils.h"
-#include "support/test_world.h"
+#include "support/write/write_world.h"
 
 namespace vope {
 namespace {
 
 using testing::FillTheDisk;
-using testing::TestWorld;
 using testing::U8;
+using testing::WriteWorld;
 
 // Shift-JIS, CR LF, as the writer makes it.
 const std::string kUpFile = "WRIT 3 [題]\r\n本文です。\r\nabc\r\n";
@@ -36,7 +36,7 @@ class UpFileReviewTest : public ::testing::Test {
   bool Shows(int row, const char8_t* text) {
     return world.screen().Row(row).find(U8(text)) != std::string::npos;
   }
-  TestWorld world;
+  WriteWorld world;
 };
 
 // The editor has the up file in UTF-8 with LF; what it saved replaces the up

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "support/test_world.h"
+#include "support/write/write_world.h"
 
 namespace vope {
 namespace {
@@ -13,8 +13,8 @@ namespace {
 using testing::FillTheDisk;
 using testing::kNotAddedHeading;
 using testing::LogBuilder;
-using testing::TestWorld;
 using testing::U8;
+using testing::WriteWorld;
 
 LogBuilder Entries() {
   return testing::EntriesToWriteFor({"本文"});
@@ -41,7 +41,7 @@ class UpFileTest : public ::testing::Test {
   void Text(const std::string& text) { world.WriteFile("vopetxt.tmp", text); }
   std::string UpFile() { return world.ReadFile("vope.up"); }
   int Count(UpFileCount counter) { return world.write_state().counts[counter]; }
-  TestWorld world;
+  WriteWorld world;
   Writing w = world.writing();
   MacroFields fields;
 };

@@ -1,8 +1,8 @@
 // Reading a log in the real program: the list, the reader, and back out.
 #include <gtest/gtest.h>
 
+#include "support/platform/virtual_screen.h"
 #include "support/program_dir.h"
-#include "support/virtual_screen.h"
 
 namespace vope::testing {
 namespace {

@@ -1,9 +1,9 @@
 // Keywords, keyword files and threads in the real program.
 #include <gtest/gtest.h>
 
+#include "support/config/program_files.h"
+#include "support/platform/virtual_screen.h"
 #include "support/program_dir.h"
-#include "support/test_world.h"
-#include "support/virtual_screen.h"
 
 namespace vope::testing {
 namespace {

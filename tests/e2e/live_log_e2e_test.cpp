@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "support/platform/virtual_screen.h"
 #include "support/program_dir.h"
-#include "support/virtual_screen.h"
 
 namespace vope::testing {
 namespace {

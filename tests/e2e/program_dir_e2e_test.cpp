@@ -11,9 +11,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/config/program_files.h"
+#include "support/log/log_builder.h"
+#include "support/platform/virtual_screen.h"
 #include "support/pty_session.h"
-#include "support/test_world.h"
-#include "support/virtual_screen.h"
 
 namespace vope::testing {
 namespace {

@@ -9,8 +9,8 @@
 
 #include <filesystem>
 
+#include "support/platform/virtual_screen.h"
 #include "support/program_dir.h"
-#include "support/virtual_screen.h"
 
 namespace vope::testing {
 namespace {

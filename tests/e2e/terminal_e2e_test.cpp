@@ -5,9 +5,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include "support/config/program_files.h"
+#include "support/platform/virtual_screen.h"
 #include "support/program_dir.h"
-#include "support/test_world.h"
-#include "support/virtual_screen.h"
 
 namespace vope::testing {
 namespace {

@@ -7,25 +7,20 @@
 #include <string_view>
 #include <vector>
 
-#include "support/log_builder.h"
+#include "support/log/log_builder.h"
+#include "support/platform/temp_directory.h"
 #include "support/pty_session.h"
 
 namespace vope::testing {
 
-class ProgramDir {
+class ProgramDir : public TempDirectory {
  public:
   ProgramDir();
-  ~ProgramDir();
-  ProgramDir(const ProgramDir&) = delete;
-  ProgramDir& operator=(const ProgramDir&) = delete;
 
-  const std::string& path() const { return dir_; }
-  std::string Path(std::string_view name) const { return dir_ + "/" + std::string(name); }
+  // The directory without the separator at its end.
+  const std::string& path() const { return path_; }
   std::string program() const { return Path("vope"); }
-  void WriteFile(std::string_view name, std::string_view bytes) const;
   void RemoveFile(std::string_view name) const;
-  bool Exists(std::string_view name) const;
-  std::string ReadFile(std::string_view name) const;
   void WriteLog(std::string_view name, const LogBuilder& log) const { log.WriteTo(Path(name)); }
 
   // Starts the program in this directory with the arguments.
@@ -34,7 +29,7 @@ class ProgramDir {
                                   const PtyOptions& options = {}) const;
 
  private:
-  std::string dir_;
+  std::string path_;
 };
 
 }  // namespace vope::testing

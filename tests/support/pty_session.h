@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/virtual_screen.h"
+#include "support/platform/virtual_screen.h"
 
 namespace vope::testing {
 

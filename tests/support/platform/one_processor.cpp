@@ -1,4 +1,4 @@
-#include "support/one_processor.h"
+#include "support/platform/one_processor.h"
 
 namespace vope::testing {
 

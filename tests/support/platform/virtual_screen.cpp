@@ -1,4 +1,4 @@
-#include "support/virtual_screen.h"
+#include "support/platform/virtual_screen.h"
 
 #include <vterm.h>
 

@@ -1,4 +1,4 @@
-#include "support/log_builder.h"
+#include "support/log/log_builder.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "support/stderr_console.h"
+#include "support/platform/stderr_console.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "support/host_calls.h"
+#include "support/platform/host_calls.h"
 
 #include <dlfcn.h>
 #include <errno.h>

@@ -1,4 +1,4 @@
-#include "support/fake_console.h"
+#include "support/platform/fake_console.h"
 
 #include <gtest/gtest.h>
 

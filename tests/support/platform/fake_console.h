@@ -10,7 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/output_encoder.h"
-#include "support/virtual_screen.h"
+#include "support/platform/virtual_screen.h"
 
 namespace vope::testing {
 
