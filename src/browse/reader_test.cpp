@@ -364,9 +364,13 @@ TEST_F(ReaderTest, ALongLineScrollsWholeBothWays) {
   OpenBody(body);
   ShowEntry();
   EXPECT_EQ(Row(23), first_row);
+  world.console().ClearWritten();
   ScrollBody(ScrollStep::kLineForward);
   EXPECT_EQ(Row(22), first_row) << world.screen().Dump();
   EXPECT_EQ(Row(23), second_row);
+  // The display line without its line end, now on the row above the last, is
+  // sent again there; the screen looks the same either way, the bytes tell.
+  EXPECT_NE(world.console().written().find("\x1b[23;1Ha" + Repeat("日", 39)), std::string::npos);
   for (int i = 0; i < 20; ++i) ScrollBody(ScrollStep::kLineForward);
   EXPECT_EQ(top_line, 21);
   EXPECT_EQ(Row(4), "after 0");

@@ -178,8 +178,8 @@ TEST_F(TextSearchTest, AnEntryWhoseBodyRunsOnShowsTheNextEntrysLines) {
   EXPECT_EQ(Describe(Find("row", kBackward, FromEntry(2))), "entry 1 row 0 body 2 at 12");
 }
 
-// A message of one line: its header rows show the next message's first
-// lines, and its body the rest of it.
+// A message of one line or two: its header rows show the next message's
+// first lines, and its body the rest of it.
 TEST_F(TextSearchTest, AnEntryShorterThanItsRowsShowsTheNextEntry) {
   LogBuilder log;
   log.Prompt("R").ReadSince().BoardResult(3, 2, "ホビー", "検索中");
@@ -190,6 +190,17 @@ TEST_F(TextSearchTest, AnEntryShorterThanItsRowsShowsTheNextEntry) {
   EXPECT_EQ(Describe(Find("solo", kForward, FromEntry(1))), "entry 0 row 0 body 0 at 6 wrapped");
   EXPECT_EQ(Describe(Find("solo", kBackward, FromEntry(1))), "entry 0 row 0 body 0 at 6");
   EXPECT_EQ(Describe(Find("#8", kForward, FromEntry(1))), "entry 0 row 2 body 0 at 9 wrapped");
+
+  LogBuilder two_lines;
+  two_lines.Prompt("R").ReadSince().BoardResult(3, 2, "ホビー", "検索中");
+  two_lines.Line("Message  #7 is from: A1 a")
+      .Line("Section    3: ホビー   Date: 96/07/13 21:30:00");
+  two_lines.Message({8, "A1", "a", 3, "ホビー", "solo", {"x"}});
+  world.ScanAndOpen(two_lines);
+  ASSERT_EQ(world.log().counts.entry_count, 2);
+  EXPECT_EQ(Describe(Find("#8", kForward, FromEntry(1))), "entry 0 row 3 body 0 at 9 wrapped");
+  EXPECT_EQ(Describe(Find("#8", kBackward, FromEntry(1))), "entry 0 row 3 body 0 at 9");
+  EXPECT_EQ(Describe(Find("solo", kForward, FromEntry(1))), "entry 0 row 0 body 1 at 6 wrapped");
 }
 
 // Lines of y up to the position of the log.
@@ -229,6 +240,43 @@ TEST_F(TextSearchTest, FindsTextAcrossTheBlocksOfTheLog) {
     }
   }
   EXPECT_EQ(Describe(Find("yx", kForward, FromEntry(0))), "none");
+}
+
+// The pass over the bytes tests eight places at a time for the text's first
+// and last bytes: a place where both stand but the text does not (the "nabo"
+// of "nabo neko") leaves the other places of the eight to be tested.
+TEST(SearchTextRaw, FindsTheTextAtEveryPlaceOfTheBytes) {
+  struct Case {
+    const char* bytes;
+    const char* text;
+    size_t first;
+    size_t last;
+  };
+  constexpr size_t npos = std::string::npos;
+  const Case cases[] = {
+      {"nabo neko", "neko", 5, 5},          {"nabo nekonabo neko", "neko", 5, 14},
+      {"neko neko neko", "NEKO", 0, 10},    {"0123456789abneko", "neko", 12, 12},
+      {"nabonabonabo", "neko", npos, npos}, {"zebra", "zebra", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const SearchText text(c.text);
+    const std::string bytes = c.bytes;
+    const size_t limit = bytes.size() - text.size() + 1;
+    EXPECT_EQ(text.FirstRaw(bytes.data(), limit), c.first) << c.bytes;
+    EXPECT_EQ(text.LastRaw(bytes.data(), limit), c.last) << c.bytes;
+  }
+}
+
+// The log's last bytes are the text, with no line end behind them.
+TEST_F(TextSearchTest, FindsTheTextInTheLastBytesOfTheLog) {
+  LogBuilder log;
+  log.Prompt("R").ReadSince().BoardResult(3, 2, "ホビー", "検索中");
+  log.Message({1, "A1", "a", 3, "ホビー", "t", {"one"}});
+  log.Message({2, "A1", "a", 3, "ホビー", "u", {"two"}}).Raw("last zebra");
+  world.ScanAndOpen(log);
+  ASSERT_EQ(world.log().counts.entry_count, 2);
+  EXPECT_EQ(Describe(Find("zebra", kForward, FromEntry(0))), "entry 1 row 0 body 1 at 5");
+  EXPECT_EQ(Describe(Find("zebra", kBackward, FromEntry(0))), "entry 1 row 0 body 1 at 5 wrapped");
 }
 
 // Random logs of every kind of entry, searched for words of them and pieces

@@ -92,6 +92,26 @@ TEST_F(ComposeTest, NewPostFromAMailGoesStraightToTheBoardList) {
   EXPECT_NE(up.find(" [タイトル行]\r\nadded\r\nフッタ\r\n"), std::string::npos) << up;
 }
 
+// The first board of the list is a one-line board: W and that board post
+// one line a post through vopealin.txt.
+TEST_F(ComposeTest, ANewPostToTheFirstBoardOfTheListWhenItIsAOneLineBoard) {
+  LogBuilder log;
+  log.Prompt("R").ReadSince();
+  log.BoardResult(15, 1, "ひとこと", "検索中", true).Line("  1 A01234 ねこまた : やあ");
+  log.BoardResult(12, 1, "雑談ボード", "検索中");
+  log.Message({101, "A01234", "ねこまた", 12, "雑談ボード", "模型", {"一行目"}});
+  log.SearchEnd().Prompt("M").Mail({});
+  world.ScanAndOpen(log);
+  world.log().current_entry = world.log().counts.entry_count - 1;
+  ASSERT_EQ(world.current().kind(), kPrivateMail);
+  world.WriteFile("vopealin.txt", "ALIN %sec% %title%\r\n");
+  world.console().Then([&] { EXPECT_TRUE(Shows(4, u8"0015: #")) << world.screen().Dump(); });
+  world.console().Key('\r').Key('y').Key('x');
+  ComposePost(w, world.current(), PostKind::kNewPost);
+  EXPECT_EQ(world.ReadFile("vope.up"), "ALIN 15 １行メッセージ\r\nALIN 15 added\r\n");
+  EXPECT_EQ(world.write_state().counts[kOneLineBoardPosts], 2);
+}
+
 TEST_F(ComposeTest, NewPostOnAMessageOffersItsOwnBoardFirst) {
   world.log().current_entry = kMessage;
   world.console().Key('y').Then([&] {

@@ -137,6 +137,26 @@ TEST(TerminalE2E, AStopGivesTheTerminalBackAndFgTakesItAgain) {
   }
 }
 
+// Started with SIGTSTP ignored, where no shell could continue it, the program
+// does not stop on Ctrl-Z: it keeps the terminal and answers the next key.
+TEST(TerminalE2E, CtrlZWithStopsIgnoredKeepsRunning) {
+  ProgramDir dir;
+  dir.WriteLog("a.log", OneMessage());
+  auto run = dir.Run({"a.log"}, {}, {.job_control = true, .stop_ignored = true});
+  ASSERT_TRUE(run->WaitForText("Push any key.")) << run->screen().Dump();
+  run->WaitQuiet();
+  ASSERT_TRUE(run->Press(" ", "M003 0101")) << run->screen().Dump();
+  const size_t before = run->output().size();
+  run->Send("\x1a");
+  EXPECT_FALSE(run->WaitStopped(true, 500));
+  ASSERT_TRUE(run->Press("q", U8(u8"終了してよろしいですか？"))) << run->screen().Dump();
+  EXPECT_EQ(run->output().find("\x1b[?1049l", before), std::string::npos);
+  EXPECT_TRUE(run->screen().AltScreen());
+  run->Send("y");
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_TRUE(run->ModeGivenBack());
+}
+
 // A lone ESC would make the terminal take the bytes after it (the shell's
 // prompt, the editor's first sequence) for a sequence: every ESC the program
 // sends begins one of the configured sequences, ESC [.

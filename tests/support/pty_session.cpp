@@ -67,6 +67,7 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   pid_ = forkpty(&master_, nullptr, &mode, &size);
   if (pid_ == 0) {
     if (options.job_control) RunAsJob();
+    if (options.stop_ignored) signal(SIGTSTP, SIG_IGN);
     if (chdir(directory.c_str()) != 0) _exit(126);
     // The temporary directory is the program directory unless a test names one.
     std::vector<std::string> temp_names;

@@ -24,6 +24,8 @@ struct PtyOptions {
   // own, in the terminal's foreground, the shell waiting for it. Only then does
   // a stop stop it: the system drops a stop sent to an orphaned process group.
   bool job_control = false;
+  // Started with SIGTSTP ignored, as a shell without job control starts a command.
+  bool stop_ignored = false;
   // Run as this user (and its group), as a test run by root runs an ordinary user's program.
   int user = -1;
   int group = -1;
