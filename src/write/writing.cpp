@@ -4,7 +4,7 @@ namespace vope {
 
 EntryHeader WritersHeader(Writing& w, const CurrentEntry& entry) {
   const Session& s = w.session;
-  EntryHeader header = ReadEntryHeader(w.log, entry.number, s.settings.default_keisyo);
+  EntryHeader header = entry.header;
   if (!w.log.rows.member_file.empty() && TakesMemberNames(entry.kind())) {
     LookupMember(header, w.screen, s.paths.program_dir + w.log.rows.member_file);
   }
