@@ -1,6 +1,7 @@
 // The house rule of the source tree: each folder of src/ uses only the folders
 // below it (app on top, platform at the bottom; browse and chooser side by side),
-// and the file chooser, which comes before any log is read, nothing of writing.
+// and the file chooser, which comes before any log is read, nothing of writing
+// or of the read marks.
 // The test support keeps to the same floors: tests/support/FLOOR/ uses only the
 // folders and the support of its floor and those below, a folder's tests only
 // the support of their floor and below, and the support at the top of
@@ -19,13 +20,14 @@ namespace vope::testing {
 namespace {
 
 const std::map<std::string, int> kFloors = {
-    {"platform", 0}, {"base", 1},   {"console", 2}, {"config", 3}, {"log", 4},
-    {"write", 5},    {"browse", 6}, {"chooser", 6}, {"app", 7},
+    {"platform", 0}, {"base", 1},  {"console", 2}, {"config", 3},  {"log", 4},
+    {"marks", 5},    {"write", 6}, {"browse", 7},  {"chooser", 7}, {"app", 8},
 };
 // Pairs of folders in which the first does not use the second, though it stands above it.
-const std::set<std::pair<std::string, std::string>> kApart = {{"chooser", "write"}};
+const std::set<std::pair<std::string, std::string>> kApart = {{"chooser", "write"},
+                                                              {"chooser", "marks"}};
 // The floor of the support at the top of tests/support: above every folder.
-constexpr int kWholeProgram = 8;
+constexpr int kWholeProgram = 9;
 
 bool IsTest(const std::string& name) {
   constexpr std::string_view kSuffix = "_test.cpp";

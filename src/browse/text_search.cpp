@@ -194,18 +194,6 @@ class LogBytes {
   int64_t start_ = -1;
 };
 
-std::vector<IndexRecord> ReadAllIndexRecords(OpenLog& log) {
-  std::vector<IndexRecord> records;
-  const int32_t count = log.counts.entry_count;
-  if (!log.index || count <= 0 || !log.index->Seek(0)) return records;
-  const std::string bytes = log.index->Read(static_cast<size_t>(count) * kIndexRecordSize);
-  records.reserve(bytes.size() / kIndexRecordSize);
-  for (size_t at = 0; at + kIndexRecordSize <= bytes.size(); at += kIndexRecordSize) {
-    records.push_back(DecodeIndexRecord(std::string_view(bytes).substr(at, kIndexRecordSize)));
-  }
-  return records;
-}
-
 // The first match in lines [from, to) in the direction.
 std::optional<TextMatch> FindInLines(const std::vector<ShownLine>& lines, size_t from, size_t to,
                                      const SearchText& text, SearchDirection direction,
@@ -239,7 +227,7 @@ class EntrySearch {
  public:
   EntrySearch(OpenLog& log, const SearchText& text, SearchDirection direction)
       : log_(log), text_(text), direction_(direction), bytes_(log, text.size() - 1) {
-    const std::vector<IndexRecord> records = ReadAllIndexRecords(log);
+    const std::vector<IndexRecord> records = ReadIndexRecords(log);
     starts_.reserve(records.size());
     kinds_.reserve(records.size());
     areas_.reserve(records.size());

@@ -8,6 +8,7 @@ IndexRecord DecodeIndexRecord(std::string_view bytes) {
   record.kind = static_cast<uint8_t>(b(0));
   record.position = static_cast<int32_t>(b(1) | (b(2) << 8) | (b(3) << 16) | (b(4) << 24));
   record.value = static_cast<int16_t>(static_cast<uint16_t>(b(5) | (b(6) << 8)));
+  record.number = static_cast<int32_t>(b(7) | (b(8) << 8) | (b(9) << 16) | (b(10) << 24));
   return record;
 }
 

@@ -1,4 +1,4 @@
-// The entry index of one log: the 7-byte IndexRecord per entry in the index
+// The entry index of one log: the 11-byte IndexRecord per entry in the index
 // file, the entry kinds, the board and file-area tables filled by the scan, and
 // the entry counters.
 #pragma once
@@ -23,25 +23,25 @@ enum EntryKind : int {
   kAccessLog = 8,
 };
 
-constexpr size_t kIndexRecordSize = 7;
+constexpr size_t kIndexRecordSize = 11;
 
 struct IndexRecord {
   uint8_t kind = 0;
   int32_t position = 0;  // of the entry's first line in the log
-  int16_t value = 0;     // the file area of a new-file notice, else 0
+  int16_t value = 0;     // the board of a board message, the file area of a new-file notice, else 0
+  int32_t number = 0;    // the number of a board message or a new-file notice, else 0
 };
 
-// Kind byte, then the position and the value, little-endian, no padding.
+// Kind byte, then the position, the value and the number, little-endian, no padding.
 inline void EncodeIndexRecord(const IndexRecord& record, char* out) {
   const uint32_t pos = static_cast<uint32_t>(record.position);
   const uint16_t value = static_cast<uint16_t>(record.value);
+  const uint32_t number = static_cast<uint32_t>(record.number);
   out[0] = static_cast<char>(record.kind);
-  out[1] = static_cast<char>(pos & 0xFF);
-  out[2] = static_cast<char>((pos >> 8) & 0xFF);
-  out[3] = static_cast<char>((pos >> 16) & 0xFF);
-  out[4] = static_cast<char>(pos >> 24);
+  for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<char>((pos >> (8 * i)) & 0xFF);
   out[5] = static_cast<char>(value & 0xFF);
   out[6] = static_cast<char>(value >> 8);
+  for (int i = 0; i < 4; ++i) out[7 + i] = static_cast<char>((number >> (8 * i)) & 0xFF);
 }
 IndexRecord DecodeIndexRecord(std::string_view bytes);
 

@@ -26,6 +26,18 @@ IndexRecord ReadIndexRecordAt(const OpenLog& log, int32_t entry) {
   return record;
 }
 
+std::vector<IndexRecord> ReadIndexRecords(const OpenLog& log) {
+  std::vector<IndexRecord> records;
+  const int32_t count = log.counts.entry_count;
+  if (!log.index || count <= 0 || !log.index->Seek(0)) return records;
+  const std::string bytes = log.index->Read(static_cast<size_t>(count) * kIndexRecordSize);
+  records.reserve(bytes.size() / kIndexRecordSize);
+  for (size_t at = 0; at + kIndexRecordSize <= bytes.size(); at += kIndexRecordSize) {
+    records.push_back(DecodeIndexRecord(std::string_view(bytes).substr(at, kIndexRecordSize)));
+  }
+  return records;
+}
+
 std::string ReadTableField(const OpenLog& log, const AreaTable& table, size_t length, size_t offset,
                            int row) {
   if (row < 0 || row >= table.RowCount() || !log.log) return std::string();

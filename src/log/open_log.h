@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/header_footer.h"
 #include "config/log_rows.h"
@@ -37,6 +38,8 @@ void CloseEntryFiles(OpenLog& log);
 // Reads the entry's record and puts the log at the entry's first line; a
 // record of kind 0 when it cannot be read.
 IndexRecord ReadIndexRecordAt(const OpenLog& log, int32_t entry);
+// The records of every entry, in order; fewer when the index cannot be read.
+std::vector<IndexRecord> ReadIndexRecords(const OpenLog& log);
 // The name of the board as the log listed it (cut at its last blank), empty
 // when the log did not list it.
 std::string BoardName(const OpenLog& log, int board);

@@ -8,6 +8,10 @@ LocalTime Now() {
   return LocalTimeAt(static_cast<int64_t>(time(nullptr)));
 }
 
+int64_t SecondsNow() {
+  return static_cast<int64_t>(time(nullptr));
+}
+
 LocalTime LocalTimeAt(int64_t seconds) {
   const time_t t = static_cast<time_t>(seconds);
   struct tm local;

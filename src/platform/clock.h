@@ -16,6 +16,8 @@ struct LocalTime {
 };
 
 LocalTime Now();
+// Seconds since 1970 (UTC).
+int64_t SecondsNow();
 // The local time of a moment in seconds since 1970 (a file's time).
 LocalTime LocalTimeAt(int64_t seconds);
 // Milliseconds of a clock that never goes back, for intervals.
