@@ -75,7 +75,8 @@ struct World {
   vope::OpenLog log;
   vope::ReaderPage page;
   vope::CurrentEntry current;
-  vope::Browsing browsing{session, session.screen, write_state, choices, log, page, current};
+  vope::ReadMarks marks{false, std::string(), [] { return int64_t{0}; }};
+  vope::Browsing browsing{session, session.screen, write_state, choices, log, page, current, marks};
   std::string work_dir;
 };
 

@@ -193,7 +193,7 @@ World::World()
     : console_(TheConsole()),
       session_(TheSession()),
       write_state_(TheWriteState()),
-      browsing_{session_, session_.screen, write_state_, choices_, log_, page_, current_} {
+      browsing_{session_, session_.screen, write_state_, choices_, log_, page_, current_, marks_} {
   // Copied over the last input's: strings and lists keep their room.
   session_.settings = WorldStart().settings;
   session_.paths = WorldStart().paths;

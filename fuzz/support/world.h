@@ -84,6 +84,8 @@ class World {
   OpenLog log_;
   ReaderPage page_;
   CurrentEntry current_;
+  // No database: the keys of the marks say that marks are off.
+  ReadMarks marks_{false, std::string(), [] { return int64_t{0}; }};
   Browsing browsing_;
 };
 

@@ -11,6 +11,7 @@
 #include "config/up_file_prep.h"
 #include "console/dialogs.h"
 #include "console/external.h"
+#include "marks/entry_key.h"
 #include "platform/instance_lock.h"
 #include "write/compose.h"
 #include "write/summary.h"
@@ -67,7 +68,8 @@ class CountedPieces {
 
 }  // namespace
 
-ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices, OpenLog& log) {
+ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices, ReadMarks& marks,
+                     OpenLog& log) {
   const Settings& settings = session.settings;
   const Paths& paths = session.paths;
   Screen& screen = session.screen;
@@ -91,7 +93,8 @@ ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices
     // The current entry and the reader's page live while the log is browsed.
     ReaderPage page;
     CurrentEntry current;
-    Browsing browsing{session, screen, state, choices, log, page, current};
+    marks.Open(screen, log, HostOf(settings.bbs[static_cast<size_t>(log.rows.bbs_row)].log_prefix));
+    Browsing browsing{session, screen, state, choices, log, page, current, marks};
     Writing writing{session, screen, state, log};
     result = log.counts.entry_count > 0 ? RunEntryList(browsing) : RunNoEntries(writing);
   } else {
@@ -135,6 +138,9 @@ void RunLogLoop(Session& session, WriteState& state, BrowseChoices& choices,
     ReviewUpFileOf(session, state, dir, log_name);
   };
   chooser.edit_file = [&](const std::string& path) { EditFileOf(session, state, path); };
+  // The marks' database is opened with the first log and kept for the run.
+  ReadMarks marks(session.settings.read_marks != 0, session.paths.program_dir + kMarksFileName,
+                  SecondsNow);
   for (bool first = true;; first = false) {
     OpenLog log;
     if (first && !first_log.empty()) {
@@ -144,7 +150,7 @@ void RunLogLoop(Session& session, WriteState& state, BrowseChoices& choices,
     } else if (!ChooseLog(session, session.screen, chooser, log)) {
       return;
     }
-    if (RunTurn(session, state, choices, log) != ScreenResult::kToChooser) return;
+    if (RunTurn(session, state, choices, marks, log) != ScreenResult::kToChooser) return;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "config/session.h"
 #include "console/screen_result.h"
 #include "log/open_log.h"
+#include "marks/read_marks.h"
 #include "write/write_state.h"
 
 namespace vope {
@@ -33,7 +34,8 @@ void ReviewUpFileOf(Session& session, WriteState& state, const std::string& log_
 void EditFileOf(Session& session, WriteState& state, const std::string& path);
 // One turn on the log; returns kToChooser or kEndProgram. Without updir the
 // up file lies in the log's directory; an up file that something was added to
-// is noted for the exit summary.
-ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices, OpenLog& log);
+// is noted for the exit summary; the log's read marks are read once it is scanned.
+ScreenResult RunTurn(Session& session, WriteState& state, BrowseChoices& choices, ReadMarks& marks,
+                     OpenLog& log);
 
 }  // namespace vope

@@ -25,8 +25,9 @@ TEST(LogLoop, ATurnScansBrowsesAndDeletesTheIndex) {
     EXPECT_EQ(world.screen().Row(4).substr(0, 9), "M001 0001");
   });
   world.console().Key('q').Key('y');
-  EXPECT_EQ(RunTurn(world.session(), world.write_state(), world.choices(), world.log()),
-            ScreenResult::kEndProgram);
+  EXPECT_EQ(
+      RunTurn(world.session(), world.write_state(), world.choices(), world.marks(), world.log()),
+      ScreenResult::kEndProgram);
   EXPECT_FALSE(world.Exists("vopelog.tmp"));
   EXPECT_FALSE(world.log().log);
   EXPECT_FALSE(world.log().index);
@@ -45,8 +46,9 @@ TEST(LogLoop, ALogGoneBeforeBrowsingShowsItsBoxAndLeavesTheLog) {
         << world.screen().Dump();
   });
   world.console().Key('x');
-  EXPECT_EQ(RunTurn(world.session(), world.write_state(), world.choices(), world.log()),
-            ScreenResult::kToChooser);
+  EXPECT_EQ(
+      RunTurn(world.session(), world.write_state(), world.choices(), world.marks(), world.log()),
+      ScreenResult::kToChooser);
   EXPECT_FALSE(world.Exists("vopelog.tmp"));
 }
 
@@ -54,8 +56,9 @@ TEST(LogLoop, AMissingLogShowsItsBoxAndLeavesTheLog) {
   TestWorld world;
   world.log().log_path = world.Path("none.log");
   world.console().Key('x');
-  EXPECT_EQ(RunTurn(world.session(), world.write_state(), world.choices(), world.log()),
-            ScreenResult::kToChooser);
+  EXPECT_EQ(
+      RunTurn(world.session(), world.write_state(), world.choices(), world.marks(), world.log()),
+      ScreenResult::kToChooser);
   EXPECT_NE(world.screen().Row(13).find(U8(u8"none.log が見つかりません")), std::string::npos);
 }
 

@@ -1,6 +1,7 @@
 #include "browse/browse_commands.h"
 
 #include "browse/search.h"
+#include "browse/text_search.h"
 #include "config/keywords.h"
 #include "console/command_loop.h"
 #include "console/dialogs.h"
@@ -78,34 +79,40 @@ Writing WritingOn(Call& c) {
   return Writing{c.b.session, c.screen(), c.b.write_state, c.b.log};
 }
 
-ScreenResult Reply(Call& c) {
+// A reply's flow on the entry: once a piece of it went into the up file, the
+// entry is marked answered.
+template <typename Flow>
+ScreenResult Answering(Call& c, Flow flow) {
+  const int before = PiecesAdded(c.b.write_state.counts);
   Writing w = WritingOn(c);
+  flow(w);
+  if (PiecesAdded(c.b.write_state.counts) > before)
+    c.b.marks.NoteAnswered(c.screen(), c.entry.number);
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult Reply(Call& c) {
   switch (c.kind()) {
     case kBoardMessage:
-      ReplyToEntry(w, c.entry, ComposeKind::kNormalReply);
-      break;
+      return Answering(c, [&](Writing& w) { ReplyToEntry(w, c.entry, ComposeKind::kNormalReply); });
     case kPrivateMail:
-      ReplyToEntry(w, c.entry, ComposeKind::kMailReply);
-      break;
+      return Answering(c, [&](Writing& w) { ReplyToEntry(w, c.entry, ComposeKind::kMailReply); });
     case kNewFileNotice:
-      ComposePost(w, c.entry, PostKind::kMoveReply);
-      break;
+      return Answering(c, [&](Writing& w) { ComposePost(w, c.entry, PostKind::kMoveReply); });
     case kOneLineBoard:
-      if (AskYesNo(c.screen(), "メッセージボードに移動レスしますか？", "") == Answer::kYes) {
-        ComposePost(w, c.entry, PostKind::kMoveReply);
+      if (AskYesNo(c.screen(), "メッセージボードに移動レスしますか？", "") != Answer::kYes) {
+        return ScreenResult::kRedraw;
       }
-      break;
+      return Answering(c, [&](Writing& w) { ComposePost(w, c.entry, PostKind::kMoveReply); });
     default:
       return ScreenResult::kStay;
   }
-  return ScreenResult::kRedraw;
 }
 
 ScreenResult TitleChangeReply(Call& c) {
   if (c.kind() != kBoardMessage) return ScreenResult::kStay;
-  Writing w = WritingOn(c);
-  ReplyToEntry(w, c.entry, ComposeKind::kTitleChangeReply);
-  return ScreenResult::kRedraw;
+  return Answering(c,
+                   [&](Writing& w) { ReplyToEntry(w, c.entry, ComposeKind::kTitleChangeReply); });
 }
 
 ScreenResult NewPost(Call& c) {
@@ -116,15 +123,30 @@ ScreenResult NewPost(Call& c) {
 
 ScreenResult MoveReply(Call& c) {
   if (c.kind() == kTelegram) return ScreenResult::kStay;
+  return Answering(c, [&](Writing& w) { ComposePost(w, c.entry, PostKind::kMoveReply); });
+}
+
+ScreenResult MailToWriter(Call& c) {
+  return Answering(c, [&](Writing& w) { ComposeMail(w, c.entry, MailTo::kWriter); });
+}
+
+ScreenResult MailToTypedMember(Call& c) {
   Writing w = WritingOn(c);
-  ComposePost(w, c.entry, PostKind::kMoveReply);
+  ComposeMail(w, c.entry, MailTo::kTypedMember);
   return ScreenResult::kRedraw;
 }
 
-template <MailTo kTo>
-ScreenResult Mail(Call& c) {
-  Writing w = WritingOn(c);
-  ComposeMail(w, c.entry, kTo);
+ScreenResult ToggleRead(Call& c) {
+  c.b.marks.Toggle(c.screen(), c.entry.number);
+  return ScreenResult::kRedraw;
+}
+
+ScreenResult AllRead(Call& c) {
+  if (!c.b.marks.on()) {
+    ShowMarksOff(c.screen());
+  } else if (AskYesNo(c.screen(), "すべて既読にしますか？", "") == Answer::kYes) {
+    c.b.marks.MarkAllRead(c.screen());
+  }
   return ScreenResult::kRedraw;
 }
 
@@ -153,12 +175,29 @@ const CommandRow<Call> kSharedCommands[] = {
     {CmdWrite, NewPost},
     {CmdJump, MoveReply},
     {CmdBoard, MoveReply},
-    {CmdMail, Mail<MailTo::kWriter>},
-    {CmdNo, Mail<MailTo::kTypedMember>},
+    {CmdMail, MailToWriter},
+    {CmdNo, MailToTypedMember},
     {CmdUpFile, ReviewTheUpFile},
+    {CmdToggleRead, ToggleRead},
+    {CmdAllRead, AllRead},
 };
 
 }  // namespace
+
+std::optional<UnreadFound> FindUnread(Browsing& b, MarksDirection direction) {
+  if (!b.marks.on()) {
+    ShowMarksOff(b.screen());
+    return std::nullopt;
+  }
+  const std::optional<UnreadFound> found = b.marks.NextUnread(b.log.current_entry, direction);
+  if (!found) ShowMessage(b.screen(), "", "未読はありません。", "", Wait::kForKey);
+  return found;
+}
+
+const char* UnreadWrapNotice(MarksDirection direction) {
+  return WrapNotice(direction == MarksDirection::kForward ? SearchDirection::kForward
+                                                          : SearchDirection::kBackward);
+}
 
 std::optional<ScreenResult> RunBrowseCommand(Browsing& b, int command,
                                              const std::function<void()>& redraw) {

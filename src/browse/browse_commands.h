@@ -1,7 +1,7 @@
 // The commands that the entry list and the reader share, written once: quit,
 // the credits and one-liner boxes, the shell, the help, the next keyword file,
-// the seek by board, the thread searches and the writing flows. Each screen's
-// own table holds only the commands in which the two differ.
+// the seek by board, the thread searches, the writing flows and the read marks.
+// Each screen's own table holds only the commands in which the two differ.
 #pragma once
 
 #include <functional>
@@ -17,5 +17,11 @@ namespace vope {
 // each answer the forward thread search shows.
 std::optional<ScreenResult> RunBrowseCommand(Browsing& b, int command,
                                              const std::function<void()>& redraw);
+// Tab and Shift-Tab: the next unread entry after (before) the current one,
+// round the log once; the box of no unread entry, or of marks that are off,
+// when there is none.
+std::optional<UnreadFound> FindUnread(Browsing& b, MarksDirection direction);
+// The title bar's notice of a way round the log's end.
+const char* UnreadWrapNotice(MarksDirection direction);
 
 }  // namespace vope

@@ -1,13 +1,14 @@
 // What the browsing screens work on: the session, the writing state (for the
 // writing flows and the one random generator), the browse choices, the open
-// log, the current entry (read once each time current_entry moves) and the
+// log, the current entry (read once each time current_entry moves), the
 // reader's page (the first body line shown, what of the body is on the
-// screen, and the text search's match it shows).
+// screen, and the text search's match it shows) and the read marks.
 #pragma once
 
 #include "config/session.h"
 #include "log/current_entry.h"
 #include "log/open_log.h"
+#include "marks/read_marks.h"
 #include "write/write_state.h"
 
 namespace vope {
@@ -52,6 +53,7 @@ struct Browsing {
   OpenLog& log;
   ReaderPage& page;
   CurrentEntry& current;  // what Current reads
+  ReadMarks& marks;
   Screen& screen() { return display; }
 };
 

@@ -59,8 +59,19 @@ std::string PaddedHandle(const EntryHeader& h) {
   return Format("%-*s", kHandleWidth, h.handle.c_str());
 }
 
-void PrintListLine(Screen& screen, const std::string& line, int kind) {
-  if (kind >= kBoardMessage && kind <= kAccessLog) PrintPadded(screen, line);
+// An entry's row: its text with the answered mark, in unread_color while it
+// is unread.
+void PrintListLine(Browsing& b, const std::string& line, int kind, int32_t entry) {
+  if (kind < kBoardMessage || kind > kAccessLog) return;
+  Screen& screen = b.screen();
+  const Mark mark = b.marks.of(entry);
+  std::string row = line;
+  MarkAnswered(row, mark);
+  const std::string& unread_color = screen.options().unread_color;
+  const bool unread = b.marks.on() && !mark.read() && !unread_color.empty();
+  if (unread) SendEscape(screen, unread_color);
+  PrintPadded(screen, row);
+  if (unread) SendEscape(screen, screen.options().default_color);
 }
 
 // The lines of the entries the list drew lately, each read from the log once:
@@ -80,7 +91,7 @@ class ListLineCache {
   void Draw(Browsing& b, int32_t entry) {
     int kind = 0;
     const std::string& text = Text(b, entry, kind);
-    PrintListLine(b.screen(), text, kind);
+    PrintListLine(b, text, kind, entry);
   }
 
  private:
@@ -158,7 +169,7 @@ std::string ListLineText(const Browsing& b, int32_t entry, int& kind) {
 int DrawListLine(Browsing& b, int32_t entry) {
   int kind = 0;
   const std::string line = ListLineText(b, entry, kind);
-  PrintListLine(b.screen(), line, kind);
+  PrintListLine(b, line, kind, entry);
   return kind;
 }
 
@@ -166,8 +177,12 @@ void DrawListPage(Browsing& b, int row) {
   DrawPageWith(b, row, nullptr);
 }
 
-StatusLine ListStatus(const OpenLog& log) {
-  return StatusLine{log.log_base_name, {PlaceText(log.current_entry + 1, log.counts.entry_count)}};
+StatusLine ListStatus(const Browsing& b) {
+  const OpenLog& log = b.log;
+  StatusLine line{log.log_base_name,
+                  MarksPlaces(b.marks.on(), b.marks.of(log.current_entry), b.marks.unread())};
+  line.places.push_back(PlaceText(log.current_entry + 1, log.counts.entry_count));
+  return line;
 }
 
 namespace {
@@ -221,24 +236,39 @@ ScreenResult ToChooser(ListState&) {
 // The text search from the entry after (before) the current one: the cursor
 // goes to the entry found, on the page shown when it is there; the reader
 // opened on it shows the match.
+// The cursor goes to the entry, on the page shown when it is there; the title
+// bar says a way round the log's end.
+void GoTo(ListState& s, int32_t entry, const char* wrap_notice) {
+  Browsing& b = s.b;
+  int& row = s.list.row;
+  const int32_t first_shown = b.log.current_entry - (row - kFirstBodyRow);
+  const int32_t last_shown = first_shown + b.screen().options().PageRows() - 1;
+  if (entry >= first_shown && entry <= last_shown) {
+    row = kFirstBodyRow + (entry - first_shown);
+  } else {
+    row = std::min(row, kFirstBodyRow + entry);
+  }
+  b.log.current_entry = entry;
+  DrawPageWith(b, row, &s.lines);
+  ShowCurrentLineWith(b, row, &s.lines);
+  if (wrap_notice != nullptr) DrawTitleNotice(b.screen(), wrap_notice);
+}
+
 ScreenResult SearchText(ListState& s, SearchDirection direction) {
   Browsing& b = s.b;
   const std::optional<TextMatch> found =
       SearchFromPrompt(b, direction, SearchStart::After(b.log.current_entry));
   if (!found) return ScreenResult::kRedraw;
-  int& row = s.list.row;
-  const int32_t first_shown = b.log.current_entry - (row - kFirstBodyRow);
-  const int32_t last_shown = first_shown + b.screen().options().PageRows() - 1;
-  if (found->entry >= first_shown && found->entry <= last_shown) {
-    row = kFirstBodyRow + (found->entry - first_shown);
-  } else {
-    row = std::min(row, kFirstBodyRow + found->entry);
-  }
-  b.log.current_entry = found->entry;
   b.page.match = found->Shown();
-  DrawPageWith(b, row, &s.lines);
-  ShowCurrentLineWith(b, row, &s.lines);
-  if (found->wrapped) DrawTitleNotice(b.screen(), WrapNotice(direction));
+  GoTo(s, found->entry, found->wrapped ? WrapNotice(direction) : nullptr);
+  return ScreenResult::kStay;
+}
+
+// Tab and Shift-Tab: the cursor to the next unread entry.
+ScreenResult GoToUnread(ListState& s, MarksDirection direction) {
+  const std::optional<UnreadFound> found = FindUnread(s.b, direction);
+  if (!found) return ScreenResult::kRedraw;
+  GoTo(s, found->entry, found->wrapped ? UnreadWrapNotice(direction) : nullptr);
   return ScreenResult::kStay;
 }
 
@@ -259,6 +289,8 @@ const CommandRow<ListState> kListCommands[] = {
     {CmdFiles, ToChooser},
     {CmdSearchForward, SearchForward},
     {CmdSearchBack, SearchBack},
+    {CmdNextUnread, [](ListState& s) { return GoToUnread(s, MarksDirection::kForward); }},
+    {CmdPreviousUnread, [](ListState& s) { return GoToUnread(s, MarksDirection::kBackward); }},
 };
 
 void DrawList(ListState& s) {
@@ -279,7 +311,7 @@ ScreenResult MoveOrSharedCommand(ListState& s, int command) {
 }
 
 void ShowPlace(ListState& s) {
-  DrawStatusLine(s.b.screen(), ListStatus(s.b.log));
+  DrawStatusLine(s.b.screen(), ListStatus(s.b));
 }
 
 const CommandScreen<ListState> kListScreen = {kListCommands, MoveOrSharedCommand, DrawList,

@@ -20,8 +20,8 @@ void DrawListPage(Browsing& b, int row);
 int DrawListLine(Browsing& b, int32_t entry);
 // The rows of the current entry above the page and its line highlighted on the row.
 void ShowCurrentLine(Browsing& b, int row);
-// What the status line says in the list: the log, and the entry of the count.
-StatusLine ListStatus(const OpenLog& log);
+// What the status line says in the list: the log, the marks, and the entry of the count.
+StatusLine ListStatus(const Browsing& b);
 // The list line of the entry, as DrawListLine prints it; kind receives its kind.
 std::string ListLineText(const Browsing& b, int32_t entry, int& kind);
 

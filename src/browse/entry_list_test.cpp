@@ -391,7 +391,7 @@ TEST_F(ListTest, ReaderKeepsTheHighlightRow) {
 TEST_F(ListTest, KeysOfLaterScreensDoNothing) {
   world.ScanAndOpen(Messages(2));
   world.console().Then([&] { world.console().ClearWritten(); });
-  world.console().Keys("LEDGKZ09").Then([&] { EXPECT_EQ(world.console().writes(), 0); });
+  world.console().Keys("LEDZ09").Then([&] { EXPECT_EQ(world.console().writes(), 0); });
   world.console().Key(0x1B);
   EXPECT_EQ(RunEntryList(), ScreenResult::kToChooser);
 }

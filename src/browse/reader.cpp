@@ -264,7 +264,9 @@ void ShowTelegram(Browsing& b) {
 
 StatusLine ReaderStatus(Browsing& b) {
   const OpenLog& log = b.log;
-  StatusLine line{log.log_base_name, {PlaceText(log.current_entry + 1, log.counts.entry_count)}};
+  StatusLine line{log.log_base_name,
+                  MarksPlaces(b.marks.on(), b.marks.of(log.current_entry), b.marks.unread())};
+  line.places.push_back(PlaceText(log.current_entry + 1, log.counts.entry_count));
   const CurrentEntry& entry = Current(b);
   if (entry.kind() == kTelegram) return line;
   const ReaderPage& page = b.page;
@@ -312,8 +314,24 @@ namespace {
 struct ReaderState {
   Browsing& b;
   int kind = 0;
-  int shown_top = 0;  // the top line the page showed when the last key was read
+  int shown_top = 0;   // the top line the page showed when the last key was read
+  int32_t noted = -1;  // the entry last marked read as shown: a redraw of it marks nothing
 };
+
+// The entry now shown is marked read once each time the reader comes to it;
+// a box of the marks' database is followed by the entry drawn again.
+void NoteShown(ReaderState& s) {
+  Browsing& b = s.b;
+  if (s.noted == b.log.current_entry) return;
+  s.noted = b.log.current_entry;
+  if (b.marks.NoteShown(b.screen(), b.log.current_entry)) s.kind = ShowEntry(b);
+}
+
+// Shows the entry, marked read; its match, if the page has one, at the top.
+void ShowAndNote(ReaderState& s) {
+  s.kind = ShowEntry(s.b);
+  NoteShown(s);
+}
 
 ScreenResult StepEntry(ReaderState& s, int delta) {
   Browsing& b = s.b;
@@ -368,8 +386,20 @@ ScreenResult SearchText(ReaderState& s, SearchDirection direction) {
   }
   b.log.current_entry = found->entry;
   page.match = found->Shown();
-  s.kind = ShowEntry(b);
+  ShowAndNote(s);
   if (found->wrapped) DrawTitleNotice(b.screen(), WrapNotice(direction));
+  MoveCursor(b.screen(), 0, 0);
+  return ScreenResult::kStay;
+}
+
+// Tab and Shift-Tab: the next unread entry opened, or the page left as it was.
+ScreenResult GoToUnread(ReaderState& s, MarksDirection direction) {
+  Browsing& b = s.b;
+  const std::optional<UnreadFound> found = FindUnread(b, direction);
+  if (!found) return ScreenResult::kRedraw;
+  b.log.current_entry = found->entry;
+  ShowAndNote(s);
+  if (found->wrapped) DrawTitleNotice(b.screen(), UnreadWrapNotice(direction));
   MoveCursor(b.screen(), 0, 0);
   return ScreenResult::kStay;
 }
@@ -397,10 +427,12 @@ const CommandRow<ReaderState> kReaderCommands[] = {
     {CmdFiles, [](ReaderState&) { return ScreenResult::kToChooser; }},
     {CmdSearchForward, [](ReaderState& s) { return SearchText(s, SearchDirection::kForward); }},
     {CmdSearchBack, [](ReaderState& s) { return SearchText(s, SearchDirection::kBackward); }},
+    {CmdNextUnread, [](ReaderState& s) { return GoToUnread(s, MarksDirection::kForward); }},
+    {CmdPreviousUnread, [](ReaderState& s) { return GoToUnread(s, MarksDirection::kBackward); }},
 };
 
 void DrawEntry(ReaderState& s) {
-  s.kind = ShowEntry(s.b);
+  ShowAndNote(s);
   MoveCursor(s.b.screen(), 0, 0);
 }
 

@@ -54,7 +54,7 @@ struct Key {
 };
 
 // In the order in which a line is matched: the first key that begins the line wins.
-const std::array<Key, 39> kKeys = {{
+const std::array<Key, 41> kKeys = {{
     {";", Kind::kComment},
     {"youbun_color", Kind::kYoubunColor},
     {"inyou", Kind::kInyou},
@@ -94,6 +94,8 @@ const std::array<Key, 39> kKeys = {{
     {"month", Kind::kMonth},
     {"level_cnt", Kind::kLevelCnt},
     {"status_line", Kind::kInteger, nullptr, &Settings::status_line},
+    {"unread_color", Kind::kEscape, &Settings::unread_color},
+    {"read_marks", Kind::kInteger, nullptr, &Settings::read_marks},
 }};
 
 // The file being read: what the lines set, the screen for the messages, and

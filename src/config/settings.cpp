@@ -27,6 +27,7 @@ ScreenOptions ScreenOptionsFrom(const Settings& s, int youbun_index) {
   o.name = s.name;
   o.ayanami = s.ayanami;
   o.status_line = s.status_line != 0;
+  o.unread_color = s.unread_color;
   if (youbun_index >= 0 && youbun_index < static_cast<int>(s.youbun.size())) {
     o.keyword_file = s.youbun[youbun_index];
   }

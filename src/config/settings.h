@@ -94,7 +94,9 @@ struct Settings {
   std::array<std::string, 12> month = {"01", "02", "03", "04", "05", "06",
                                        "07", "08", "09", "10", "11", "12"};
   int level_cnt = 2;
-  int status_line = 1;  // 0: the last row stays empty, as the standard layout leaves it
+  int status_line = 1;       // 0: the last row stays empty, as the standard layout leaves it
+  std::string unread_color;  // the escape of an unread entry's row in the list; empty: none
+  int read_marks = 1;        // 0: no read marks, and no database opened
 };
 
 // The handle the credits box thanks: the first bbs row's, whatever row a log chose.

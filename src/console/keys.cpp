@@ -13,7 +13,7 @@ struct KeyBinding {
   std::string_view extended;  // second bytes of extended keys
 };
 
-constexpr std::array<KeyBinding, 38> kBindings = {{
+constexpr std::array<KeyBinding, 42> kBindings = {{
     {CmdUp,
      "\x0b"
      "8",
@@ -64,6 +64,10 @@ constexpr std::array<KeyBinding, 38> kBindings = {{
     {CmdPageDown, "", "\x51"},
     {CmdHome, "", "\x47"},
     {CmdEnd, "", "\x4f"},
+    {CmdToggleRead, "K", ""},
+    {CmdAllRead, "G", ""},
+    {CmdNextUnread, "\x09", ""},
+    {CmdPreviousUnread, "", "\x0f"},
 }};
 
 struct CommandTables {

@@ -1,5 +1,5 @@
 // Key commands: every screen that waits for the user reads one keystroke as a
-// command code 0 to 37 (CmdNone for a key without one), by one fixed table.
+// command code 0 to 41 (CmdNone for a key without one), by one fixed table.
 // Every key the program reads comes through here, so that Ctrl-C ends the run
 // and Ctrl-Z stops it wherever a key is read, and a change of the terminal's
 // size (or a stop) draws the screen again.
@@ -50,6 +50,11 @@ enum Command : int {
   CmdPageDown = 35,
   CmdHome = 36,
   CmdEnd = 37,
+  // The read marks: K, G, Tab and Shift-Tab.
+  CmdToggleRead = 38,
+  CmdAllRead = 39,
+  CmdNextUnread = 40,
+  CmdPreviousUnread = 41,
 };
 
 // The command of a plain key byte, and of the second byte of an extended key.

@@ -57,7 +57,11 @@ TEST(KeyCommands, PlainKeys) {
       {'w', CmdWrite},
       {'m', CmdMail},
       {'h', CmdHelp},
-      {'g', CmdNone},
+      {'g', CmdAllRead},
+      {'K', CmdToggleRead},
+      {'k', CmdToggleRead},
+      {0x09, CmdNextUnread},
+      {'i', CmdNone},
       {'0', CmdNone},
       {'7', CmdNone},
       {'9', CmdNone},
@@ -71,9 +75,10 @@ TEST(KeyCommands, PlainKeys) {
 
 TEST(KeyCommands, ExtendedKeys) {
   const std::pair<int, int> cases[] = {
-      {0x48, CmdUp},     {0x68, CmdUp},       {0x4D, CmdRight}, {0x6D, CmdRight}, {0x50, CmdDown},
-      {0x70, CmdDown},   {0x4B, CmdLeft},     {0x6B, CmdLeft},  {0x3B, CmdNone},  {0x52, CmdNone},
-      {0x49, CmdPageUp}, {0x51, CmdPageDown}, {0x47, CmdHome},  {0x4F, CmdEnd},   {0x53, CmdNone},
+      {0x48, CmdUp},   {0x68, CmdUp},   {0x4D, CmdRight},  {0x6D, CmdRight},
+      {0x50, CmdDown}, {0x70, CmdDown}, {0x4B, CmdLeft},   {0x6B, CmdLeft},
+      {0x3B, CmdNone}, {0x52, CmdNone}, {0x49, CmdPageUp}, {0x51, CmdPageDown},
+      {0x47, CmdHome}, {0x4F, CmdEnd},  {0x53, CmdNone},   {0x0F, CmdPreviousUnread},
   };
   for (const auto& [code, command] : cases) EXPECT_EQ(CommandForExtendedKey(code), command) << code;
 }

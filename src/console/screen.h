@@ -50,6 +50,7 @@ struct ScreenOptions {
   std::string keyword_file;  // the name of the keyword file in use, for the title bar
   bool status_line =
       true;  // the list, the reader and the chooser say on the last row where they are
+  std::string unread_color;  // an unread entry's row in the list; empty: drawn as any other
 
   // The body rows 4 to max_line - 2, a page of max_line - 5 of them, and half a
   // page as the reader scrolls it.

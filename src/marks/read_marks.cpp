@@ -1,5 +1,6 @@
 #include "marks/read_marks.h"
 
+#include "base/text_utils.h"
 #include "console/dialogs.h"
 #include "marks/log_keys.h"
 
@@ -96,12 +97,16 @@ void ReadMarks::WriteFailed(Screen& screen) {
   TurnOff();
 }
 
-void ReadMarks::NoteShown(Screen& screen, int32_t entry) {
-  if (!Valid(entry) || of(entry).read()) return;
+bool ReadMarks::NoteShown(Screen& screen, int32_t entry) {
+  if (!Valid(entry) || of(entry).read()) return false;
   const int64_t now = clock_();
   const EntryKey& key = keys_[static_cast<size_t>(entry)];
-  if (!store_->SetRead(host_, {&key, 1}, now)) return WriteFailed(screen);
+  if (!store_->SetRead(host_, {&key, 1}, now)) {
+    WriteFailed(screen);
+    return true;
+  }
   SetRead(entry, true, now);
+  return false;
 }
 
 void ReadMarks::Toggle(Screen& screen, int32_t entry) {
@@ -148,6 +153,19 @@ std::optional<UnreadFound> ReadMarks::NextUnread(int32_t from, MarksDirection di
     }
   }
   return std::nullopt;
+}
+
+std::vector<std::string> MarksPlaces(bool on, const Mark& entry, int32_t unread) {
+  if (!on) return {};
+  std::string mine = entry.read() ? "[既読" : "[未読";
+  if (entry.answered()) mine += " 返信済";
+  return {mine + "]", Format("未読 %d", unread)};
+}
+
+void MarkAnswered(std::string& row, const Mark& mark) {
+  if (mark.answered() && row.size() > kAnsweredColumn && row[kAnsweredColumn] == ' ') {
+    row[kAnsweredColumn] = 'r';
+  }
 }
 
 void ShowMarksOff(Screen& screen) {

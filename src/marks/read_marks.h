@@ -46,8 +46,9 @@ class ReadMarks {
   Mark of(int32_t entry) const;
 
   // Each a transaction of the database; a failure shows its box and turns
-  // the marks off. The reader showed the entry's first page.
-  void NoteShown(Screen& screen, int32_t entry);
+  // the marks off. The reader showed the entry; true when a box was shown
+  // over it.
+  bool NoteShown(Screen& screen, int32_t entry);
   // K: read becomes unread, unread read.
   void Toggle(Screen& screen, int32_t entry);
   // G, once asked: every entry of the log read.
@@ -82,5 +83,14 @@ class ReadMarks {
 
 // What K, G, Tab and Shift-Tab say when marks are off.
 void ShowMarksOff(Screen& screen);
+
+// The status line's places of the marks: the entry's ("[既読]", "[未読 返信済]")
+// and the log's unread count ("未読 35"); none when marks are off.
+std::vector<std::string> MarksPlaces(bool on, const Mark& entry, int32_t unread);
+// The column of the list's rows that shows "r" for an answered entry: blank in
+// the rows of board messages, mails and new-file notices.
+constexpr size_t kAnsweredColumn = 9;
+// The row's text with the answered mark, where its column is blank.
+void MarkAnswered(std::string& row, const Mark& mark);
 
 }  // namespace vope

@@ -38,7 +38,7 @@ struct KeySequence {
 };
 
 // Sequences of xterm, the Linux console and their kin, with the DOS scan codes.
-constexpr std::array<KeySequence, 47> kSequences = {{
+constexpr std::array<KeySequence, 48> kSequences = {{
     {"[A", 0x48},   {"OA", 0x48},   {"[B", 0x50},   {"OB", 0x50},   {"[C", 0x4D},   {"OC", 0x4D},
     {"[D", 0x4B},   {"OD", 0x4B},   {"[H", 0x47},   {"OH", 0x47},   {"[1~", 0x47},  {"[7~", 0x47},
     {"[F", 0x4F},   {"OF", 0x4F},   {"[4~", 0x4F},  {"[8~", 0x4F},  {"[5~", 0x49},  {"[6~", 0x51},
@@ -46,7 +46,7 @@ constexpr std::array<KeySequence, 47> kSequences = {{
     {"[12~", 0x3C}, {"[[B", 0x3C},  {"OR", 0x3D},   {"[13~", 0x3D}, {"[[C", 0x3D},  {"OS", 0x3E},
     {"[14~", 0x3E}, {"[[D", 0x3E},  {"[15~", 0x3F}, {"[[E", 0x3F},  {"[17~", 0x40}, {"[18~", 0x41},
     {"[19~", 0x42}, {"[20~", 0x43}, {"[21~", 0x44}, {"[G", 0x4C},   {"OE", 0x4C},   {"[E", 0x4C},
-    {"Ow", 0x47},   {"Oq", 0x4F},   {"Oy", 0x49},   {"Os", 0x51},   {"Op", 0x52},
+    {"Ow", 0x47},   {"Oq", 0x4F},   {"Oy", 0x49},   {"Os", 0x51},   {"Op", 0x52},   {"[Z", 0x0F},
 }};
 
 // "[1;5A" and "[5;2~" name the same keys as "[A" and "[5~" with a modifier.

@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x1b[H\x1b[F\x1b[5~\x1b[6~\x1b[1~\x1b[4~",
                    {0, 0x47, 0, 0x4F, 0, 0x49, 0, 0x51, 0, 0x47, 0, 0x4F}},
         DecodeCase{"InsertDelete", "\x1b[2~\x1b[3~", {0, 0x52, 0, 0x53}},
+        DecodeCase{"TabAndShiftTab", "\t\x1b[Z", {0x09, 0, 0x0F}},
         DecodeCase{"FunctionKeys",
                    "\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[[A",
                    {0, 0x3B, 0, 0x3E, 0, 0x3F, 0, 0x44, 0, 0x3B}},

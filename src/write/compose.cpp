@@ -85,12 +85,6 @@ bool IsOneLineBoard(const Writing& w, int board) {
   return row >= 0 && w.log.boards.IsOneLine(row);
 }
 
-int PiecesAdded(const Writing& w) {
-  int pieces = 0;
-  for (int16_t count : w.state.counts) pieces += count;
-  return pieces;
-}
-
 // The second line of the reply question, by kind.
 const char* ReplyQuestion(ComposeKind k) {
   switch (k) {
@@ -305,10 +299,10 @@ bool FinishCompose(Writing& w, const Piece& piece, const EditedDraft& edited) {
     const bool unchanged = edited.reading.unchanged;
     if (AskYesNo(screen, "アップファイルに追加しますか？", "",
                  unchanged ? Answer::kNo : Answer::kYes) == Answer::kYes) {
-      const int before = PiecesAdded(w);
+      const int before = PiecesAdded(w.state.counts);
       build_failed = !AssemblePiece(w, piece);
       // One-line posts that went in before one failed are added all the same.
-      added = PiecesAdded(w) > before;
+      added = PiecesAdded(w.state.counts) > before;
       DeleteFile(paths.message_file);
     } else if (!unchanged && !(kept_status && *kept_status)) {
       kept_status = KeepText(kept, text, KeepReason::kDeclined);

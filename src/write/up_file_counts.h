@@ -20,4 +20,11 @@ enum UpFileCount : int {
 
 using UpFileCounts = std::array<int16_t, kUpFileCountKinds>;
 
+// The pieces of every kind added so far.
+inline int PiecesAdded(const UpFileCounts& counts) {
+  int pieces = 0;
+  for (int16_t count : counts) pieces += count;
+  return pieces;
+}
+
 }  // namespace vope

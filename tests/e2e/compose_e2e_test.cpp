@@ -81,7 +81,8 @@ TEST_F(ComposeE2E, MailReplyFromTheReaderGoesToTheSender) {
   EXPECT_EQ(UpFile(),
             "MAIL B05678 じぶん [Re:お元気ですか]\r\n＞x\r\n追記です\r\nF A09999 じぶん\r\n");
   Press("x", U8(u8"Private Message is from: B05678"));
-  Press("\x1b", U8(u8"メール    いぬ"));
+  // Answered: "r" beside the mail.
+  Press("\x1b", U8(u8"メール   rいぬ"));
   QuitWith(U8(u8"メール  レス :    1 件"));
 }
 
@@ -93,7 +94,7 @@ TEST_F(ComposeE2E, MoveReplyGoesToTheChosenBoard) {
   run->Send("\r");
   AddToUpFile();
   EXPECT_EQ(UpFile(), "JRES 15  [移動（MAIL）] さん\r\n＞x\r\n追記です\r\nF A09999 じぶん\r\n");
-  Press("x", U8(u8"メール    いぬ"));
+  Press("x", U8(u8"メール   rいぬ"));
   QuitWith(U8(u8"移  動  レス :    1 件"));
 }
 
