@@ -133,9 +133,9 @@ TEST_F(HelpTest, TheDemoHelpFileLinesUpEveryBlock) {
     }
     check_block();
   };
-  world.console().Then(check_page).Key('x').Then(check_page).Key('x').Then(check_page).Key('x');
+  for (int page = 0; page < 4; ++page) world.console().Then(check_page).Key('x');
   ShowHelp();
-  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(pages, 4);
   EXPECT_TRUE(world.console().ScriptDone());
 }
 
