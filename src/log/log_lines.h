@@ -54,7 +54,7 @@ class LogLines {
   // that it is of no interest; stops at the start of the first line that may
   // be, at the first line at or after position surface that follows an LF,
   // or at the end of the log. The lines passed over cannot be read again.
-  // max is at least kChunk.
+  // max is at least 64.
   template <typename MayBegin>
   void SkipTo(size_t max, MayBegin may_begin, int64_t surface = INT64_MAX) {
     Walk<kToSurface>(max, may_begin, 0, surface);
