@@ -2,13 +2,14 @@
 // program started in a pseudo-terminal, from its start to its count screen,
 // on 1 core, on 2 and on all the cores this process may use (its processor
 // affinity set as taskset sets it), against grep -c '^Message  #' and cat on
-// the same log, and the scan alone on one thread (scan_probe); for four
+// the same log, and the scan alone on one thread (scan_probe); for five
 // shapes of log: short lines (menus, prompts, short bodies, result lines:
 // about 40 bytes a line, as a real call has them), long lines, header lines
-// without any prompt line, and LF-only lines behind a telegram separator that
-// ends in CR LF (its skip runs to the end of the log). Each is given as the
-// best of several runs and the peak memory (VmHWM) of the program; grep and
-// cat run on the first core, as the program does on one.
+// without any prompt line, LF-only lines behind a telegram separator that
+// ends in CR LF (its skip runs to the end of the log), and a heavy reader's
+// calls of long Japanese bodies (a header every 650 bytes or so). Each is
+// given as the best of several runs and the peak memory (VmHWM) of the
+// program; grep and cat run on the first core, as the program does on one.
 // Usage: scan_bench WORK_DIRECTORY (with vope and scan_probe beside this program)
 #include <fcntl.h>
 #include <poll.h>
@@ -154,6 +155,101 @@ std::string HeaderLineCall(int call) {
       log.Message(message);
     }
   }
+  return log.str();
+}
+
+// Full-width text only, so that a line cut at an even byte ends on a character.
+const std::string& JapaneseText() {
+  static const std::string text =
+      "きのうの夜は駅前の本屋で新しい模型の雑誌を買いました。表紙の写真がとても"
+      "きれいで、思わず二冊も手に取ってしまいましたが、一冊は友人へのおみやげです。"
+      "ところで先週のオフ会の件ですが、会場は市民会館の第三会議室に決まりました。"
+      "参加される方は十九時までに受付を済ませて下さい。会費は当日集めます。"
+      "パソコン通信を始めてもう三年になりますが、毎晩ここを読むのが楽しみです。"
+      "掲示板の皆様、いつも丁寧なお返事をありがとうございます。今後ともよろしく。"
+      "＞そういえば、例の通信ソフトの新版はもう出ましたか？　まだなら待ちます。"
+      "はい、昨日から配布されています。設定ファイルの書き方が少し変わりました。"
+      "漢字の変換表も直っているようで、以前の文字化けはもう起きないそうですね。";
+  return text;
+}
+
+// A number from 0 to n - 1 that depends on seed only.
+unsigned Pick(unsigned& seed, unsigned n) {
+  seed = seed * 1103515245u + 12345u;
+  return (seed >> 16) % n;
+}
+
+// A line of count double-byte characters from the text at a place of seed's.
+std::string JapaneseLine(unsigned& seed, unsigned count) {
+  const std::string& text = JapaneseText();
+  const size_t characters = text.size() / 2;
+  const size_t from = Pick(seed, static_cast<unsigned>(characters - count));
+  return text.substr(from * 2, count * 2);
+}
+
+// A body of 10 to 16 lines: paragraphs of lines of 20 to 40 double-byte
+// characters (some quoted), blank and short lines between them, and a
+// signature.
+std::vector<std::string> DenseBody(unsigned& seed) {
+  std::vector<std::string> body;
+  const unsigned lines = 10 + Pick(seed, 7);
+  while (body.size() + 2 < lines) {
+    switch (Pick(seed, 6)) {
+      case 0:
+        body.push_back("");
+        break;
+      case 1:
+        body.push_back(JapaneseLine(seed, 3 + Pick(seed, 8)));
+        break;
+      case 2:
+        body.push_back("＞" + JapaneseLine(seed, 19 + Pick(seed, 20)));
+        break;
+      default:
+        body.push_back(JapaneseLine(seed, 20 + Pick(seed, 21)));
+        break;
+    }
+  }
+  body.push_back("");
+  body.push_back("ねこまた（Ａ０１２３４）");
+  return body;
+}
+
+// A call of a heavy reader: many boards of many messages with long
+// Japanese bodies, a header every 650 bytes or so, and now and then a
+// telegram, a mail or a one-line board, with the host's dialogue around them.
+std::string DenseJapaneseCall(int call) {
+  unsigned seed = static_cast<unsigned>(call) * 2654435761u + 1;
+  LogBuilder log;
+  log.Line("ATDT0312345678").Line("CONNECT 28800/ARQ/V42BIS").Line("ようこそ ○○ネットへ");
+  log.Prompt("R").Line("READ NEW").ReadSince();
+  int number = call * 1000;
+  for (int board = 1; board <= 40; ++board) {
+    const bool news = board % 8 != 0;
+    log.BoardResult(board, news ? 40 : 0, "ボード" + std::to_string(board),
+                    news ? "検索中" : "未読なし");
+    if (!news) continue;
+    for (int m = 0; m < 40; ++m) {
+      MessageFields message;
+      message.number = ++number % 30000;
+      message.board = board;
+      message.board_name = "雑談ボード";
+      message.handle = m % 3 == 0 ? "ねこまた" : "いぬのしっぽ";
+      message.title =
+          m % 2 == 0 ? "Re:" + std::to_string(number - 1) + ")オフ会の件" : "模型の雑誌について";
+      message.body = DenseBody(seed);
+      log.Message(message);
+      if (Pick(seed, 60) == 0) log.Telegram("A05678", "いぬ", "いまどこにいますか？");
+      if (Pick(seed, 25) == 0) log.Line("[RET]キーを押して下さい");
+    }
+  }
+  log.BoardResult(41, 1, "ひとことボード", "検索中", true).Line("  1 A01234   ねこまた : やあ");
+  log.SearchEnd().Prompt("M");
+  for (int i = 0; i < 3; ++i) {
+    MailFields mail;
+    mail.body = DenseBody(seed);
+    log.Mail(mail);
+  }
+  log.Prompt("G").Line("ご利用ありがとうございました。").Line("NO CARRIER");
   return log.str();
 }
 
@@ -376,7 +472,8 @@ int main(int argc, char** argv) {
   const Shape shapes[] = {{"short lines", ShortLineCall, 500},
                           {"long lines", LongLineCall, 200},
                           {"headers, no prompt", HeaderLineCall, 1024},
-                          {"telegram skip to end", TelegramSkipCall, 1024}};
+                          {"telegram skip to end", TelegramSkipCall, 1024},
+                          {"dense Japanese", DenseJapaneseCall, 500}};
 
   std::vector<std::string> paths;
   for (const Shape& shape : shapes) {

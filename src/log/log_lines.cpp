@@ -5,7 +5,8 @@
 
 namespace vope {
 
-LogLines::LogLines(WindowedFile& file, int64_t start) : file_(file), start_(start), base_(start) {
+LogLines::LogLines(WindowedFile& file, int64_t start)
+    : file_(file), line_feeds_(2), start_(start), base_(start) {
   static const char kNoBytes[kPadding] = {};
   data_ = kNoBytes;
 }
@@ -29,13 +30,17 @@ size_t LogLines::ReadBlock() {
   // A log cut short under the scan may now end before the bytes kept: it ends there.
   begin_ = std::min(begin_, end_);
   last_line_ = std::min(last_line_, end_);
+  // Masks for the bytes up to the end, the end's own and the one after it too.
+  masked_ = 0;
+  line_feeds_.resize(std::max(line_feeds_.size(), end_ / kChunk + 2));
   return keep;
 }
 
-void LogLines::Unread() {
-  unread_length_ = begin_ - last_line_;
-  begin_ = last_line_;
-  unread_at_ = Position();
+void LogLines::MaskLineFeeds(size_t mask) {
+  const size_t to = std::min(std::max(mask + 1, masked_ + kMasksAtOnce), end_ / kChunk + 2);
+  MarkLineFeeds(data_ + masked_ * kChunk,
+                std::span<uint64_t>(line_feeds_.data() + masked_, to - masked_));
+  masked_ = to;
 }
 
 void LogLines::SkipLine() {

@@ -31,7 +31,7 @@ class LogLines {
   int64_t Position() const { return base_ + static_cast<int64_t>(begin_); }
   // Whether the next line follows an LF (or stands at the start).
   bool AfterLineFeed() const { return FollowsLineFeed(begin_); }
-  // Whether the log ends here (known once a read or SkipTo has looked).
+  // Whether the log ends here (known once a read or a skip has looked).
   bool AtEnd() const { return begin_ >= end_ && at_end_; }
   // Reads the next line of at most max bytes; false at the end of the log. The
   // view is valid until the next call.
@@ -39,19 +39,14 @@ class LogLines {
     if (end_ - begin_ < max) Fill(max);
     const size_t available = std::min(max, end_ - begin_);
     if (available == 0) return false;
-    const char* start = data_ + begin_;
-    // The line unread ends where it ended, when that was at its LF.
-    const size_t length =
-        Position() == unread_at_ && unread_length_ <= available && start[unread_length_ - 1] == '\n'
-            ? unread_length_
-            : LineLength(start, available);
-    line = std::string_view(start, length);
+    const size_t length = LineLength(available);
+    line = std::string_view(data_ + begin_, length);
     last_line_ = begin_;
     begin_ += length;
     return true;
   }
   // Goes back to the start of the line just read.
-  void Unread();
+  void Unread() { begin_ = last_line_; }
   // Reads up to and including the next CR LF.
   void SkipLine();
   // Passes over the lines that Next(max) would read one by one, as long as
@@ -61,30 +56,59 @@ class LogLines {
   // or at the end of the log. The lines passed over cannot be read again.
   // max is at least 64.
   template <typename MayBegin>
-  void SkipTo(size_t max, MayBegin may_begin, int64_t surface = INT64_MAX);
-  // Passes over up to count lines that Next(max) would read one by one, as
-  // long as may_begin says that a line is of no interest; stops at the start
-  // of the first line that may be, after count lines, or at the end of the
-  // log. Returns the number of lines passed, which cannot be read again. max
-  // is at least 64.
+  void SkipTo(size_t max, MayBegin may_begin, int64_t surface = INT64_MAX) {
+    Walk<kToSurface>(max, may_begin, 0, surface);
+  }
+  // The same for up to count lines: stops after count lines at the latest.
+  // Returns the number of lines passed.
   template <typename MayBegin>
-  int SkipLines(size_t max, int count, MayBegin may_begin);
+  int SkipLines(size_t max, int count, MayBegin may_begin) {
+    return Walk<kCounting>(max, may_begin, count, INT64_MAX);
+  }
 
  private:
-  static constexpr size_t kChunk = 64;  // the bytes that one ByteMask64 looks at
-  // Readable after the valid bytes, for the chunks and the lines' starts
+  static constexpr size_t kChunk = 64;  // the bytes of one mask of line feeds
+  // Readable after the valid bytes, for the masks and the lines' starts
   // (zeros after the log's end).
   static constexpr size_t kPadding = kChunk + kLookBytes;
   static_assert(kPadding <= WindowedFile::kPadding);
+  // The masks made at once, as the walk or a read comes to them.
+  static constexpr size_t kMasksAtOnce = 64;
+
+  // Where a walk stands: the line it is on begins at start; the bytes before
+  // chunk have been looked at; passed lines have been passed.
+  struct Walker {
+    size_t start;
+    size_t chunk;
+    int passed = 0;
+  };
+  // What else than a line that may begin stops a walk: the count of lines
+  // passed, or the surface (each walk looks at one only, line after line).
+  enum Stop { kCounting, kToSurface };
+  template <Stop kStop, typename MayBegin>
+  int Walk(size_t max, MayBegin may_begin, int count, int64_t surface);
+  template <Stop kStop, typename MayBegin>
+  bool WalkChunk(Walker& w, size_t max, MayBegin may_begin, int count, int64_t surface);
 
   bool FollowsLineFeed(size_t at) const { return at > 0 ? data_[at - 1] == '\n' : base_ == start_; }
-  // The bytes up to and including the first LF of the available ones, or all
-  // of them. It reads up to 63 bytes past them: the padding holds them.
-  static size_t LineLength(const char* start, size_t available) {
+  // Bit i is set when the byte at + i of the window is an LF, for i from 0
+  // to 63 (from the masks of the window's chunks of 64).
+  uint64_t LineFeedsAt(size_t at) {
+    const size_t mask = at / kChunk;
+    const unsigned shift = at % kChunk;
+    if (mask + 1 >= masked_) MaskLineFeeds(mask + 1);
+    const uint64_t low = line_feeds_[mask] >> shift;
+    return shift == 0 ? low : low | line_feeds_[mask + 1] << (kChunk - shift);
+  }
+  // Makes the masks of the window's line feeds up to mask and some more.
+  void MaskLineFeeds(size_t mask);
+  // The bytes up to and including the first LF of the available ones from
+  // begin_, or all of them.
+  size_t LineLength(size_t available) {
     for (size_t at = 0; at < available; at += kChunk) {
-      uint64_t line_feeds = ByteMask64(start + at, '\n');
-      if (available - at < kChunk) line_feeds &= (uint64_t{1} << (available - at)) - 1;
-      if (line_feeds != 0) return at + static_cast<size_t>(std::countr_zero(line_feeds)) + 1;
+      if (const uint64_t line_feeds = LineFeedsAt(begin_ + at)) {
+        return std::min(at + static_cast<size_t>(std::countr_zero(line_feeds)) + 1, available);
+      }
     }
     return available;
   }
@@ -96,129 +120,93 @@ class LogLines {
   // from begin_, if that is earlier), and the byte before it, with the file's
   // next block after them; returns by how much the bytes moved.
   size_t ReadBlock();
-  // Reads on until the 64 bytes from chunk and those looked at for the lines
-  // that begin among them are there, or the log ends; start and chunk move
-  // with the bytes, and the bytes from start are kept (where a log cut short
-  // still has them).
-  void MakeChunkReadable(size_t& start, size_t& chunk) {
-    while (end_ - chunk < kChunk + kLookBytes && !at_end_) {
-      begin_ = last_line_ = start;
+  // Reads on until the 64 bytes from the walk's chunk and those looked at for
+  // the lines that begin among them are there, or the log ends; the walk
+  // moves with the bytes, and the bytes from its start are kept (where a log
+  // cut short still has them).
+  void MakeChunkReadable(Walker& w) {
+    while (end_ - w.chunk < kChunk + kLookBytes && !at_end_) {
+      begin_ = last_line_ = w.start;
       const size_t moved = ReadBlock();
-      start = std::min(start - moved, end_);
-      chunk = std::min(chunk - moved, end_);
+      w.start = std::min(w.start - moved, end_);
+      w.chunk = std::min(w.chunk - moved, end_);
     }
   }
-  template <typename MayBegin>
-  size_t NextLineThatMayBegin(size_t max, MayBegin may_begin, int64_t surface, size_t start,
-                              size_t chunk);
 
   WindowedFile& file_;
-  const char* data_ = nullptr;  // the window's bytes
-  int64_t start_;               // log position of the first line
-  int64_t base_;                // log position of data_[0]
-  size_t begin_ = 0;            // next byte to read
-  size_t end_ = 0;              // end of the valid bytes
-  size_t last_line_ = 0;        // start of the line just read (it ends at begin_)
-  int64_t unread_at_ = -1;      // the log position of the line unread last, and its length
-  size_t unread_length_ = 0;
+  const char* data_ = nullptr;        // the window's bytes
+  std::vector<uint64_t> line_feeds_;  // their masks, in chunks from data_
+  size_t masked_ = 0;                 // the masks made
+  int64_t start_;                     // log position of the first line
+  int64_t base_;                      // log position of data_[0]
+  size_t begin_ = 0;                  // next byte to read
+  size_t end_ = 0;                    // end of the valid bytes
+  size_t last_line_ = 0;              // start of the line just read (it ends at begin_)
   bool at_end_ = false;
 };
 
-// Inlined where it is called: the line it stands on is often the one that
-// may begin (a result line after a result line).
-template <typename MayBegin>
-[[gnu::always_inline]] inline void LogLines::SkipTo(size_t max, MayBegin may_begin,
-                                                    int64_t surface) {
-  size_t start = begin_;
-  size_t chunk = begin_;
+// The line starts that Next would find are the byte after each LF and,
+// within a line longer than max, every max-th byte from the line's start.
+// The line feeds are found 64 bytes at a time; only the bytes at the line
+// starts are looked at.
+template <LogLines::Stop kStop, typename MayBegin>
+int LogLines::Walk(size_t max, MayBegin may_begin, int count, int64_t surface) {
+  Walker w{begin_, begin_};
   last_line_ = begin_;
-  MakeChunkReadable(start, chunk);
-  const bool surfaces = base_ + static_cast<int64_t>(start) >= surface && FollowsLineFeed(start);
-  if (start < end_ && !surfaces && !may_begin(data_ + start)) {
-    start = NextLineThatMayBegin(max, may_begin, surface, start, chunk);
-  }
-  begin_ = last_line_ = start;
-}
-
-template <typename MayBegin>
-int LogLines::SkipLines(size_t max, int count, MayBegin may_begin) {
-  size_t start = begin_;
-  size_t chunk = begin_;
-  last_line_ = begin_;
-  MakeChunkReadable(start, chunk);
-  int passed = 0;
-  // The line at start is passed; true when the scan stops at the next one.
-  auto passes_to = [&](size_t next) {
-    start = next;
-    return ++passed == count || start >= end_ || may_begin(data_ + start);
-  };
-  if (count > 0 && start < end_ && !may_begin(data_ + start)) {
-    // The line starts as NextLineThatMayBegin finds them.
-    for (bool stop = false; !stop;) {
-      for (uint64_t line_feeds = ByteMask64(data_ + chunk, '\n'); line_feeds != 0 && !stop;) {
-        const size_t lf = chunk + static_cast<size_t>(std::countr_zero(line_feeds));
-        if (lf - start >= max) {
-          stop = passes_to(start + max);
-        } else {
-          line_feeds &= line_feeds - 1;
-          stop = passes_to(lf + 1);
-        }
-      }
-      if (stop) break;
-      const size_t chunk_end = std::min(chunk + kChunk, end_);
-      while (!stop && chunk_end - start >= max) stop = passes_to(start + max);
-      if (stop) break;
+  MakeChunkReadable(w);
+  const bool stops = kStop == kCounting ? count <= 0
+                                        : base_ + static_cast<int64_t>(w.start) >= surface &&
+                                              FollowsLineFeed(w.start);
+  if (!stops && w.start < end_ && !may_begin(data_ + w.start)) {
+    while (!WalkChunk<kStop>(w, max, may_begin, count, surface)) {
+      const size_t chunk_end = std::min(w.chunk + kChunk, end_);
       if (chunk_end == end_ && at_end_) {
-        passes_to(end_);  // the last line ends the log
+        if (w.start < end_) {  // the last line ends the log
+          ++w.passed;
+          w.start = end_;
+        }
         break;
       }
-      chunk = chunk_end;
-      if (end_ - chunk < kChunk + kLookBytes && !at_end_) MakeChunkReadable(start, chunk);
+      w.chunk = chunk_end;
+      MakeChunkReadable(w);
     }
   }
-  begin_ = last_line_ = start;
-  return passed;
+  begin_ = last_line_ = w.start;
+  return w.passed;
 }
 
-template <typename MayBegin>
-[[gnu::noinline]] size_t LogLines::NextLineThatMayBegin(size_t max, MayBegin may_begin,
-                                                        int64_t surface, size_t start,
-                                                        size_t chunk) {
-  // The line starts that Next would find are the byte after each LF and,
-  // within a line longer than max, every max-th byte from the line's start.
-  // The line feeds are found 64 bytes at a time; only the bytes at the line
-  // starts are looked at.
-  const char* data = data_;
-  // The first byte of the window from which a line after an LF surfaces.
-  int64_t surface_at = surface - base_;
-  for (;;) {
-    // The lines that begin in this chunk (the zeros after the log's end hold no LF).
-    for (uint64_t line_feeds = ByteMask64(data + chunk, '\n'); line_feeds != 0;) {
-      const size_t lf = chunk + static_cast<size_t>(std::countr_zero(line_feeds));
-      if (lf - start >= max) {
-        start += max;  // a piece of a long line
-        if (may_begin(data + start)) return start;
-      } else {
-        start = lf + 1;
-        line_feeds &= line_feeds - 1;
-        if (may_begin(data + start) || (static_cast<int64_t>(start) >= surface_at && start < end_))
-          return start;
-      }
+// The lines that begin in the 64 bytes from w.chunk; true when the walk
+// stops at one.
+template <LogLines::Stop kStop, typename MayBegin>
+[[gnu::always_inline]] inline bool LogLines::WalkChunk(Walker& w, size_t max, MayBegin may_begin,
+                                                       int count, int64_t surface) {
+  const size_t chunk_end = std::min(w.chunk + kChunk, end_);
+  const int64_t surface_at = surface - base_;
+  // The line at w.start is passed; true when the walk stops at the next one.
+  auto passes_to = [&](size_t next, bool after_line_feed) {
+    w.start = next;
+    if constexpr (kStop == kCounting) {
+      if (++w.passed == count) return true;
+    } else {
+      if (after_line_feed && static_cast<int64_t>(next) >= surface_at && next < end_) return true;
     }
-    // No LF from start to the chunk's end: the pieces of a long line.
-    const size_t chunk_end = std::min(chunk + kChunk, end_);
-    while (chunk_end - start >= max) {
-      start += max;
-      if (may_begin(data + start)) return start;
-    }
-    if (chunk_end == end_ && at_end_) return end_;  // the last line ends the log
-    chunk = chunk_end;
-    if (end_ - chunk < kChunk + kLookBytes && !at_end_) {
-      MakeChunkReadable(start, chunk);
-      data = data_;
-      surface_at = surface - base_;
+    return may_begin(data_ + next) || next >= end_;
+  };
+  // The zeros after the log's end hold no LF.
+  for (uint64_t line_feeds = LineFeedsAt(w.chunk); line_feeds != 0;) {
+    const size_t lf = w.chunk + static_cast<size_t>(std::countr_zero(line_feeds));
+    if (lf - w.start >= max) {
+      if (passes_to(w.start + max, false)) return true;  // a piece of a long line
+    } else {
+      line_feeds &= line_feeds - 1;
+      if (passes_to(lf + 1, true)) return true;
     }
   }
+  // No LF from w.start to the chunk's end: the pieces of a long line.
+  while (chunk_end - w.start >= max) {
+    if (passes_to(w.start + max, false)) return true;
+  }
+  return false;
 }
 
 }  // namespace vope

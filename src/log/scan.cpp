@@ -408,8 +408,11 @@ constexpr int64_t kCheckpointReach = 4096;  // from a part's start
 // What a part's scan reads at first past its end: enough for the few lines
 // it usually reads there.
 constexpr int64_t kOverrunRead = 4096;
-// The windows of the threads, small so that they stay in the processor's cache.
-constexpr size_t kPartWindowSize = 64 * 1024;
+// The windows of the threads: small, so that they stay in the processor's
+// cache; smaller with more threads, so that memory stays small.
+constexpr size_t kPartWindowSize = 128 * 1024;
+constexpr size_t kManyThreadsPartWindowSize = 64 * 1024;
+constexpr int kManyThreads = 4;  // more than this
 // Parts scanned but not joined yet, beside one for each thread: enough that
 // a thread seldom waits for the join (waking a thread takes long), and more
 // when they are small; but no more while they hold many events (a part of
@@ -603,7 +606,8 @@ class PartScanner {
 // stopped to a checkpoint of a later part.
 class JoinScan {
  public:
-  JoinScan(const ScanPlan& plan, TableScan& table) : plan_(plan), table_(table) {}
+  JoinScan(const ScanPlan& plan, TableScan& table, ScanProgress& progress)
+      : plan_(plan), table_(table), progress_(progress) {}
 
   // Scans from at, where the joined scan stands, to the first line that is a
   // checkpoint of the part or lies at or after its checkpoints' reach; -1 at
@@ -613,6 +617,7 @@ class JoinScan {
     for (int64_t surface = std::max(at, part.start);;) {
       position_ = pass_->ScanTo(surface);
       if (position_ < 0 || position_ >= part.reach || part.CheckpointAt(position_)) {
+        progress_.ScannedAgain(at, position_);
         return position_;
       }
       surface = position_ + 1;
@@ -621,6 +626,7 @@ class JoinScan {
   void ScanToEnd(int64_t at) {
     StandAt(at);
     position_ = pass_->ScanTo(kNowhere);
+    progress_.ScannedAgain(at, position_);
   }
 
  private:
@@ -635,20 +641,27 @@ class JoinScan {
 
   const ScanPlan& plan_;
   TableScan& table_;
+  ScanProgress& progress_;
   std::unique_ptr<WindowedFile> file_;
   std::unique_ptr<LogLines> lines_;
   std::unique_ptr<ScanPass<TableScan>> pass_;
   int64_t position_ = -1;
 };
 
-void JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table) {
-  JoinScan join(plan, table);
+void JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table, ScanProgress& progress) {
+  JoinScan join(plan, table, progress);
   int64_t at = 0;  // the joined scan reads the line there next; -1: at the end
   for (size_t k = 0; at >= 0; ++k) {
     std::unique_ptr<PartScan> part = parts.Take(k);
     if (!part) {
       join.ScanToEnd(at);
       return;
+    }
+    // A part whose scan stopped where the joined scan stands, or before,
+    // adds nothing (it lay in a header's look-ahead or a telegram's skip).
+    if (part->end >= 0 && at >= part->end) {
+      parts.Recycle(std::move(part));
+      continue;
     }
     // Up to a checkpoint of the part, or past them: then the join's own scan
     // reads the part's lines.
@@ -662,8 +675,9 @@ void JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table) {
 }
 
 // Windows smaller than the usual ones are taken as asked for (by tests).
-size_t PartWindowSize(const ScanSizes& sizes) {
-  return sizes.block_size < LogLines::kBlockSize ? sizes.block_size : kPartWindowSize;
+size_t PartWindowSize(const ScanSizes& sizes, int threads) {
+  if (sizes.block_size < LogLines::kBlockSize) return sizes.block_size;
+  return threads > kManyThreads ? kManyThreadsPartWindowSize : kPartWindowSize;
 }
 
 int ThreadsFor(const ScanSizes& sizes) {
@@ -686,12 +700,13 @@ ScanResult ScanLog(const std::string& log_path, const std::string& index_path, i
   bool scanned = false;
   const bool in_parts = sizes.part_size > 0 && file->Size() > sizes.part_size;
   if (const int threads = in_parts ? ThreadsFor(sizes) : 1; threads > 1) {
-    const ScanPlan plan{*file, sizes.part_size, PartWindowSize(sizes), lm_writing};
+    ScanPlan plan{*file, sizes.part_size, 0, lm_writing};
     const int part_threads =
         static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), plan.PartCount()));
+    plan.block_size = PartWindowSize(sizes, part_threads);
     PartScanner parts(plan, part_threads);
     if (parts.Started()) {
-      JoinParts(plan, parts, table);
+      JoinParts(plan, parts, table, progress);
       scanned = true;
     }
   }

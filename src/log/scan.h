@@ -20,6 +20,10 @@ class ScanProgress {
   virtual void Counted(int32_t entry_count) = 0;
   // When the whole log has been read.
   virtual void Finished(int32_t entry_count) = 0;
+  // Where the join of a log scanned in parts read lines itself, from
+  // position from to position to (-1: the end of the log), as the scan of
+  // the part there had begun otherwise than the scan before it went on.
+  virtual void ScannedAgain(int64_t /*from*/, int64_t /*to*/) {}
 };
 
 // kLogMissing: the log cannot be opened for reading (OpenForReading says

@@ -516,13 +516,25 @@ void AddTable(Fnv& digest, const AreaTable& table) {
   for (int r = 0; r < table.RowCount(); ++r) digest.Add(table.Position(r));
 }
 
-// One row of the fixture: what the scan of one log gives.
+// The rows of a table that are one-line boards' (their numbers).
+std::string OneLineRows(const AreaTable& table) {
+  std::string rows;
+  for (int r = 0; r < table.RowCount(); ++r) {
+    if (table.IsOneLine(r)) rows += std::to_string(table.Number(r)) + " ";
+  }
+  return rows;
+}
+
+// One row of the fixture: what the scan of one log gives. (The one-line
+// boards of its tables, which the fixture's scan did not note, are compared
+// with the one pass's.)
 struct Outcome {
   std::string name;
   int lm_writing = 0;
   int32_t entries = 0, messages = 0, mails = 0, telegrams = 0, newfiles = 0;
   int boards = 0, areas = 0;
   uint64_t digest = 0;
+  std::string one_line = {};  // the one-line boards of the board table, then of the area table
 
   std::string Row() const {
     char buf[256];
@@ -579,6 +591,7 @@ Outcome ScanOutcome(LogWorld& world, const std::string& name, const std::string&
   AddTable(digest, log.boards);
   AddTable(digest, log.file_areas);
   o.digest = digest.hash();
+  o.one_line = "boards " + OneLineRows(log.boards) + "areas " + OneLineRows(log.file_areas);
   return o;
 }
 
@@ -684,6 +697,8 @@ TEST(ScanIndexTest, EveryLogGivesTheIndexCountsAndTablesOfTheFixture) {
     const std::string bytes = log.bytes();
     for (int lm_writing = 0; lm_writing <= 1; ++lm_writing) {
       const Outcome& want = kFixture[std::min(row++, std::size(kFixture) - 1)];
+      const Outcome one_pass =
+          ScanOutcome(world, log.name, bytes, lm_writing, {LogLines::kBlockSize, 0, 1});
       for (const ScanSizes& s : sizes) {
         // Slow under the sanitizers.
         if (s.block_size < 4096 && bytes.size() > 2 * kMiB) continue;
@@ -691,6 +706,9 @@ TEST(ScanIndexTest, EveryLogGivesTheIndexCountsAndTablesOfTheFixture) {
         const Outcome got = ScanOutcome(world, log.name, bytes, lm_writing, s);
         EXPECT_EQ(got.Row(), want.Row())
             << "block " << s.block_size << ", part " << s.part_size << ", threads " << s.threads;
+        EXPECT_EQ(got.one_line, one_pass.one_line)
+            << log.name << ", block " << s.block_size << ", part " << s.part_size << ", threads "
+            << s.threads;
       }
     }
   }
@@ -752,8 +770,11 @@ TEST(ScanIndexTest, PartsGiveWhatOnePassGivesWhereSkipsAndLookAheadsCrossThem) {
       const Outcome want = ScanOutcome(world, log.name, bytes, lm_writing, one_pass);
       for (const ScanSizes& s : sizes) {
         if (bytes.size() / static_cast<size_t>(s.part_size) > 200000) continue;
-        EXPECT_EQ(ScanOutcome(world, log.name, bytes, lm_writing, s).Row(), want.Row())
+        const Outcome got = ScanOutcome(world, log.name, bytes, lm_writing, s);
+        EXPECT_EQ(got.Row(), want.Row())
             << "block " << s.block_size << ", part " << s.part_size << ", threads " << s.threads;
+        EXPECT_EQ(got.one_line, want.one_line)
+            << log.name << ", block " << s.block_size << ", part " << s.part_size;
       }
     }
   }

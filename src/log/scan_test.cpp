@@ -322,6 +322,71 @@ TEST_F(ScanTest, ThreadsFollowTheProcessorsAndThePartSize) {
   }
 }
 
+// Notes where the join of a scan in parts read lines itself.
+class NoteScannedAgain : public ScanProgress {
+ public:
+  void Counted(int32_t) override {}
+  void Finished(int32_t) override {}
+  void ScannedAgain(int64_t from, int64_t to) override { spans.emplace_back(from, to); }
+  std::vector<std::pair<int64_t, int64_t>> spans;
+};
+
+// Where every cut between parts falls at a line start, the scan of each part
+// begins where the scan before it goes on (on the cut's line, or on the first
+// line after a header's look-ahead that it stands in), and the join reads no
+// line itself: messages of lines of 64 bytes, in parts of whole lines. Where
+// telegrams' skips run over the cuts, the scans of the parts begin in
+// another step of them than the whole's, and the join reads on itself until
+// they meet.
+TEST_F(ScanTest, TheJoinReadsNoLineItselfWhereEveryCutFallsAtALineStart) {
+  constexpr size_t kLine = 64;
+  LogBuilder whole_lines;
+  auto line = [&](const std::string& text) { whole_lines.Line(LogBuilder::Pad(text, kLine - 2)); };
+  line("日付が 96/07/13 21:00:00 以降のものを読みます");
+  line("0003:  (300件) ホビー                            検索中");
+  for (int i = 0; i < 300; ++i) {
+    line("Message  #" + std::to_string(1000 + i) + " is from: A01234 ねこまた");
+    line("Section   3: ホビー   Date: 96/07/13 21:30:00");
+    line("題名: 模型");
+    for (int body = 0; body < i % 5; ++body) line("本文です。");
+  }
+  ASSERT_EQ(whole_lines.size() % kLine, 0u);
+  LogBuilder separators;
+  for (int i = 0; i < 2000; ++i)
+    separators.Raw((i % 7 == 0 ? "\x07" : "") + std::string(60, '=') + "\r\n");
+  struct Case {
+    const char* why;
+    const LogBuilder& log;
+    int64_t part_size;
+    bool join_reads;
+  };
+  const Case cases[] = {
+      {"a part a line", whole_lines, kLine, false},
+      {"parts of 3 lines", whole_lines, 3 * kLine, false},
+      {"parts of 16 lines", whole_lines, 16 * kLine, false},
+      {"parts of 64 lines", whole_lines, 64 * kLine, false},
+      {"telegrams' skips over the cuts", separators, 1000, true},
+  };
+  for (const Case& c : cases) {
+    c.log.WriteTo(world.Path("cuts.log"));
+    auto scan = [&](const ScanSizes& sizes, NoteScannedAgain& noted) {
+      LogTables tables;
+      EXPECT_EQ(ScanLog(world.Path("cuts.log"), world.paths().index_path, 0, noted, tables, sizes),
+                ScanResult::kDone);
+      return world.ReadFile(kIndexFileName);
+    };
+    NoteScannedAgain one_pass;
+    const std::string index = scan({LogLines::kBlockSize, 0, 1}, one_pass);
+    for (const int threads : {2, 3}) {
+      NoteScannedAgain noted;
+      EXPECT_EQ(scan({LogLines::kBlockSize, c.part_size, threads}, noted), index) << c.why;
+      EXPECT_EQ(!noted.spans.empty(), c.join_reads)
+          << c.why << ", " << threads << " threads; the join read from "
+          << (noted.spans.empty() ? -1 : noted.spans[0].first);
+    }
+  }
+}
+
 // Changes the log as its terminal program does while the scan reads it: at
 // the first entry the scan tells, the log, a real file, grows or is cut short
 // (on one thread the scan has read a window and goes on; on several, parts

@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace vope {
 
 namespace {
@@ -28,7 +32,66 @@ unsigned ZeroBytes(uint64_t word) {
   return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ULL) >> 56);
 }
 
+void MarkLineFeedsPortable(const char* p, std::span<uint64_t> masks) {
+  for (uint64_t& mask : masks) {
+    mask = ByteMask64(p, '\n');
+    p += 64;
+  }
+}
+
+#if defined(__x86_64__)
+
+[[gnu::target("avx512bw")]] void MarkLineFeedsAvx512(const char* p, std::span<uint64_t> masks) {
+  const __m512i line_feed = _mm512_set1_epi8('\n');
+  for (uint64_t& mask : masks) {
+    mask = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), line_feed);
+    p += 64;
+  }
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline uint64_t LineFeeds32(const char* p) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  return static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'))));
+}
+
+[[gnu::target("avx2")]] void MarkLineFeedsAvx2(const char* p, std::span<uint64_t> masks) {
+  for (uint64_t& mask : masks) {
+    mask = LineFeeds32(p) | LineFeeds32(p + 32) << 32;
+    p += 64;
+  }
+}
+
+#endif
+
+VectorWidth WidestOfThisProcessor() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512bw")) return VectorWidth::kAvx512;
+  if (__builtin_cpu_supports("avx2")) return VectorWidth::kAvx2;
+#endif
+  return VectorWidth::kPortable;
+}
+
 }  // namespace
+
+VectorWidth WidestVectors() {
+  static const VectorWidth widest = WidestOfThisProcessor();
+  return widest;
+}
+
+void MarkLineFeeds(const char* p, std::span<uint64_t> masks, VectorWidth width) {
+  switch (width) {
+#if defined(__x86_64__)
+    case VectorWidth::kAvx512:
+      return MarkLineFeedsAvx512(p, masks);
+    case VectorWidth::kAvx2:
+      return MarkLineFeedsAvx2(p, masks);
+#endif
+    case VectorWidth::kPortable:
+      break;
+  }
+  MarkLineFeedsPortable(p, masks);
+}
 
 uint64_t PortableByteMask64(const char* p, char byte) {
   const uint64_t spread = kOnes * static_cast<unsigned char>(byte);

@@ -1,9 +1,12 @@
 // Finding one byte value in 64 bytes at a time, for the scan's line finder:
 // with the host's vector instructions where the build targets them (SSE2 on
-// x86-64), and a portable word-at-a-time form everywhere else.
+// x86-64), and a portable word-at-a-time form everywhere else; and the line
+// feeds of a run of bytes with the widest vectors that the processor has.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,5 +31,16 @@ inline uint64_t ByteMask64(const char* p, char byte) {
   return PortableByteMask64(p, byte);
 #endif
 }
+
+// The ways of finding line feeds: ByteMask64, and the wider vectors of the
+// processors that have them.
+enum class VectorWidth { kPortable, kAvx2, kAvx512 };
+// The widest that this processor runs.
+VectorWidth WidestVectors();
+
+// Bit i of masks[k] is set when p[64 * k + i] is an LF, for each of masks,
+// found in the way given (one that this processor runs). Reads exactly the
+// 64 bytes of each mask.
+void MarkLineFeeds(const char* p, std::span<uint64_t> masks, VectorWidth width = WidestVectors());
 
 }  // namespace vope

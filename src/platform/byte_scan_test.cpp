@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace vope {
 namespace {
@@ -37,6 +38,37 @@ TEST(ByteMask64, EveryPositionAndEveryByteValueAtUnalignedStarts) {
   EXPECT_EQ(ByteMask64(all.data(), '\n'), ~uint64_t{0});
   EXPECT_EQ(PortableByteMask64(all.data(), '\n'), ~uint64_t{0});
   EXPECT_EQ(PortableByteMask64(all.data(), '\r'), 0u);
+}
+
+// Every way of finding line feeds that this processor runs (the wider ones
+// on a processor that has them, the portable one everywhere) gives each
+// run's line feeds, from starts at every offset of a word and runs of every
+// length up to many masks.
+TEST(MarkLineFeeds, EveryWayThisProcessorRunsGivesTheLineFeedsOfEveryMask) {
+  std::mt19937 random(11);
+  std::string bytes(64 * 70 + 64, '\0');
+  for (char& c : bytes) {
+    const unsigned r = random() % 6;
+    c = r == 0 ? '\n' : r == 1 ? '\x8A' : r == 2 ? '\x0B' : static_cast<char>(random());
+  }
+  std::vector<VectorWidth> ways = {VectorWidth::kPortable};
+  for (VectorWidth w : {VectorWidth::kAvx2, VectorWidth::kAvx512}) {
+    if (w <= WidestVectors()) ways.push_back(w);
+  }
+  for (const VectorWidth way : ways) {
+    for (size_t offset = 0; offset < 9; ++offset) {
+      for (size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{7}, size_t{70}}) {
+        const char* p = bytes.data() + offset;
+        std::vector<uint64_t> masks(count + 1, 0x5A5A5A5A5A5A5A5AULL);
+        MarkLineFeeds(p, std::span<uint64_t>(masks.data(), count), way);
+        for (size_t k = 0; k < count; ++k) {
+          EXPECT_EQ(masks[k], NaiveMask(p + 64 * k, '\n'))
+              << "way " << static_cast<int>(way) << ", offset " << offset << ", mask " << k;
+        }
+        EXPECT_EQ(masks[count], 0x5A5A5A5A5A5A5A5AULL) << "a mask past the run was written";
+      }
+    }
+  }
 }
 
 }  // namespace
