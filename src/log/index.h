@@ -32,6 +32,13 @@ struct IndexRecord {
   int32_t number = 0;    // the number of a board message or a new-file notice, else 0
 };
 
+// The board (or file area) and the number of an entry the host numbers, as
+// the scan reads them from its lines.
+struct EntryNumbers {
+  int16_t board = 0;
+  int32_t number = 0;
+};
+
 // Kind byte, then the position, the value and the number, little-endian, no padding.
 inline void EncodeIndexRecord(const IndexRecord& record, char* out) {
   const uint32_t pos = static_cast<uint32_t>(record.position);

@@ -47,6 +47,12 @@ class LogLines {
   }
   // Goes back to the start of the line just read.
   void Unread() { begin_ = last_line_; }
+  // Up to n bytes from the next line's start on (fewer at the log's end),
+  // without reading it; valid until the next call.
+  std::string_view Ahead(size_t n) {
+    if (end_ - begin_ < n) Fill(n);
+    return std::string_view(data_ + begin_, std::min(n, end_ - begin_));
+  }
   // Reads up to and including the next CR LF.
   void SkipLine();
   // Passes over the lines that Next(max) would read one by one, as long as

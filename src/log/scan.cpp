@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "log/entry_header.h"
 #include "log/templates.h"
 #include "platform/files.h"
 #include "platform/processors.h"
@@ -106,10 +107,13 @@ class TableScan {
       tables_.file_areas.Add(row.number, row.position, row.one_line);
     }
   }
-  void Entry(int kind, uint32_t position) { Record(kind, position, 0); }
-  void NewFile(uint32_t position) {
+  void Entry(int kind, uint32_t position, const EntryNumbers& numbers = {}) {
+    Record(IndexRecord{static_cast<uint8_t>(kind), static_cast<int32_t>(position), numbers.board,
+                       numbers.number});
+  }
+  void NewFile(uint32_t position, int32_t number) {
     if (search_.mode() == kFileSearch) {
-      Record(kNewFileNotice, position, current_area_);
+      Record(IndexRecord{kNewFileNotice, static_cast<int32_t>(position), current_area_, number});
     } else {
       Told();
     }
@@ -118,10 +122,10 @@ class TableScan {
   void Dropped() { Told(); }
 
  private:
-  void Record(int kind, uint32_t position, int16_t value) {
-    index_.Write(IndexRecord{static_cast<uint8_t>(kind), static_cast<int32_t>(position), value});
+  void Record(const IndexRecord& record) {
+    index_.Write(record);
     EntryCounts& counts = tables_.counts;
-    switch (kind) {
+    switch (record.kind) {
       case kBoardMessage:
       case kOneLineBoard:
         ++counts.message_count;
@@ -157,6 +161,7 @@ struct PartEvent {
   int16_t number;  // a result line's number, an entry's kind
   Type type;
   uint8_t flags;
+  EntryNumbers entry = {};  // of an entry or a new-file notice
 };
 
 // Until a part's scan has passed its checkpoints and then read a line that
@@ -188,10 +193,12 @@ class PartEvents {
                           (row.one_line ? PartEvent::kOneLine : 0);
     events_.push_back({static_cast<uint32_t>(row.position), row.number, PartEvent::kResult, flags});
   }
-  void Entry(int kind, uint32_t position) {
-    events_.push_back({position, static_cast<int16_t>(kind), PartEvent::kEntry, 0});
+  void Entry(int kind, uint32_t position, const EntryNumbers& numbers = {}) {
+    events_.push_back({position, static_cast<int16_t>(kind), PartEvent::kEntry, 0, numbers});
   }
-  void NewFile(uint32_t position) { events_.push_back({position, 0, PartEvent::kNewFile, 0}); }
+  void NewFile(uint32_t position, int32_t number) {
+    events_.push_back({position, 0, PartEvent::kNewFile, 0, EntryNumbers{0, number}});
+  }
   void Dropped() { Add(PartEvent::kDropped); }
 
  private:
@@ -226,10 +233,10 @@ void Replay(const std::vector<PartEvent>& events, size_t from, TableScan& table)
                      (e.flags & PartEvent::kBoard) != 0, (e.flags & PartEvent::kArea) != 0);
         break;
       case PartEvent::kEntry:
-        table.Entry(e.number, e.position);
+        table.Entry(e.number, e.position, e.entry);
         break;
       case PartEvent::kNewFile:
-        table.NewFile(e.position);
+        table.NewFile(e.position, e.entry.number);
         break;
       case PartEvent::kDropped:
         table.Dropped();
@@ -257,11 +264,12 @@ class ScanPass {
   // the line unread, or -1 at the end of the log.
   int64_t ScanTo(int64_t surface) {
     int64_t position = 0;
+    std::string_view line;
     for (;;) {
-      const int number = NextEntryLine(position, surface);
+      const int number = NextEntryLine(position, line, surface);
       if (number == kEnd) return -1;
       if (number == kSurfaced) return position;
-      HandleEntryLine(number, position);
+      HandleEntryLine(number, position, line);
     }
   }
 
@@ -270,10 +278,10 @@ class ScanPass {
   static constexpr int kSurfaced = 0;
 
   // Reads lines until one begins an entry; returns its entry template number
-  // with line_pos at its start, kEnd at the end of the log, or kSurfaced with
-  // line_pos at the line where the scan surfaces.
-  int NextEntryLine(int64_t& line_pos, int64_t surface) {
-    std::string_view line;
+  // with line_pos at its start and line the line (valid until the next read),
+  // kEnd at the end of the log, or kSurfaced with line_pos at the line where
+  // the scan surfaces.
+  int NextEntryLine(int64_t& line_pos, std::string_view& line, int64_t surface) {
     for (;;) {
       lines_.SkipTo(
           kEntryLineRead, [this](const char* start) { return filter_.MayBegin(start); }, surface);
@@ -341,15 +349,30 @@ class ScanPass {
     return true;
   }
 
-  void HandleEntryLine(int number, int64_t position) {
+  // A message's number in its header line, and its board in the line behind,
+  // read where it stands without reading the line.
+  EntryNumbers MessageNumbers(std::string_view header_line) {
+    const int32_t number = MessageNumberIn(header_line);
+    return EntryNumbers{SectionIn(lines_.Ahead(kLookAheadRead)), number};
+  }
+
+  void HandleEntryLine(int number, int64_t position, std::string_view line) {
     const uint32_t at = static_cast<uint32_t>(position);
     switch (number) {
-      case kMessageLine:
-      case kMailLine:
-        if (IsOwnOnlineWriting(number == kMessageLine ? kMessageDroppedLines : kMailDroppedLines)) {
+      case kMessageLine: {
+        const EntryNumbers numbers = MessageNumbers(line);
+        if (IsOwnOnlineWriting(kMessageDroppedLines)) {
           sink_.Dropped();
         } else {
-          sink_.Entry(number == kMessageLine ? kBoardMessage : kPrivateMail, at);
+          sink_.Entry(kBoardMessage, at, numbers);
+        }
+        break;
+      }
+      case kMailLine:
+        if (IsOwnOnlineWriting(kMailDroppedLines)) {
+          sink_.Dropped();
+        } else {
+          sink_.Entry(kPrivateMail, at);
         }
         break;
       case kTelegramBellLine:
@@ -359,7 +382,7 @@ class ScanPass {
         for (int i = 0; i < kTelegramSkippedLines; ++i) lines_.SkipLine();
         break;
       case kNewFileLine:
-        sink_.NewFile(at);
+        sink_.NewFile(at, FileNumberIn(line));
         break;
       case kOneLineBoardLine:
         sink_.Entry(kOneLineBoard, at);

@@ -526,8 +526,8 @@ std::string OneLineRows(const AreaTable& table) {
 }
 
 // One row of the fixture: what the scan of one log gives. (The one-line
-// boards of its tables, which the fixture's scan did not note, are compared
-// with the one pass's.)
+// boards of its tables and the boards and numbers of its records, which the
+// fixture's scan did not note, are compared with the one pass's.)
 struct Outcome {
   std::string name;
   int lm_writing = 0;
@@ -535,6 +535,7 @@ struct Outcome {
   int boards = 0, areas = 0;
   uint64_t digest = 0;
   std::string one_line = {};  // the one-line boards of the board table, then of the area table
+  uint64_t numbers = 0;       // a digest of every record's board (or area) and number
 
   std::string Row() const {
     char buf[256];
@@ -545,13 +546,20 @@ struct Outcome {
   }
 };
 
+std::vector<IndexRecord> Records(const std::string& index) {
+  std::vector<IndexRecord> records;
+  for (size_t at = 0; at + kIndexRecordSize <= index.size(); at += kIndexRecordSize) {
+    records.push_back(DecodeIndexRecord(std::string_view(index).substr(at, kIndexRecordSize)));
+  }
+  return records;
+}
+
 // The index in the layout the fixture was taken in: 7 bytes a record (the
 // kind, the position, a new-file notice's file area), without the board and
 // number of the layout since.
-std::string FirstLayout(const std::string& index) {
+std::string FirstLayout(const std::vector<IndexRecord>& records) {
   std::string first;
-  for (size_t at = 0; at + kIndexRecordSize <= index.size(); at += kIndexRecordSize) {
-    IndexRecord r = DecodeIndexRecord(std::string_view(index).substr(at, kIndexRecordSize));
+  for (IndexRecord r : records) {
     if (r.kind != kNewFileNotice) r.value = 0;
     char bytes[kIndexRecordSize];
     EncodeIndexRecord(r, bytes);
@@ -578,8 +586,15 @@ Outcome ScanOutcome(LogWorld& world, const std::string& name, const std::string&
   o.newfiles = log.counts.newfile_count;
   o.boards = log.boards.RowCount();
   o.areas = log.file_areas.RowCount();
+  const std::vector<IndexRecord> records = Records(world.ReadFile(kIndexFileName));
+  Fnv numbers;
+  for (const IndexRecord& r : records) {
+    numbers.Add(r.value);
+    numbers.Add(r.number);
+  }
+  o.numbers = numbers.hash();
   Fnv digest;
-  digest.Add(FirstLayout(world.ReadFile(kIndexFileName)));
+  digest.Add(FirstLayout(records));
   digest.Add(o.entries);
   digest.Add(o.messages);
   digest.Add(o.mails);
@@ -709,6 +724,9 @@ TEST(ScanIndexTest, EveryLogGivesTheIndexCountsAndTablesOfTheFixture) {
         EXPECT_EQ(got.one_line, one_pass.one_line)
             << log.name << ", block " << s.block_size << ", part " << s.part_size << ", threads "
             << s.threads;
+        EXPECT_EQ(got.numbers, one_pass.numbers)
+            << log.name << ", block " << s.block_size << ", part " << s.part_size << ", threads "
+            << s.threads;
       }
     }
   }
@@ -774,6 +792,8 @@ TEST(ScanIndexTest, PartsGiveWhatOnePassGivesWhereSkipsAndLookAheadsCrossThem) {
         EXPECT_EQ(got.Row(), want.Row())
             << "block " << s.block_size << ", part " << s.part_size << ", threads " << s.threads;
         EXPECT_EQ(got.one_line, want.one_line)
+            << log.name << ", block " << s.block_size << ", part " << s.part_size;
+        EXPECT_EQ(got.numbers, want.numbers)
             << log.name << ", block " << s.block_size << ", part " << s.part_size;
       }
     }

@@ -89,8 +89,13 @@ TEST_F(ScanTest, EveryKindInLogOrderWithItsFirstLine) {
   EXPECT_EQ(LineAt(records[0]), "Message  #101 is from: A01234 ねこまた");
   EXPECT_EQ(LineAt(records[1]), "\x07" + std::string(60, '='));
   EXPECT_EQ(LineAt(records[3]).substr(0, 12), "001:NEKO.LZH");
-  EXPECT_EQ(records[3].value, 7);
-  EXPECT_EQ(records[0].value, 0);
+  // A message's board and number, a notice's file area and number; none for the rest.
+  auto numbers = [&](size_t i) {
+    return std::to_string(records[i].value) + "/" + std::to_string(records[i].number);
+  };
+  EXPECT_EQ(numbers(0), "3/101");
+  EXPECT_EQ(numbers(3), "7/1");
+  for (size_t i : {1, 2, 4, 5, 6, 7, 8, 9}) EXPECT_EQ(numbers(i), "0/0") << i;
   EXPECT_EQ(LineAt(records[9]).substr(0, 6), "ACCESS");
   EXPECT_EQ(message_count, 2);
   EXPECT_EQ(mail_count, 1);
