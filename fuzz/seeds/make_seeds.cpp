@@ -134,6 +134,8 @@ int main(int argc, char** argv) {
     Seed("entry_header", name,
          Join({log.str(), "; members\r\nA01234=ねこ>様\r\nA01235=いぬ>*\r\nB05678=>殿\r\n"}));
     Seed("reader", name, Join({log.str(), Bytes("\r\r\1\1\1\1\0\0\5\5\r\6\6\16\17\x0f")}));
+    // The marks picked: read and answered, 17 unread; then a log's name.
+    Seed("marks", name, Join({log.str(), Bytes("\x03\x11") + "atl0713.log"}));
     // "/" X X Enter, the box's key, "?" Enter (the same text back), "/" ESC.
     Seed("reader", name + "_text_search",
          Join({log.str(), Bytes("\x1a\x0b\x0b\x04\x05\x1b\x04\x05\x1a\x06")}));
