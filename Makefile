@@ -38,10 +38,11 @@ test:
 bench:
 	@scripts/install-deps bench
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DVOPE_BENCH=ON >/dev/null
-	cmake --build $(BUILD)/bench -j $(JOBS) --target vope scan_bench scan_probe search_bench screen_bench
+	cmake --build $(BUILD)/bench -j $(JOBS) --target vope scan_bench scan_probe search_bench screen_bench marks_bench
 	$(BUILD)/bench/scan_bench $(BUILD)/bench
 	$(BUILD)/bench/search_bench
 	$(BUILD)/bench/screen_bench
+	$(BUILD)/bench/marks_bench
 
 # The fuzz targets (clang, libFuzzer, ASan and UBSan; see fuzz/CMakeLists.txt),
 # the check that their copy of the sources keeps the program's Shift-JIS texts,
