@@ -7,6 +7,7 @@
 
 #include "marks/log_keys.h"
 #include "platform/charset.h"
+#include "platform/clock.h"
 #include "support/log/log_world.h"
 
 namespace vope {
@@ -205,6 +206,41 @@ TEST_F(ReadMarksTest, ANewerDatabaseIsKeptAsideWithABox) {
   EXPECT_EQ(m.unread(), 10);
   EXPECT_FALSE(m.NoteShown(world.display(), 0));
   EXPECT_TRUE(world.console().ScriptDone());
+}
+
+// Damage that SQLite finds as the log's marks are read: the database is kept
+// aside, and the marks go on in a new one.
+TEST_F(ReadMarksTest, ADamagedDatabaseIsKeptAsideWhenItsMarksAreRead) {
+  {
+    ReadMarks& m = OpenLog(testing::EntriesOfEveryKind());
+    std::vector<EntryKey> many;
+    for (int n = 0; n < 2000; ++n) many.push_back(EntryKey{kBoardMessage, 9, n});
+    MarkStoreOpening opening = MarkStore::Open(world.Path("vope.db"), now);
+    ASSERT_TRUE(opening.store && opening.store->SetRead("", many, now));
+    m.NoteShown(world.display(), 0);
+  }
+  marks.reset();
+  std::string bytes = world.ReadFile("vope.db");
+  ASSERT_GE(bytes.size(), 16384u);
+  std::fill(bytes.begin() + 4096, bytes.end(), '\xff');
+  world.WriteFile("vope.db", bytes);
+  world.console().Then([&] {
+    EXPECT_NE(Row(11).find(U8(u8"既読の印のファイルが使えなくなっていました。")), std::string::npos)
+        << world.screen().Dump();
+  });
+  world.console().Key('x');
+  ReadMarks& m = OpenLog(testing::EntriesOfEveryKind());
+  EXPECT_TRUE(m.on());
+  EXPECT_EQ(m.unread(), 10);
+  EXPECT_FALSE(m.NoteShown(world.display(), 0));
+  EXPECT_TRUE(world.console().ScriptDone());
+  EXPECT_TRUE(world.Exists("vope.db.broken-" + [] {
+    const LocalTime t = LocalTimeAt(kMonday);
+    char name[16];
+    std::snprintf(name, sizeof(name), "%04d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                  t.minute);
+    return std::string(name);
+  }()));
 }
 
 // Another run holds the database's write lock beyond the wait after the log
