@@ -19,10 +19,10 @@
 namespace vope::fuzz {
 namespace {
 
-// The DOS scan codes of the keys a terminal sends: Ctrl-@, the function,
-// cursor and editing keys.
+// The DOS scan codes of the keys a terminal sends: Ctrl-@, Shift-Tab, the
+// function, cursor and editing keys.
 bool IsKnownScanCode(int code) {
-  return code == 0x03 || (code >= 0x3B && code <= 0x44) || code == 0x47 || code == 0x48 ||
+  return code == 0x03 || code == 0x0F || (code >= 0x3B && code <= 0x44) || code == 0x47 || code == 0x48 ||
          code == 0x49 || code == 0x4B || code == 0x4C || code == 0x4D || code == 0x4F ||
          code == 0x50 || code == 0x51 || code == 0x52 || code == 0x53;
 }

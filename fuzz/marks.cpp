@@ -1,17 +1,16 @@
 // The read marks' keys and the status line's places of the marks, on any log:
 // beside memory safety, every entry has a key of its kind; a board message's
-// board and number are those its first two lines hold, a new-file notice's
-// number that of its line, as the scan noted them in the index; any other
-// entry's key is the hash of the bytes the reader shows of it, which begin
-// with the entry's own first bytes; and the status line with the marks' places
-// fills exactly its columns, the places whole at its end. The input: the log,
+// and a new-file notice's are the board (area) and number of its index record
+// (which the scan target holds to its lines); any other entry's key is the
+// hash of the bytes the reader shows of it, which begin with the entry's own
+// first bytes; and the status line with the marks' places fills exactly its
+// columns, the places whole at its end. The input: the log,
 // then the bytes that pick the marks and the unread count.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "console/status_line.h"
-#include "log/entry_header.h"
 #include "marks/log_keys.h"
 #include "marks/read_marks.h"
 #include "support/world.h"
@@ -27,29 +26,17 @@ std::string LogBytes(OpenLog& log, int64_t position, size_t n) {
   return log.log->Read(n);
 }
 
-std::string LineOf(std::string_view bytes) {
-  const size_t lf = bytes.find('\n');
-  return std::string(bytes.substr(0, lf == std::string_view::npos ? bytes.size() : lf + 1));
-}
-
 void CheckKey(OpenLog& log, const IndexRecord& r, const EntryKey& key) {
   if (key.kind != r.kind) Fail("a key of another kind");
-  const int64_t at = static_cast<uint32_t>(r.position);
-  if (r.kind == kBoardMessage) {
-    const std::string first = LineOf(LogBytes(log, at, 82));
-    const std::string second = LogBytes(log, at + static_cast<int64_t>(first.size()), 81);
-    if (key.area != SectionIn(second)) Fail("a message's board is not its second line's", second);
-    if (key.ref != MessageNumberIn(first)) Fail("a message's number is not its line's", first);
-  } else if (r.kind == kNewFileNotice) {
-    if (key.area != r.value) Fail("a notice's area is not the index's");
-    if (key.ref != FileNumberIn(LogBytes(log, at, 4))) Fail("a notice's number is not its line's");
-  } else {
-    const std::string shown = ShownBytes(log, r);
-    if (key.area != 0) Fail("a hashed key with an area");
-    if (key.ref != static_cast<int64_t>(Fnv1a64(shown))) Fail("a key that is not its bytes' hash");
-    if (shown.empty() || shown != LogBytes(log, at, shown.size())) {
-      Fail("the bytes shown are not the entry's own from its start", shown);
-    }
+  if (IsNumberedKind(r.kind)) {
+    if (key.area != r.value || key.ref != r.number) Fail("a key that is not the index's numbers");
+    return;
+  }
+  const std::string shown = ShownBytes(log, r);
+  if (key.area != 0) Fail("a hashed key with an area");
+  if (key.ref != static_cast<int64_t>(Fnv1a64(shown))) Fail("a key that is not its bytes' hash");
+  if (shown.empty() || shown != LogBytes(log, static_cast<uint32_t>(r.position), shown.size())) {
+    Fail("the bytes shown are not the entry's own from its start", shown);
   }
 }
 

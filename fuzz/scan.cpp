@@ -1,11 +1,13 @@
 // The scan with its look-ahead, on any log: beside memory safety, the index
 // it writes holds one record per entry counted, each of a known kind and at a
 // line that begins with an entry template of that kind, in the order of the
-// log; the counts add up; the running count never goes back.
+// log, a message's board and number and a notice's number those its lines
+// hold; the counts add up; the running count never goes back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "log/entry_header.h"
 #include "log/index.h"
 #include "log/scan.h"
 #include "log/templates.h"
@@ -78,7 +80,16 @@ void CheckIndex(std::string_view log_bytes, const OpenLog& log, const std::strin
     if (!KindFitsTemplate(r.kind, MatchEntryTemplates(line))) {
       Fail("a record stands on a line that is no entry of its kind", line);
     }
-    if (r.kind != kNewFileNotice && r.value != 0) Fail("a record other than a notice has a value");
+    if (r.kind == kBoardMessage) {
+      // The board in the next line, the number in this one.
+      const std::string_view next = log_bytes.substr(static_cast<size_t>(pos) + line.size(), 81);
+      if (r.value != SectionIn(next)) Fail("a message's board is not its second line's", next);
+      if (r.number != MessageNumberIn(line)) Fail("a message's number is not its line's", line);
+    } else if (r.kind == kNewFileNotice) {
+      if (r.number != FileNumberIn(line)) Fail("a notice's number is not its line's", line);
+    } else if (r.value != 0 || r.number != 0) {
+      Fail("a record of a kind without numbers has some");
+    }
     ++counted.entry_count;
     if (r.kind == kBoardMessage || r.kind == kOneLineBoard) ++counted.message_count;
     if (r.kind == kPrivateMail) ++counted.mail_count;
