@@ -22,9 +22,9 @@
 #include "marks/log_keys.h"
 #include "marks/mark_store.h"
 #include "marks/read_marks.h"
-#include "platform/console.h"
 #include "support/config/program_files.h"
 #include "support/log/log_builder.h"
+#include "timing_console.h"
 
 namespace {
 
@@ -36,41 +36,8 @@ constexpr int kMarks = 1000000;
 constexpr int kRuns = 5;
 constexpr int64_t kNow = 1893456000;
 
-double Seconds() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-// Plays keys (ESC when they run out), noting the time from each key to the
-// program's next wait for one.
-class TimingConsole : public vope::Console {
- public:
-  void Write(std::string_view) override {}
-  bool KeyWaiting() override { return false; }
-  int ReadKey() override {
-    const double now = Seconds();
-    if (key_given_ > 0) seconds_.push_back(now - key_given_);
-    key_given_ = Seconds();
-    if (keys_.empty()) return 0x1B;
-    const int key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
-  void Release() override {}
-  void Reclaim() override {}
-  void Play(std::string_view keys) {
-    keys_.assign(keys.begin(), keys.end());
-    seconds_.clear();
-    key_given_ = 0;
-  }
-  double SecondsForKey(size_t n) const { return n < seconds_.size() ? seconds_[n] : -1; }
-
- private:
-  std::deque<int> keys_;
-  std::vector<double> seconds_;
-  double key_given_ = 0;
-};
+using vope::bench::Seconds;
+using vope::bench::TimingConsole;
 
 struct World {
   explicit World(bool marks_on, const std::string& dir)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "log/entry_header.h"
+#include "log/header_numbers.h"
 #include "log/index.h"
 #include "log/scan.h"
 #include "log/templates.h"

@@ -1,7 +1,6 @@
 #include "log/entry_header.h"
 
 #include <algorithm>
-#include <array>
 
 #include "base/text_utils.h"
 #include "console/dialogs.h"
@@ -73,44 +72,7 @@ void ReadSenderHeader(InFile& log, EntryHeader& h, int kind) {
   ApplyReplyRule(title, h.title, h.re_num);
 }
 
-// A token as ReadToken takes it from a stream, from the text: blanks and tabs
-// passed over, up to the stop byte or a line end (passed too) or until it
-// holds count + 1 bytes; the text moves behind what was taken.
-class TextToken {
- public:
-  TextToken(std::string_view& text, size_t count, char stop) {
-    while (!text.empty()) {
-      const char c = text.front();
-      text.remove_prefix(1);
-      if (c == stop || c == '\r' || c == '\n') break;
-      if (c == ' ' || c == '\t') continue;
-      bytes_[size_++] = c;
-      if (size_ > count) break;
-    }
-  }
-  std::string_view view() const { return std::string_view(bytes_.data(), size_); }
-
- private:
-  std::array<char, 64> bytes_{};
-  size_t size_ = 0;
-};
-
 }  // namespace
-
-int32_t MessageNumberIn(std::string_view first_line) {
-  const TextToken label(first_line, host::kSenderLabelBytes, '#');
-  return DecimalValue(TextToken(first_line, host::kMessageNumberBytes, 'i').view());
-}
-
-int16_t SectionIn(std::string_view second_line) {
-  const TextToken label(second_line, host::kSectionLabelBytes, 'n');
-  return static_cast<int16_t>(
-      DecimalValue(TextToken(second_line, host::kSectionNumberBytes, ':').view()));
-}
-
-int32_t FileNumberIn(std::string_view line) {
-  return DecimalValue(line.substr(0, std::min(line.size(), host::kFileNumberDigits)));
-}
 
 int ReadToken(std::string& token, int count, char stop, TokenMode mode, InFile& stream,
               char* terminator) {

@@ -31,14 +31,6 @@ struct EntryHeader {
   int16_t re_num = 0;  // the message this one answers, 0 for none
 };
 
-// The numbers the scan notes in the index, from the lines as they stand: a
-// message's number in its first line, its board in its second (the tokens as
-// ReadToken takes them: behind "#" up to the "i" of "is"; behind "Section" up
-// to ":"), and a new-file notice's number in its first 3 bytes.
-int32_t MessageNumberIn(std::string_view first_line);
-int16_t SectionIn(std::string_view second_line);
-int32_t FileNumberIn(std::string_view line);
-
 // The header of the entry, read from its first line; keisyo is the default
 // honorific. Every field the entry's kind does not give stays empty or 0. A
 // board message's board and number, and a new-file notice's number, are those

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/text_utils.h"
-#include "log/entry_header.h"
+#include "log/header_numbers.h"
 #include "log/templates.h"
 #include "platform/files.h"
 #include "platform/processors.h"
@@ -154,15 +154,17 @@ class TableScan {
   int16_t current_area_ = 0;  // the file area whose result line was read last
 };
 
+// 12 bytes: a part holds tens of thousands of them.
 struct PartEvent {
   enum Type : uint8_t { kReadSince, kFileSince, kPrompt, kResult, kEntry, kNewFile, kDropped };
   static constexpr uint8_t kBoard = 1, kArea = 2, kOneLine = 4;  // flags of a result line
   uint32_t position;
-  int16_t number;  // a result line's number, an entry's kind
+  int32_t entry_number;  // a message's or a new-file notice's number
+  int16_t number;        // a result line's number; an entry's board
   Type type;
-  uint8_t flags;
-  EntryNumbers entry = {};  // of an entry or a new-file notice
+  uint8_t flags;  // a result line's kBoard, kArea and kOneLine; an entry's kind
 };
+static_assert(sizeof(PartEvent) == 12);
 
 // Until a part's scan has passed its checkpoints and then read a line that
 // sets the search whatever it was, it does not know the search of the lines
@@ -191,13 +193,15 @@ class PartEvents {
   void Result(const AreaRow& row, bool board, bool area) {
     const uint8_t flags = (board ? PartEvent::kBoard : 0) | (area ? PartEvent::kArea : 0) |
                           (row.one_line ? PartEvent::kOneLine : 0);
-    events_.push_back({static_cast<uint32_t>(row.position), row.number, PartEvent::kResult, flags});
+    events_.push_back(
+        {static_cast<uint32_t>(row.position), 0, row.number, PartEvent::kResult, flags});
   }
   void Entry(int kind, uint32_t position, const EntryNumbers& numbers = {}) {
-    events_.push_back({position, static_cast<int16_t>(kind), PartEvent::kEntry, 0, numbers});
+    events_.push_back(
+        {position, numbers.number, numbers.board, PartEvent::kEntry, static_cast<uint8_t>(kind)});
   }
   void NewFile(uint32_t position, int32_t number) {
-    events_.push_back({position, 0, PartEvent::kNewFile, 0, EntryNumbers{0, number}});
+    events_.push_back({position, number, 0, PartEvent::kNewFile, 0});
   }
   void Dropped() { Add(PartEvent::kDropped); }
 
@@ -207,7 +211,7 @@ class PartEvents {
     if (past_checkpoints_ && !known_) known_.emplace();
     return known_.has_value();
   }
-  void Add(PartEvent::Type type) { events_.push_back({0, 0, type, 0}); }
+  void Add(PartEvent::Type type) { events_.push_back({0, 0, 0, type, 0}); }
 
   std::vector<PartEvent>& events_;
   bool past_checkpoints_ = false;
@@ -233,10 +237,10 @@ void Replay(const std::vector<PartEvent>& events, size_t from, TableScan& table)
                      (e.flags & PartEvent::kBoard) != 0, (e.flags & PartEvent::kArea) != 0);
         break;
       case PartEvent::kEntry:
-        table.Entry(e.number, e.position, e.entry);
+        table.Entry(e.flags, e.position, EntryNumbers{e.number, e.entry_number});
         break;
       case PartEvent::kNewFile:
-        table.NewFile(e.position, e.entry.number);
+        table.NewFile(e.position, e.entry_number);
         break;
       case PartEvent::kDropped:
         table.Dropped();

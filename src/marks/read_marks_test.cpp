@@ -51,6 +51,14 @@ class ReadMarksTest : public ::testing::Test {
     return flags;
   }
   std::string Row(int r) { return world.screen().Row(r); }
+  // A new database took the marks: every entry of the log unread, each read
+  // mark kept from now on.
+  void ExpectANewDatabase(ReadMarks& m) {
+    EXPECT_TRUE(m.on());
+    EXPECT_EQ(m.unread(), world.log().counts.entry_count);
+    EXPECT_FALSE(m.NoteShown(world.display(), 0));
+    EXPECT_TRUE(m.of(0).read());
+  }
   LogWorld world;
   int64_t now = kMonday;
   std::unique_ptr<ReadMarks> marks;
@@ -201,10 +209,7 @@ TEST_F(ReadMarksTest, ANewerDatabaseIsKeptAsideWithABox) {
     EXPECT_NE(Row(12).find("vope.db.broken-"), std::string::npos);
   });
   world.console().Key('x');
-  ReadMarks& m = OpenLog(testing::EntriesOfEveryKind());
-  EXPECT_TRUE(m.on());
-  EXPECT_EQ(m.unread(), 10);
-  EXPECT_FALSE(m.NoteShown(world.display(), 0));
+  ExpectANewDatabase(OpenLog(testing::EntriesOfEveryKind()));
   EXPECT_TRUE(world.console().ScriptDone());
 }
 
@@ -229,10 +234,7 @@ TEST_F(ReadMarksTest, ADamagedDatabaseIsKeptAsideWhenItsMarksAreRead) {
         << world.screen().Dump();
   });
   world.console().Key('x');
-  ReadMarks& m = OpenLog(testing::EntriesOfEveryKind());
-  EXPECT_TRUE(m.on());
-  EXPECT_EQ(m.unread(), 10);
-  EXPECT_FALSE(m.NoteShown(world.display(), 0));
+  ExpectANewDatabase(OpenLog(testing::EntriesOfEveryKind()));
   EXPECT_TRUE(world.console().ScriptDone());
   EXPECT_TRUE(world.Exists("vope.db.broken-" + [] {
     const LocalTime t = LocalTimeAt(kMonday);
