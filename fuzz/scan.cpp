@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "log/entry_header.h"
 #include "log/header_numbers.h"
 #include "log/index.h"
 #include "log/scan.h"
@@ -16,6 +17,16 @@
 
 namespace vope::fuzz {
 namespace {
+
+// A header's number as the reader's tokens take it from a stream of the line.
+int32_t StreamNumber(std::string_view line, int label_count, char label_stop, int count,
+                     char stop) {
+  auto file = InFile::FromBytes(std::string(line));
+  std::string token;
+  ReadToken(token, label_count, label_stop, TokenMode::kPlain, *file);
+  ReadToken(token, count, stop, TokenMode::kPlain, *file);
+  return DecimalValue(token);
+}
 
 class CheckedProgress : public ScanProgress {
  public:
@@ -81,10 +92,17 @@ void CheckIndex(std::string_view log_bytes, const OpenLog& log, const std::strin
       Fail("a record stands on a line that is no entry of its kind", line);
     }
     if (r.kind == kBoardMessage) {
-      // The board in the next line, the number in this one.
+      // The board in the next line, the number in this one, as the reader's
+      // tokens take them from a stream.
       const std::string_view next = log_bytes.substr(static_cast<size_t>(pos) + line.size(), 81);
-      if (r.value != SectionIn(next)) Fail("a message's board is not its second line's", next);
-      if (r.number != MessageNumberIn(line)) Fail("a message's number is not its line's", line);
+      if (r.value != static_cast<int16_t>(StreamNumber(next, host::kSectionLabelBytes, 'n',
+                                                       host::kSectionNumberBytes, ':'))) {
+        Fail("a message's board is not its second line's", next);
+      }
+      if (r.number !=
+          StreamNumber(line, host::kSenderLabelBytes, '#', host::kMessageNumberBytes, 'i')) {
+        Fail("a message's number is not its line's", line);
+      }
     } else if (r.kind == kNewFileNotice) {
       if (r.number != FileNumberIn(line)) Fail("a notice's number is not its line's", line);
     } else if (r.value != 0 || r.number != 0) {
