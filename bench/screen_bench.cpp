@@ -169,13 +169,29 @@ void ReportScrollBytes() {
   vope::RunReader(world->browsing);
   const size_t reader_bytes = console.BytesForKey(0);
 
-  world->log.current_entry = 50000;
-  console.Reset();
-  console.Keys(std::string(20, '2'));
-  vope::RunEntryList(world->browsing);
-  const size_t list_bytes = console.BytesForKey(19);
+  auto list_bytes = [&](vope::Browsing& browsing) {
+    world->log.current_entry = 50000;
+    console.Reset();
+    console.Keys(std::string(20, '2'));
+    vope::RunEntryList(browsing);
+    return console.BytesForKey(19);
+  };
+  const size_t list = list_bytes(world->browsing);
   std::printf("bytes to the terminal for one line of scrolling: reader %zu, list %zu\n",
-              reader_bytes, list_bytes);
+              reader_bytes, list);
+  // With read marks, every entry unread and drawn in unread_color.
+  vope::ReadMarks marks(true, world->work_dir + vope::kMarksFileName, [] { return int64_t{0}; });
+  vope::Browsing& b = world->browsing;
+  vope::Browsing with_marks{b.session, b.display, b.write_state, b.choices,
+                            b.log,     b.page,    b.current,     marks};
+  marks.Open(world->session.screen, world->log, "");
+  vope::ScreenOptions options = world->session.screen.options();
+  options.unread_color = "[1m";
+  world->session.screen.SetOptions(options);
+  std::printf("  the list with read marks, every entry unread in unread_color: %zu\n",
+              list_bytes(with_marks));
+  options.unread_color.clear();
+  world->session.screen.SetOptions(options);
 }
 
 }  // namespace
