@@ -701,6 +701,14 @@ void JoinParts(const ScanPlan& plan, PartScanner& parts, TableScan& table, ScanP
   }
 }
 
+// More threads than kManyThreads scan parts of half the usual size: a part
+// holds its events until it is joined, and each thread holds one. Other sizes
+// are taken as asked for (by tests).
+int64_t PartSize(const ScanSizes& sizes, int threads) {
+  const bool usual = sizes.part_size == ScanSizes{}.part_size;
+  return usual && threads > kManyThreads ? sizes.part_size / 2 : sizes.part_size;
+}
+
 // Windows smaller than the usual ones are taken as asked for (by tests).
 size_t PartWindowSize(const ScanSizes& sizes, int threads) {
   if (sizes.block_size < LogLines::kBlockSize) return sizes.block_size;
@@ -727,7 +735,7 @@ ScanResult ScanLog(const std::string& log_path, const std::string& index_path, i
   bool scanned = false;
   const bool in_parts = sizes.part_size > 0 && file->Size() > sizes.part_size;
   if (const int threads = in_parts ? ThreadsFor(sizes) : 1; threads > 1) {
-    ScanPlan plan{*file, sizes.part_size, 0, lm_writing};
+    ScanPlan plan{*file, PartSize(sizes, threads), 0, lm_writing};
     const int part_threads =
         static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), plan.PartCount()));
     plan.block_size = PartWindowSize(sizes, part_threads);
