@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_world.h"
 #include "browse/entry_list.h"
 #include "config/settings.h"
 #include "log/scan.h"
@@ -39,19 +40,10 @@ constexpr int64_t kNow = 1893456000;
 using vope::bench::Seconds;
 using vope::bench::TimingConsole;
 
-struct World {
-  explicit World(bool marks_on, const std::string& dir)
-      : marks(marks_on, dir + vope::kMarksFileName, [] { return kNow; }) {}
-  TimingConsole console;
-  vope::Session session{console};
-  vope::Random random;
-  vope::WriteState write_state{random};
-  vope::BrowseChoices choices;
-  vope::OpenLog log;
-  vope::ReaderPage page;
-  vope::CurrentEntry current;
-  vope::ReadMarks marks;
-  vope::Browsing browsing{session, session.screen, write_state, choices, log, page, current, marks};
+// A world with the read marks of the directory's database, or none.
+struct World : vope::bench::BrowsingWorld<TimingConsole> {
+  World(bool marks_on, const std::string& dir)
+      : BrowsingWorld(marks_on ? dir + vope::kMarksFileName : std::string()) {}
 };
 
 class NoProgress : public vope::ScanProgress {

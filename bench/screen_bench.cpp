@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/scan_screen.h"
+#include "bench_world.h"
 #include "browse/entry_list.h"
 #include "browse/reader.h"
 #include "config/settings.h"
@@ -57,20 +58,7 @@ class CountingConsole : public vope::Console {
   std::deque<int> keys_;
 };
 
-// The state the benchmarks draw with, as start-up and the log loop make it.
-struct World {
-  CountingConsole console;
-  vope::Session session{console};
-  vope::Random random;
-  vope::WriteState write_state{random};
-  vope::BrowseChoices choices;
-  vope::OpenLog log;
-  vope::ReaderPage page;
-  vope::CurrentEntry current;
-  vope::ReadMarks marks{false, std::string(), [] { return int64_t{0}; }};
-  vope::Browsing browsing{session, session.screen, write_state, choices, log, page, current, marks};
-  std::string work_dir;
-};
+using World = vope::bench::BrowsingWorld<CountingConsole>;
 
 World* world = nullptr;
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/scan_screen.h"
+#include "bench_world.h"
 #include "browse/entry_list.h"
 #include "config/settings.h"
 #include "support/config/program_files.h"
@@ -31,19 +32,7 @@ constexpr int kRuns = 5;
 using vope::bench::Seconds;
 using vope::bench::TimingConsole;
 
-struct World {
-  TimingConsole console;
-  vope::Session session{console};
-  vope::Random random;
-  vope::WriteState write_state{random};
-  vope::BrowseChoices choices;
-  vope::OpenLog log;
-  vope::ReaderPage page;
-  vope::CurrentEntry current;
-  vope::ReadMarks marks{false, std::string(), [] { return int64_t{0}; }};
-  vope::Browsing browsing{session, session.screen, write_state, choices, log, page, current, marks};
-  std::string work_dir;
-};
+using World = vope::bench::BrowsingWorld<TimingConsole>;
 
 void SetUp(World& w) {
   char pattern[] = "/tmp/vope_search_bench_XXXXXX";

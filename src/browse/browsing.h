@@ -6,6 +6,7 @@
 #pragma once
 
 #include "config/session.h"
+#include "console/status_line.h"
 #include "log/current_entry.h"
 #include "log/open_log.h"
 #include "marks/read_marks.h"
@@ -62,5 +63,8 @@ struct Browsing {
 const CurrentEntry& Current(Browsing& b);
 // The header of another entry, as the screens show it.
 EntryHeader HeaderOf(const Browsing& b, int32_t entry);
+// What the status line says in the list and the reader alike: the log, the
+// current entry's marks and the log's unread count, and the entry of the count.
+StatusLine EntryPlace(const Browsing& b);
 
 }  // namespace vope

@@ -178,11 +178,7 @@ void DrawListPage(Browsing& b, int row) {
 }
 
 StatusLine ListStatus(const Browsing& b) {
-  const OpenLog& log = b.log;
-  StatusLine line{log.log_base_name,
-                  MarksPlaces(b.marks.on(), b.marks.of(log.current_entry), b.marks.unread())};
-  line.places.push_back(PlaceText(log.current_entry + 1, log.counts.entry_count));
-  return line;
+  return EntryPlace(b);
 }
 
 namespace {

@@ -263,10 +263,7 @@ void ShowTelegram(Browsing& b) {
 }
 
 StatusLine ReaderStatus(Browsing& b) {
-  const OpenLog& log = b.log;
-  StatusLine line{log.log_base_name,
-                  MarksPlaces(b.marks.on(), b.marks.of(log.current_entry), b.marks.unread())};
-  line.places.push_back(PlaceText(log.current_entry + 1, log.counts.entry_count));
+  StatusLine line = EntryPlace(b);
   const CurrentEntry& entry = Current(b);
   if (entry.kind() == kTelegram) return line;
   const ReaderPage& page = b.page;

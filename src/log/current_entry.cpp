@@ -18,4 +18,12 @@ CurrentEntry ReadCurrentEntry(const OpenLog& log, int32_t entry,
   return e;
 }
 
+const CurrentEntry& CurrentOf(const OpenLog& log, const std::string& default_keisyo,
+                              CurrentEntry& current) {
+  if (current.number != log.current_entry) {
+    current = ReadCurrentEntry(log, log.current_entry, default_keisyo);
+  }
+  return current;
+}
+
 }  // namespace vope

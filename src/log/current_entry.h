@@ -28,5 +28,9 @@ struct CurrentEntry {
 // Reads the entry; keisyo is the default honorific. An entry whose record
 // cannot be read, or is of no known kind, has no rows and no lines.
 CurrentEntry ReadCurrentEntry(const OpenLog& log, int32_t entry, const std::string& default_keisyo);
+// The entry current_entry names: current as it is, or read anew when
+// current_entry has moved since it was read.
+const CurrentEntry& CurrentOf(const OpenLog& log, const std::string& default_keisyo,
+                              CurrentEntry& current);
 
 }  // namespace vope

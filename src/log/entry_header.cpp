@@ -21,11 +21,12 @@ std::string Cut(std::string text, size_t limit) {
 }
 
 // A new-file notice: "NNN:" the file name in bytes 4 to 15, the uploader's ID in 35 to 42.
-void ReadNewFileHeader(const OpenLog& open, int16_t area, EntryHeader& h) {
+// Its file area and number are those of its index record.
+void ReadNewFileHeader(const OpenLog& open, const IndexRecord& record, EntryHeader& h) {
   InFile& log = *open.log;
-  h.sec = area;
-  h.num = static_cast<int16_t>(
-      DecimalValue(log.Read(host::kFileNumberBytes).substr(0, host::kFileNumberDigits)));
+  h.sec = record.value;
+  h.num = static_cast<int16_t>(record.number);
+  log.Read(host::kFileNumberBytes);
   std::string name = log.Read(host::kFileNameBytes);
   CutAtFirstBlank(name);
   h.title = Cut(name, kTitleLimit);
@@ -39,12 +40,14 @@ void ReadNewFileHeader(const OpenLog& open, int16_t area, EntryHeader& h) {
 }
 
 // The sender line "... #num is from: ID handle" (and for mail " to ..."),
-// then the board number of a message, then the title line.
-void ReadSenderHeader(InFile& log, EntryHeader& h, int kind) {
+// then the board number of a message, then the title line. A message's
+// number and board are those of its index record.
+void ReadSenderHeader(InFile& log, const IndexRecord& record, EntryHeader& h) {
+  const int kind = record.kind;
   std::string token;
   ReadToken(token, host::kSenderLabelBytes, '#', TokenMode::kPlain, log);
   ReadToken(token, host::kMessageNumberBytes, 'i', TokenMode::kPlain, log);
-  h.num = static_cast<int16_t>(DecimalValue(token));
+  h.num = static_cast<int16_t>(kind == kBoardMessage ? record.number : DecimalValue(token));
   ReadToken(token, host::kSenderWordsBytes, ':', TokenMode::kPlain, log);
   log.ReadByte();
   std::string id;
@@ -62,7 +65,7 @@ void ReadSenderHeader(InFile& log, EntryHeader& h, int kind) {
   if (kind == kBoardMessage) {
     ReadToken(token, host::kSectionLabelBytes, 'n', TokenMode::kPlain, log);
     ReadToken(token, host::kSectionNumberBytes, ':', TokenMode::kPlain, log);
-    h.sec = static_cast<int16_t>(DecimalValue(token));
+    h.sec = record.value;
   } else if (kind == kPrivateMail) {
     log.ReadLine(host::kHeaderLineRead);
   }
@@ -128,18 +131,13 @@ EntryHeader ReadEntryHeader(const OpenLog& log, int32_t entry, const std::string
   const IndexRecord record = ReadIndexRecordAt(log, entry);
   if (!log.log || record.kind == 0) return h;
   if (record.kind == kNewFileNotice) {
-    ReadNewFileHeader(log, record.value, h);
-    h.num = static_cast<int16_t>(record.number);
+    ReadNewFileHeader(log, record, h);
     return h;
   }
   if (record.kind == kOneLineBoard) {
     h.sec = static_cast<int16_t>(DecimalValue(log.log->Read(host::kAreaNumberBytes)));
   } else {
-    ReadSenderHeader(*log.log, h, record.kind);
-  }
-  if (record.kind == kBoardMessage) {
-    h.sec = record.value;
-    h.num = static_cast<int16_t>(record.number);
+    ReadSenderHeader(*log.log, record, h);
   }
   h.brd_name = Cut(BoardName(log, h.sec), kBoardNameLimit);
   if (record.kind == kOneLineBoard) h.title = h.brd_name;

@@ -25,10 +25,7 @@ LogWorld::~LogWorld() {
 }
 
 const CurrentEntry& LogWorld::current() {
-  if (current_.number != log_.current_entry) {
-    current_ = ReadCurrentEntry(log_, log_.current_entry, settings().default_keisyo);
-  }
-  return current_;
+  return CurrentOf(log_, settings().default_keisyo, current_);
 }
 
 void LogWorld::ScanAndOpen(const LogBuilder& log, std::string_view name) {
