@@ -224,50 +224,47 @@ MarkStoreOpening MarkStore::Renew(const std::string& path, int64_t now, int busy
   return OpenFrom(path, now, busy_ms, true);
 }
 
+std::unique_ptr<MarkStore> MarkStore::OpenOnce(const std::string& path, int busy_ms,
+                                               std::string& failure, bool& damaged) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(HostFromSjis(path).c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  bool newer = false;
+  if (rc == SQLITE_OK) rc = Configure(db, busy_ms);
+  if (rc == SQLITE_OK) {
+    const int version = SchemaVersion(db, rc);
+    newer = rc == SQLITE_OK && version > kMarksSchemaVersion;
+    if (rc == SQLITE_OK && version < kMarksSchemaVersion) rc = BringUpToDate(db, version);
+  }
+  std::unique_ptr<MarkStore> store(new MarkStore(db));  // closes the connection in every case
+  if (rc == SQLITE_OK && !newer) rc = store->Prepare();
+  // A write lock that another run holds beyond the timeout is found now,
+  // not at the first mark.
+  if (rc == SQLITE_OK && !newer) rc = store->Write([] { return SQLITE_OK; });
+  if (rc == SQLITE_OK && !newer) return store;
+  failure = newer ? std::string("新しい版のプログラムのファイルです") : ReasonOf(db, rc);
+  damaged = newer || IsDamage(rc);
+  return nullptr;
+}
+
 MarkStoreOpening MarkStore::OpenFrom(const std::string& path, int64_t now, int busy_ms,
                                      bool set_aside_first) {
   MarkStoreOpening opening;
-  if (set_aside_first) {
-    const std::string name = SetAsideName(path, now);
-    if (const FileStatus moved = SetAside(path, name); !moved) {
-      opening.failure = FileErrorText(moved.error);
-      return opening;
+  bool damaged = set_aside_first;
+  // A database found damaged is kept aside once, and a new one opened.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (damaged) {
+      const std::string name = SetAsideName(path, now);
+      if (const FileStatus moved = SetAside(path, name); !moved) {
+        if (opening.failure.empty()) opening.failure = FileErrorText(moved.error);
+        return opening;
+      }
+      opening.set_aside = name;
     }
-    opening.set_aside = name;
-  }
-  for (int attempt = set_aside_first ? 1 : 0; attempt < 2; ++attempt) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(HostFromSjis(path).c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    bool newer = false;
-    if (rc == SQLITE_OK) rc = Configure(db, busy_ms);
-    if (rc == SQLITE_OK) {
-      const int version = SchemaVersion(db, rc);
-      newer = rc == SQLITE_OK && version > kMarksSchemaVersion;
-      if (rc == SQLITE_OK && version < kMarksSchemaVersion) rc = BringUpToDate(db, version);
-    }
-    std::unique_ptr<MarkStore> store(new MarkStore(db));  // closes the connection in every case
-    if (rc == SQLITE_OK && !newer) rc = store->Prepare();
-    // A write lock that another run holds beyond the timeout is found now,
-    // not at the first mark.
-    if (rc == SQLITE_OK && !newer) rc = store->Write([] { return SQLITE_OK; });
-    if (rc == SQLITE_OK && !newer) {
-      opening.store = std::move(store);
-      return opening;
-    }
-    const std::string reason =
-        newer ? std::string("新しい版のプログラムのファイルです") : ReasonOf(db, rc);
-    store.reset();
-    if (attempt > 0 || !(newer || IsDamage(rc))) {
-      opening.failure = reason;
-      return opening;
-    }
-    const std::string name = SetAsideName(path, now);
-    if (!SetAside(path, name)) {
-      opening.failure = reason;
-      return opening;
-    }
-    opening.set_aside = name;
+    damaged = false;
+    opening.store = OpenOnce(path, busy_ms, opening.failure, damaged);
+    if (opening.store) opening.failure.clear();
+    if (opening.store || !damaged || !opening.set_aside.empty()) break;
   }
   return opening;
 }

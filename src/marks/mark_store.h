@@ -78,6 +78,10 @@ class MarkStore {
   int Prepare();
   static MarkStoreOpening OpenFrom(const std::string& path, int64_t now, int busy_ms,
                                    bool set_aside_first);
+  // One open of the database; none, with why and whether it is damaged (or
+  // newer), when it cannot be used.
+  static std::unique_ptr<MarkStore> OpenOnce(const std::string& path, int busy_ms,
+                                             std::string& failure, bool& damaged);
   Statement& statement(StatementId id) { return *statements_[id]; }
   // The steps in one write transaction, rolled back when one fails: SQLite's
   // result, SQLITE_OK when all went in.

@@ -150,6 +150,7 @@ TEST_F(MarkStoreTest, ANewerOrDamagedDatabaseIsKeptAside) {
   MarkStoreOpening newer = MarkStore::Open(db(), kMonday);
   ASSERT_TRUE(newer.store) << newer.failure;
   EXPECT_EQ(newer.set_aside, aside);
+  EXPECT_EQ(newer.failure, "");
   EXPECT_FALSE(Lookup(*newer.store, "h", {kMessage})[0].read());
   ASSERT_TRUE(newer.store->SetRead("h", std::vector{kMessage}, kMonday));
   newer.store.reset();

@@ -27,9 +27,7 @@ ReadMarks::ReadMarks(bool wanted, std::string path, std::function<int64_t()> clo
 ReadMarks::~ReadMarks() = default;
 
 void ReadMarks::Open(Screen& screen, const OpenLog& log, const std::string& host) {
-  keys_.clear();
-  marks_.clear();
-  unread_ = 0;
+  ForgetLog();
   host_ = host;
   if (!wanted_) return;
   if (!tried_) {
@@ -69,6 +67,10 @@ bool ReadMarks::Load(Screen& screen) {
 
 void ReadMarks::TurnOff() {
   store_.reset();
+  ForgetLog();
+}
+
+void ReadMarks::ForgetLog() {
   keys_.clear();
   marks_.clear();
   unread_ = 0;

@@ -65,6 +65,8 @@ class ReadMarks {
   // a new one opened. False, with the marks off, when there are none to read.
   bool Load(Screen& screen);
   void TurnOff();
+  // No keys and no marks: those of no log.
+  void ForgetLog();
   void SetRead(int32_t entry, bool read, int64_t when);
   // After a failed write: the box, and marks off for the rest of the run.
   void WriteFailed(Screen& screen);
