@@ -89,7 +89,7 @@ inline int16_t SectionIn(std::string_view second_line) {
 
 // A new-file notice's number in the first 3 bytes of its line.
 inline int32_t FileNumberIn(std::string_view line) {
-  return DecimalValue(line.substr(0, std::min(line.size(), host::kFileNumberDigits)));
+  return DecimalValue(line.substr(0, host::kFileNumberDigits));
 }
 
 }  // namespace vope
