@@ -6,7 +6,11 @@
 namespace vope {
 
 LogLines::LogLines(WindowedFile& file, int64_t start)
-    : file_(file), line_feeds_(2), start_(start), base_(start) {
+    : file_(file),
+      line_feeds_(2),
+      starts_(kMasksAtOnce * kChunk + kLineStartsSlack + 1, kNoStart),
+      start_(start),
+      base_(start) {
   static const char kNoBytes[kPadding] = {};
   data_ = kNoBytes;
 }
@@ -33,6 +37,9 @@ size_t LogLines::ReadBlock() {
   // Masks for the bytes up to the end, the end's own and the one after it too.
   masked_ = 0;
   line_feeds_.resize(std::max(line_feeds_.size(), end_ / kChunk + 2));
+  starts_from_ = starts_to_ = cursor_ = 0;
+  starts_[0] = kNoStart;
+  look_limit_ = end_ >= kLookBytes ? end_ - kLookBytes : 0;
   return keep;
 }
 
@@ -41,6 +48,17 @@ void LogLines::MaskLineFeeds(size_t mask) {
   MarkLineFeeds(data_ + masked_ * kChunk,
                 std::span<uint64_t>(line_feeds_.data() + masked_, to - masked_));
   masked_ = to;
+}
+
+void LogLines::MakeStarts(size_t chunk) {
+  const size_t to = std::max(chunk, std::min(chunk + kMasksAtOnce, (end_ + kChunk - 1) / kChunk));
+  if (to > masked_) MaskLineFeeds(to - 1);
+  const size_t count = LineStartsOf(std::span(line_feeds_).subspan(chunk, to - chunk),
+                                    static_cast<uint32_t>(chunk * kChunk), starts_);
+  starts_[count] = kNoStart;
+  starts_from_ = chunk;
+  starts_to_ = to;
+  cursor_ = 0;
 }
 
 void LogLines::SkipLine() {

@@ -1,7 +1,8 @@
 // The scan's reader of a log: windows of the file and a bounded line splitter.
 // A line is the bytes up to and including the next LF, or the limit's worth
 // when the LF comes later; the line just read can be read again. Lines that
-// cannot be of interest are passed over many bytes at a time.
+// cannot be of interest are passed over from start to start, the starts
+// found many bytes at a time.
 #pragma once
 
 #include <algorithm>
@@ -81,11 +82,10 @@ class LogLines {
   // The masks made at once, as the walk or a read comes to them.
   static constexpr size_t kMasksAtOnce = 64;
 
-  // Where a walk stands: the line it is on begins at start; the bytes before
-  // chunk have been looked at; passed lines have been passed.
+  // Where a walk stands: the line it is on begins at start; passed lines
+  // have been passed.
   struct Walker {
     size_t start;
-    size_t chunk;
     int passed = 0;
   };
   // What else than a line that may begin stops a walk: the count of lines
@@ -94,7 +94,30 @@ class LogLines {
   template <Stop kStop, typename MayBegin>
   int Walk(size_t max, MayBegin may_begin, int count, int64_t surface);
   template <Stop kStop, typename MayBegin>
-  bool WalkChunk(Walker& w, size_t max, MayBegin may_begin, int count, int64_t surface);
+  void WalkLines(Walker& w, size_t max, MayBegin may_begin, int count, int64_t surface);
+
+  // The line starts after LFs, of the window's chunks from starts_from_ to
+  // starts_to_ (kMasksAtOnce of them at most), made as the walks come to
+  // them, and after them kNoStart; the walks go through them from cursor_.
+  static constexpr uint32_t kNoStart = UINT32_MAX;
+  // The first line start after an LF that lies after at, or kNoStart when
+  // the window's bytes hold none.
+  size_t StartAfter(size_t at) {
+    for (;;) {
+      while (starts_[cursor_] <= at) ++cursor_;
+      if (starts_[cursor_] != kNoStart || starts_to_ * kChunk >= end_) return starts_[cursor_];
+      MakeStarts(starts_to_);
+    }
+  }
+  // Takes cursor_ to the first line start after at among the starts made
+  // (or to kNoStart after them).
+  void SeekStarts(size_t at) {
+    if (at / kChunk < starts_from_ || at / kChunk >= starts_to_) MakeStarts(at / kChunk);
+    while (cursor_ > 0 && starts_[cursor_ - 1] > at) --cursor_;
+    while (starts_[cursor_] <= at) ++cursor_;
+  }
+  // The line starts of the chunks from chunk on.
+  void MakeStarts(size_t chunk);
 
   bool FollowsLineFeed(size_t at) const { return at > 0 ? data_[at - 1] == '\n' : base_ == start_; }
   // Bit i is set when the byte at + i of the window is an LF, for i from 0
@@ -126,93 +149,94 @@ class LogLines {
   // from begin_, if that is earlier), and the byte before it, with the file's
   // next block after them; returns by how much the bytes moved.
   size_t ReadBlock();
-  // Reads on until the 64 bytes from the walk's chunk and those looked at for
-  // the lines that begin among them are there, or the log ends; the walk
-  // moves with the bytes, and the bytes from its start are kept (where a log
-  // cut short still has them).
-  void MakeChunkReadable(Walker& w) {
-    while (end_ - w.chunk < kChunk + kLookBytes && !at_end_) {
-      begin_ = last_line_ = w.start;
-      const size_t moved = ReadBlock();
-      w.start = std::min(w.start - moved, end_);
-      w.chunk = std::min(w.chunk - moved, end_);
-    }
+  // Reads on, keeping the bytes from the walk's start (where a log cut
+  // short still has them); the walk moves with the bytes.
+  void ReadOn(Walker& w) {
+    begin_ = last_line_ = w.start;
+    const size_t moved = ReadBlock();
+    w.start = std::min(w.start - moved, end_);
   }
 
   WindowedFile& file_;
   const char* data_ = nullptr;        // the window's bytes
   std::vector<uint64_t> line_feeds_;  // their masks, in chunks from data_
   size_t masked_ = 0;                 // the masks made
-  int64_t start_;                     // log position of the first line
-  int64_t base_;                      // log position of data_[0]
-  size_t begin_ = 0;                  // next byte to read
-  size_t end_ = 0;                    // end of the valid bytes
-  size_t last_line_ = 0;              // start of the line just read (it ends at begin_)
+  std::vector<uint32_t> starts_;      // see StartAfter
+  size_t starts_from_ = 0, starts_to_ = 0;
+  size_t cursor_ = 0;
+  size_t look_limit_ = 0;  // a line start after this has fewer than kLookBytes valid bytes from it
+  int64_t start_;          // log position of the first line
+  int64_t base_;           // log position of data_[0]
+  size_t begin_ = 0;       // next byte to read
+  size_t end_ = 0;         // end of the valid bytes
+  size_t last_line_ = 0;   // start of the line just read (it ends at begin_)
   bool at_end_ = false;
 };
 
 // The line starts that Next would find are the byte after each LF and,
 // within a line longer than max, every max-th byte from the line's start.
-// The line feeds are found 64 bytes at a time; only the bytes at the line
-// starts are looked at.
+// The line feeds are found 64 bytes at a time and their starts listed, and
+// the walk goes from one listed start to the next (a branch on each chunk's
+// line feeds would be mispredicted at every other chunk); only the bytes at
+// the line starts are looked at.
 template <LogLines::Stop kStop, typename MayBegin>
 int LogLines::Walk(size_t max, MayBegin may_begin, int count, int64_t surface) {
-  Walker w{begin_, begin_};
+  Walker w{begin_};
   last_line_ = begin_;
-  MakeChunkReadable(w);
+  while (end_ - w.start <= kLookBytes && !at_end_) ReadOn(w);
   const bool stops = kStop == kCounting ? count <= 0
                                         : base_ + static_cast<int64_t>(w.start) >= surface &&
                                               FollowsLineFeed(w.start);
   if (!stops && w.start < end_ && !may_begin(data_ + w.start)) {
-    while (!WalkChunk<kStop>(w, max, may_begin, count, surface)) {
-      const size_t chunk_end = std::min(w.chunk + kChunk, end_);
-      if (chunk_end == end_ && at_end_) {
-        if (w.start < end_) {  // the last line ends the log
-          ++w.passed;
-          w.start = end_;
-        }
-        break;
-      }
-      w.chunk = chunk_end;
-      MakeChunkReadable(w);
-    }
+    SeekStarts(w.start);
+    WalkLines<kStop>(w, max, may_begin, count, surface);
   }
   begin_ = last_line_ = w.start;
   return w.passed;
 }
 
-// The lines that begin in the 64 bytes from w.chunk; true when the walk
-// stops at one.
+// From the line at w.start, which is passed, to the line where the walk
+// stops, or to the log's end.
 template <LogLines::Stop kStop, typename MayBegin>
-[[gnu::always_inline]] inline bool LogLines::WalkChunk(Walker& w, size_t max, MayBegin may_begin,
-                                                       int count, int64_t surface) {
-  const size_t chunk_end = std::min(w.chunk + kChunk, end_);
-  const int64_t surface_at = surface - base_;
+void LogLines::WalkLines(Walker& w, size_t max, MayBegin may_begin, int count, int64_t surface) {
   // The line at w.start is passed; true when the walk stops at the next one.
   auto passes_to = [&](size_t next, bool after_line_feed) {
     w.start = next;
     if constexpr (kStop == kCounting) {
       if (++w.passed == count) return true;
     } else {
-      if (after_line_feed && static_cast<int64_t>(next) >= surface_at && next < end_) return true;
+      if (after_line_feed && base_ + static_cast<int64_t>(next) >= surface && next < end_) {
+        return true;
+      }
     }
     return may_begin(data_ + next) || next >= end_;
   };
-  // The zeros after the log's end hold no LF.
-  for (uint64_t line_feeds = LineFeedsAt(w.chunk); line_feeds != 0;) {
-    const size_t lf = w.chunk + static_cast<size_t>(std::countr_zero(line_feeds));
-    if (lf - w.start >= max) {
-      if (passes_to(w.start + max, false)) return true;  // a piece of a long line
-    } else {
-      line_feeds &= line_feeds - 1;
-      if (passes_to(lf + 1, true)) return true;
+  for (;;) {
+    size_t next = starts_[cursor_];
+    if (next > look_limit_) {  // the starts made end, or the window's bytes are few after it
+      next = StartAfter(w.start);
+      if (next > look_limit_ && !at_end_) {
+        ReadOn(w);
+        continue;
+      }
+      if (next == kNoStart) {  // the last line ends the log: its pieces, and the end
+        while (end_ - w.start >= max) {
+          if (passes_to(w.start + max, false)) return;
+        }
+        if (w.start < end_) {
+          ++w.passed;
+          w.start = end_;
+        }
+        return;
+      }
     }
+    // The pieces of a long line, up to its LF.
+    while (next - 1 - w.start >= max) {
+      if (passes_to(w.start + max, false)) return;
+    }
+    ++cursor_;
+    if (passes_to(next, true)) return;
   }
-  // No LF from w.start to the chunk's end: the pieces of a long line.
-  while (chunk_end - w.start >= max) {
-    if (passes_to(w.start + max, false)) return true;
-  }
-  return false;
 }
 
 }  // namespace vope

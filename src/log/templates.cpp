@@ -407,7 +407,7 @@ class LineFilterBuilder {
     size_t later_count = 0;
     bool pass_all = false;
     auto allow = [&](unsigned char a, unsigned char b) {
-      const unsigned pair = a * 256u + b;
+      const unsigned pair = LineFilter::PairOf(a, b);
       first_two[pair / 64] |= uint64_t{1} << (pair % 64);
     };
     for (const Template* t : templates) {

@@ -65,8 +65,11 @@ class LineFilter {
     std::array<char, 2> byte{'a', 'b'};
   };
 
+  // The pair as the two bytes' little-endian value, which is one load from
+  // the line on most hosts.
+  static unsigned PairOf(unsigned char a, unsigned char b) { return a | b << 8; }
   bool FirstTwo(char a, char b) const {
-    const unsigned pair = static_cast<unsigned char>(a) * 256u + static_cast<unsigned char>(b);
+    const unsigned pair = PairOf(static_cast<unsigned char>(a), static_cast<unsigned char>(b));
     return (first_two_[pair / 64] >> (pair % 64)) & 1;
   }
   bool LaterPair(const char* start) const {
@@ -78,8 +81,9 @@ class LineFilter {
     return found;
   }
 
-  // Bit a * 256 + b is set when a template begins with a and b, or with a and
-  // "?"; every bit when a template cannot be described (every line passes).
+  // Bit PairOf(a, b) is set when a template begins with a and b, or with a
+  // and "?"; every bit when a template cannot be described (every line
+  // passes).
   const uint64_t* first_two_ = nullptr;
   std::array<FixedPair, kMaxLaterPairs> later_{};
   // In the order of the line's first 8 bytes: the first byte of each pair in

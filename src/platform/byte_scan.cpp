@@ -64,10 +64,55 @@ void MarkLineFeedsPortable(const char* p, std::span<uint64_t> masks) {
 
 #endif
 
+// A mask's LFs one by one.
+size_t LineStartsPortable(std::span<const uint64_t> masks, uint32_t base,
+                          std::span<uint32_t> starts) {
+  size_t count = 0;
+  for (const uint64_t mask : masks) {
+    for (uint64_t m = mask; m != 0; m &= m - 1) {
+      starts[count++] = base + static_cast<uint32_t>(std::countr_zero(m)) + 1;
+    }
+    base += 64;
+  }
+  return count;
+}
+
+#if defined(__x86_64__)
+
+// The first four LFs of each mask are taken without a branch, so that the
+// number of them costs no mispredicted jump (a mask of more is rare); the
+// processors with the wider vectors have the bit instructions for it.
+[[gnu::target("popcnt,bmi")]] size_t LineStartsOfFour(std::span<const uint64_t> masks,
+                                                      uint32_t base, std::span<uint32_t> starts) {
+  constexpr int kAtOnce = 4;
+  static_assert(kAtOnce <= kLineStartsSlack);
+  uint32_t* out = starts.data();
+  for (const uint64_t mask : masks) {
+    uint64_t m = mask;
+    for (int i = 0; i < kAtOnce; ++i) {
+      out[i] = base + static_cast<uint32_t>(_tzcnt_u64(m)) + 1;
+      m = _blsr_u64(m);
+    }
+    const int lines = static_cast<int>(_mm_popcnt_u64(mask));
+    out += std::min(lines, kAtOnce);
+    for (m = lines > kAtOnce ? m : 0; m != 0; m = _blsr_u64(m)) {
+      *out++ = base + static_cast<uint32_t>(_tzcnt_u64(m)) + 1;
+    }
+    base += 64;
+  }
+  return static_cast<size_t>(out - starts.data());
+}
+
+#endif
+
 VectorWidth WidestOfThisProcessor() {
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx512bw")) return VectorWidth::kAvx512;
-  if (__builtin_cpu_supports("avx2")) return VectorWidth::kAvx2;
+  // With the bit instructions that LineStartsOf takes beside them.
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+      __builtin_cpu_supports("popcnt")) {
+    return VectorWidth::kAvx2;
+  }
 #endif
   return VectorWidth::kPortable;
 }
@@ -91,6 +136,14 @@ void MarkLineFeeds(const char* p, std::span<uint64_t> masks, VectorWidth width) 
       break;
   }
   MarkLineFeedsPortable(p, masks);
+}
+
+size_t LineStartsOf(std::span<const uint64_t> masks, uint32_t base, std::span<uint32_t> starts,
+                    VectorWidth width) {
+#if defined(__x86_64__)
+  if (width != VectorWidth::kPortable) return LineStartsOfFour(masks, base, starts);
+#endif
+  return LineStartsPortable(masks, base, starts);
 }
 
 uint64_t PortableByteMask64(const char* p, char byte) {

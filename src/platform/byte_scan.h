@@ -1,7 +1,8 @@
 // Finding one byte value in 64 bytes at a time, for the scan's line finder:
 // with the host's vector instructions where the build targets them (SSE2 on
-// x86-64), and a portable word-at-a-time form everywhere else; and the line
-// feeds of a run of bytes with the widest vectors that the processor has.
+// x86-64), and a portable word-at-a-time form everywhere else; the line
+// feeds of a run of bytes with the widest vectors that the processor has;
+// and the places after them, with the bit instructions that go with those.
 #pragma once
 
 #include <cstddef>
@@ -42,5 +43,13 @@ VectorWidth WidestVectors();
 // found in the way given (one that this processor runs). Reads exactly the
 // 64 bytes of each mask.
 void MarkLineFeeds(const char* p, std::span<uint64_t> masks, VectorWidth width = WidestVectors());
+
+// Beyond the places it finds, LineStartsOf may write this many more.
+constexpr size_t kLineStartsSlack = 4;
+// The places after the LFs that masks mark, as MarkLineFeeds makes them:
+// base + 64 * k + i + 1 for each bit i of masks[k], in their order, into
+// starts, which has room for all and kLineStartsSlack more; returns how many.
+size_t LineStartsOf(std::span<const uint64_t> masks, uint32_t base, std::span<uint32_t> starts,
+                    VectorWidth width = WidestVectors());
 
 }  // namespace vope

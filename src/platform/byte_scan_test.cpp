@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,6 +67,45 @@ TEST(MarkLineFeeds, EveryWayThisProcessorRunsGivesTheLineFeedsOfEveryMask) {
               << "way " << static_cast<int>(way) << ", offset " << offset << ", mask " << k;
         }
         EXPECT_EQ(masks[count], 0x5A5A5A5A5A5A5A5AULL) << "a mask past the run was written";
+      }
+    }
+  }
+}
+
+// Each way of listing the places after the LFs lists every one, in order,
+// from masks of none to all 64 bits and of more than the four taken at once,
+// and writes no further than its slack past them.
+TEST(LineStartsOf, EveryWayListsThePlaceAfterEachLineFeedInOrder) {
+  std::mt19937_64 random(5);
+  std::vector<uint64_t> masks = {0,    ~uint64_t{0}, 1, uint64_t{1} << 63, 0x8000000000000001ULL,
+                                 0x1F, 0xF0F0};
+  for (int i = 0; i < 200; ++i) {
+    const unsigned bits = random() % 4;  // sparse to dense masks
+    masks.push_back(bits == 0   ? random() & random() & random()
+                    : bits == 1 ? random() & random()
+                                : random());
+  }
+  std::vector<VectorWidth> ways = {VectorWidth::kPortable};
+  for (VectorWidth w : {VectorWidth::kAvx2, VectorWidth::kAvx512}) {
+    if (w <= WidestVectors()) ways.push_back(w);
+  }
+  for (const VectorWidth way : ways) {
+    for (const uint32_t base : {0u, 64u, 1000000u}) {
+      std::vector<uint32_t> want;
+      for (size_t k = 0; k < masks.size(); ++k) {
+        for (uint32_t i = 0; i < 64; ++i) {
+          if ((masks[k] >> i) & 1) want.push_back(base + 64 * static_cast<uint32_t>(k) + i + 1);
+        }
+      }
+      constexpr uint32_t kUntouched = 0xA5A5A5A5;
+      std::vector<uint32_t> starts(want.size() + kLineStartsSlack + 8, kUntouched);
+      const size_t count = LineStartsOf(masks, base, starts, way);
+      const std::string at =
+          "way " + std::to_string(static_cast<int>(way)) + ", base " + std::to_string(base);
+      ASSERT_EQ(count, want.size()) << at;
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), starts.begin())) << at;
+      for (size_t i = count + kLineStartsSlack; i < starts.size(); ++i) {
+        EXPECT_EQ(starts[i], kUntouched) << at << ": written at " << i;
       }
     }
   }
