@@ -46,9 +46,7 @@ class LineFilter {
     std::memcpy(&word, start, sizeof(word));
     const uint64_t differ = (word ^ later_first_) | later_unused_;  // a zero byte: stands there
     const bool later = ((differ - kOnes) & ~differ & kHighs) != 0;
-    // Both halves are found without a branch between them.
-    return (static_cast<int>(FirstTwo(start[0], start[1])) |
-            static_cast<int>(later && LaterPair(start))) != 0;
+    return FirstTwo(start[0], start[1]) || (later && LaterPair(start));
   }
 
  private:
