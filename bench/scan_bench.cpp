@@ -485,18 +485,21 @@ int main(int argc, char** argv) {
   }
   const std::string empty_log = dir + "/bench_empty.log";
   std::ofstream(empty_log, std::ios::binary | std::ios::trunc) << "NO CARRIER\r\n";
-  const RunResult empty = RunToCountScreen(program_dir, empty_log, cpus, 0);
+  // On one core, as the first column runs it: the program's own start.
+  Best empty;
+  for (int i = 0; i < kRuns; ++i) empty.Add(RunToCountScreen(program_dir, empty_log, cpus, 1));
 
   std::printf("Processors this process may use: %zu (the scan runs on at most %d threads)\n",
               cpus.size(), vope::ScanSizes::kMaxThreads);
   std::printf("Load average at the start: %s\n", LoadAverage().c_str());
   std::printf(
       "Each cell: the best of %d runs in seconds, its ratio to grep, and for vope "
-      "the peak memory (VmHWM, MB);\nvope on a log without entries takes %.1f MB.\n\n",
-      kRuns, empty.peak_kb / 1024.0);
+      "the peak memory (VmHWM, MB);\nvope on a log without entries takes %.3f s to its "
+      "count screen on one core, and %.1f MB.\n\n",
+      kRuns, empty.seconds, empty.peak_kb / 1024.0);
   std::printf("%-21s %5s %6s %6s | %-16s | %-16s | %-16s | %-16s\n", "log", "MB", "cat", "grep",
               "vope 1 core", "vope 2 cores", "vope all cores", "scan, 1 thread");
-  bool ok = empty.ok;
+  bool ok = empty.runs > 0;
   for (size_t s = 0; s < std::size(shapes); ++s) {
     const std::string& log = paths[s];
     Warm(log);
